@@ -1,0 +1,62 @@
+# The framework's modules are compiled exactly once, into velmora_juce, which every
+# framework-using target links. Its configuration lives here only, so no two targets
+# can disagree about it.
+find_package(JUCE CONFIG REQUIRED)
+
+add_library(velmora_juce STATIC)
+
+target_link_libraries(velmora_juce
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_devices
+        juce::juce_audio_formats
+        juce::juce_audio_basics
+        juce::juce_gui_extra
+        juce::juce_gui_basics
+        juce::juce_graphics
+        juce::juce_data_structures
+        juce::juce_events
+        juce::juce_core
+    PUBLIC
+        juce::juce_recommended_config_flags)
+
+# Debian's framework package leaves out its bundled image and compression libraries
+# (and FLAC/Ogg, which we switch off); the system's copies are linked instead.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VELMORA_SYSTEM_CODECS REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
+target_link_libraries(velmora_juce PUBLIC PkgConfig::VELMORA_SYSTEM_CODECS)
+
+include(CheckIncludeFileCXX)
+check_include_file_cxx(jack/jack.h VELMORA_HAVE_JACK_HEADERS)
+if(VELMORA_HAVE_JACK_HEADERS)
+    set(_velmora_jack 1)
+else()
+    set(_velmora_jack 0)
+endif()
+
+target_compile_definitions(velmora_juce
+    PUBLIC
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_USE_CURL=0
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_MP3AUDIOFORMAT=0
+        JUCE_JACK=${_velmora_jack}
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JUCE_MODAL_LOOPS_PERMITTED=0
+    INTERFACE
+        $<TARGET_PROPERTY:velmora_juce,COMPILE_DEFINITIONS>)
+
+# Consumers see the module headers as system headers so that our -Werror never
+# applies to the framework.
+target_include_directories(velmora_juce SYSTEM
+    INTERFACE
+        $<TARGET_PROPERTY:velmora_juce,INCLUDE_DIRECTORIES>)
+
+set_target_properties(velmora_juce PROPERTIES
+    POSITION_INDEPENDENT_CODE TRUE
+    VISIBILITY_INLINES_HIDDEN TRUE
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden)
