@@ -22,6 +22,14 @@ if(VELMORA_SANITIZE)
     string(APPEND CMAKE_MODULE_LINKER_FLAGS " ${_velmora_san}")
 endif()
 
+# VELMORA_FUZZ: libFuzzer binaries (clang). Coverage instrumentation goes into every
+# object, the framework included, so the fuzzer sees inside the parsers it drives.
+option(VELMORA_FUZZ "Build libFuzzer binaries (clang)" OFF)
+if(VELMORA_FUZZ)
+    string(APPEND CMAKE_C_FLAGS   " -fsanitize=fuzzer-no-link")
+    string(APPEND CMAKE_CXX_FLAGS " -fsanitize=fuzzer-no-link")
+endif()
+
 # Warnings as errors for our own sources only; the framework's headers come in as
 # system headers (see VelmoraJuce.cmake) so they never trip these.
 function(velmora_warnings target)
