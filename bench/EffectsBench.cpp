@@ -3,6 +3,7 @@
 // Each iteration processes one block of noise.
 
 #include "AmpSimulatorHandle.h"
+#include "EffectChain.h"
 #include "Phaser.h"
 #include "StereoDelay.h"
 #include "StereoReverb.h"
@@ -119,55 +120,31 @@ void BM_StereoReverb (benchmark::State& state)
 BENCHMARK (BM_StereoReverb);
 } // namespace
 
-// The five effects in the order the instrument runs them, every one switched in, with the
-// soft clip between the amplifier and the delay. Shared with the engine-plus-chain
-// benchmark.
-struct BenchEffectChain
+// The whole chain as the render tool runs it, every effect switched in.
+static void setUpChain (EffectChain& chain)
 {
-    BenchEffectChain() : wah (sampleRate), phaser (sampleRate), amp (sampleRate), delay (sampleRate), reverb (sampleRate)
-    {
-        wah.setEnabled (true);
-        amp.setEnabled (true);
-        amp.setDrive (0.5f);
-        phaser.setRate (2.0f);
-        phaser.setDepth (0.7f);
-        delay.setLevel (0.5f);
-        delay.setTime (0.6f);
-        delay.setFeedback (0.5f);
-        delay.setSpread (0.5f);
-        reverb.setWetLevel (0.3f);
-    }
-
-    void process (float s, float& left, float& right)
-    {
-        if (wah.isEnabled())
-            s = wah.process (2.0f * s);
-        if (! phaser.isBypassed())
-            s = phaser.process (s);
-        if (amp.isEnabled())
-            amp.process (s);
-        s = std::clamp (0.5f * s, -1.0f, 1.0f);
-        s = 1.5f * s - 0.5f * (s * s * s);
-        delay.process (s, left, right);
-        reverb.process (left, right);
-    }
-
-    WahFilterHandle wah;
-    Phaser phaser;
-    AmpSimulatorHandle amp;
-    StereoDelay delay;
-    StereoReverb reverb;
-};
+    chain.wah.setEnabled (true);
+    chain.amp.setEnabled (true);
+    chain.amp.setDrive (0.5f);
+    chain.phaser.setRate (2.0f);
+    chain.phaser.setDepth (0.7f);
+    chain.delay.setLevel (0.5f);
+    chain.delay.setTime (0.6f);
+    chain.delay.setFeedback (0.5f);
+    chain.delay.setSpread (0.5f);
+    chain.reverb.setWetLevel (0.3f);
+}
 
 static void BM_EffectChain (benchmark::State& state)
 {
-    BenchEffectChain chain;
+    EffectChain chain (sampleRate);
+    setUpChain (chain);
     const auto input = noiseBlock();
     for (auto _ : state)
         for (float x : input)
         {
             float left, right;
-            chain.process (x, left, right);
+            chain.process (x, nullptr, left, right);
             benchmark::DoNotOptimize (left);
             benchmark::DoNotOptimize (right);
         }
