@@ -74,7 +74,8 @@ void AmpSimulator::clearStates()
 
 void AmpSimulator::processMono (float& x)
 {
-    applyPendingChanges();
+    if (resetRequested.load (std::memory_order_relaxed) || requestedType.load (std::memory_order_relaxed) != type)
+        applyPendingChanges();
 
     const DriveGains gains = driveGains.load (std::memory_order_relaxed);
 

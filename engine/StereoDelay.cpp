@@ -44,7 +44,7 @@ void StereoDelay::setSpread (float newSpread)
 // Reads delayFraction * n + 1 samples back, interpolating linearly between neighbours.
 // The read offset is limited to the line: at the longest settings the plain formula would
 // reach a sample before the oldest one, so the delay stops at n samples.
-float StereoDelay::readFractional (const DelayLine& line, float delayFraction)
+inline float StereoDelay::readFractional (const DelayLine& line, float delayFraction)
 {
     const int n = line.length;
     const float length = static_cast<float> (n);

@@ -66,17 +66,18 @@ void StereoReverb::applySize (float size)
 void StereoReverb::applyPendingRequests()
 {
     // Exchange, not load-then-store: a request raised between the two would be lost.
-    if (sizeRequested.load (std::memory_order_relaxed) && sizeRequested.exchange (false, std::memory_order_acquire))
+    if (sizeRequested.exchange (false, std::memory_order_acquire))
         applySize (requestedSize.load (std::memory_order_relaxed));
 
-    if (clearRequested.load (std::memory_order_relaxed) && clearRequested.exchange (false, std::memory_order_acquire))
+    if (clearRequested.exchange (false, std::memory_order_acquire))
         for (DelayLine& line : lines)
             line.clear();
 }
 
 void StereoReverb::process (float& left, float& right)
 {
-    applyPendingRequests();
+    if (hasPendingRequests())
+        applyPendingRequests();
 
     const float x = (left + right) * 0.5f;
     const float h = allpass (ap4, allpass (ap3, allpass (ap2, allpass (ap1, x))));

@@ -66,6 +66,11 @@ private:
     void applySize (float size);
     void applyPendingRequests();
 
+    bool hasPendingRequests() const
+    {
+        return sizeRequested.load (std::memory_order_relaxed) || clearRequested.load (std::memory_order_relaxed);
+    }
+
     float allpass (Line line, float x)
     {
         DelayLine& l = lines[line];
