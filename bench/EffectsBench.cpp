@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -148,6 +149,62 @@ void BM_EffectChain (benchmark::State& state)
 }
 BENCHMARK (BM_EffectChain);
 
+// The same arithmetic with the five effects interleaved across samples over a block:
+// each pass runs the wah on sample n, the phaser on n - 1, the amplifier and soft clip on
+// n - 2, the delay on n - 3 and the reverb on n - 4. Each effect still sees its samples in
+// order, so the output is the same to the bit, but the five dependency chains overlap
+// instead of queuing one behind the other. Legal wherever no sample's result feeds the
+// next one: after the pickup-feedback tap always, before it while the feedback is 0.
+struct PipelinedChain
+{
+    explicit PipelinedChain (EffectChain& c) : chain (c) {}
+
+    void process (const float* input, float* left, float* right, int count)
+    {
+        for (int n = 0; n < count + 4; ++n)
+        {
+            if (n < count)
+                wahOut[(size_t) n] = chain.wah.process (2.0f * input[n]);
+            if (n >= 1 && n - 1 < count)
+                phaserOut[(size_t) (n - 1)] = chain.phaser.process (wahOut[(size_t) (n - 1)]);
+            if (n >= 2 && n - 2 < count)
+            {
+                float v = phaserOut[(size_t) (n - 2)];
+                chain.amp.process (v);
+                v = std::clamp (0.5f * v, -1.0f, 1.0f);
+                clipped[(size_t) (n - 2)] = 1.5f * v - 0.5f * (v * v * v);
+            }
+            if (n >= 3 && n - 3 < count)
+                chain.delay.process (clipped[(size_t) (n - 3)], left[n - 3], right[n - 3]);
+            if (n >= 4)
+                chain.reverb.process (left[n - 4], right[n - 4]);
+        }
+    }
+
+    EffectChain& chain;
+    std::vector<float> wahOut = std::vector<float> (blockSize), phaserOut = std::vector<float> (blockSize),
+                       clipped = std::vector<float> (blockSize);
+};
+
+void BM_EffectChainPipelined (benchmark::State& state)
+{
+    flushDenormals();
+    EffectChain chain (sampleRate);
+    setUpChain (chain);
+    PipelinedChain pipelined (chain);
+    const auto input = noiseBlock();
+    std::vector<float> left (blockSize), right (blockSize);
+    float sink = 0.0f;
+    for (auto _ : state)
+    {
+        pipelined.process (input.data(), left.data(), right.data(), blockSize);
+        sink += left[blockSize - 1];
+    }
+    benchmark::DoNotOptimize (sink);
+    report (state);
+}
+BENCHMARK (BM_EffectChainPipelined);
+
 // The string model with all sixty keys held (as BM_AllKeysHeld), then the whole chain,
 // with the pickup feedback path active as in the instrument.
 void BM_AllKeysHeldThroughTheChain (benchmark::State& state)
@@ -176,4 +233,39 @@ void BM_AllKeysHeldThroughTheChain (benchmark::State& state)
     report (state);
 }
 BENCHMARK (BM_AllKeysHeldThroughTheChain);
+
+// Without pickup feedback: the engine renders 256-sample slices, then the pipelined chain
+// processes each slice.
+void BM_AllKeysHeldThenPipelinedChain (benchmark::State& state)
+{
+    flushDenormals();
+    auto folder = std::filesystem::temp_directory_path() / "velmora-bench";
+    std::filesystem::create_directories (folder);
+    ClaviEngine engine (sampleRate, 440.0f, folder);
+    EffectChain chain (sampleRate);
+    setUpChain (chain);
+    PipelinedChain pipelined (chain);
+    for (int key = 41; key <= 100; ++key)
+        engine.noteOn (key, 127);
+    for (int n = 0; n < 44100; ++n) // past the attack
+        engine.renderSample();
+
+    constexpr int slice = 256;
+    std::vector<float> mono (slice), left (slice), right (slice);
+    float sink = 0.0f;
+    for (auto _ : state)
+    {
+        for (int done = 0; done < blockSize; done += slice)
+        {
+            const int count = std::min (slice, blockSize - done);
+            for (int n = 0; n < count; ++n)
+                mono[(size_t) n] = engine.renderSample();
+            pipelined.process (mono.data(), left.data(), right.data(), count);
+            sink += left[0] + right[0];
+        }
+    }
+    benchmark::DoNotOptimize (sink);
+    report (state);
+}
+BENCHMARK (BM_AllKeysHeldThenPipelinedChain);
 } // namespace
