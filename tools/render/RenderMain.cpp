@@ -2,6 +2,7 @@
 //   velmora-render [options] <script> <output.wav>
 // See README.md beside this file for the options and the script format.
 
+#include "ChainRenderer.h"
 #include "EngineRenderer.h"
 #include "RenderScript.h"
 #include "WavFile.h"
@@ -17,7 +18,7 @@ namespace
 int usage()
 {
     std::fprintf (stderr,
-                  "usage: velmora-render [--mode engine] [--rate HZ] [--pitch HZ] [--tuning PATH]\n"
+                  "usage: velmora-render [--mode engine|chain] [--rate HZ] [--pitch HZ] [--tuning PATH]\n"
                   "                      [--length SAMPLES] <script> <output.wav>\n");
     return 2;
 }
@@ -89,7 +90,8 @@ int main (int argc, char** argv)
     if (length > 0.0)
         script.length = (long long) length;
 
-    std::vector<float> output;
+    std::vector<float> output, right;
+    bool written = false;
     if (mode == "engine")
     {
         if (! EngineRenderer::render (script, tuning, output, error))
@@ -97,14 +99,24 @@ int main (int argc, char** argv)
             std::fprintf (stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
             return 1;
         }
+        written = wav::writeMonoFloat (outputPath, output, (std::uint32_t) script.sampleRate);
+    }
+    else if (mode == "chain")
+    {
+        if (! ChainRenderer::render (script, tuning, output, right, error))
+        {
+            std::fprintf (stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
+            return 1;
+        }
+        written = wav::writeStereoFloat (outputPath, output, right, (std::uint32_t) script.sampleRate);
     }
     else
     {
-        std::fprintf (stderr, "unknown mode '%s' (available: engine)\n", mode.c_str());
+        std::fprintf (stderr, "unknown mode '%s' (available: engine, chain)\n", mode.c_str());
         return 2;
     }
 
-    if (! wav::writeMonoFloat (outputPath, output, (std::uint32_t) script.sampleRate))
+    if (! written)
     {
         std::fprintf (stderr, "cannot write %s\n", outputPath.c_str());
         return 1;
