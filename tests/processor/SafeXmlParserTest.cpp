@@ -17,7 +17,7 @@ juce::String nested (int depth, const juce::String& betweenOpenings = {})
 TEST (SafeXmlParser, AcceptsWhatOurWriterAndAHandEditorWrite)
 {
     const juce::String accepted[] = {
-        juce::String::fromUTF8 (static_cast<const char*> (factoryBankBytes().getData()), (int) factoryBankBytes().getSize()),
+        juce::String::fromUTF8 (factoryBankBytes().data(), (int) factoryBankBytes().size()),
         "<a/>",
         "  <?xml version=\"1.0\"?>\n<!-- note --><?pi x?>\n<a x='1'\r\n   y = \"2\">text &amp; &LT; &#60; &#x3c; "
         "<![CDATA[<b></c>]]><!-- </a></a> --><?pi </a>?><b/></a> anything after the root",
