@@ -12,6 +12,12 @@ public:
     explicit OrvCustomKnob (const juce::String& name);
     ~OrvCustomKnob() override;
 
+    // Called on the knob, these mean the component's colours (text box and the like);
+    // the disc, ring, notch and label colours are the look-and-feel part's.
+    using juce::Slider::findColour;
+    using juce::Slider::isColourSpecified;
+    using juce::Slider::setColour;
+
     // Colour ids: Slider::backgroundColourId (disc), Slider::textBoxOutlineColourId (ring),
     // Slider::thumbColourId (notch), Slider::textBoxTextColourId (inner label).
     void setKnobColour (int colourId, juce::Colour colour);

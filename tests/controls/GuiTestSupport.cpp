@@ -88,6 +88,15 @@ juce::Image colourStrip (const std::vector<juce::Colour>& colours, int frameWidt
     return image;
 }
 
+std::vector<juce::Colour> framePalette (int count)
+{
+    std::vector<juce::Colour> colours;
+    for (int i = 0; i < count; ++i)
+        colours.push_back (juce::Colour ((juce::uint8) (i % 256), (juce::uint8) (255 - (i * 7) % 256),
+                                         (juce::uint8) (64 + (i / 256) * 16)));
+    return colours;
+}
+
 ::testing::AssertionResult sameColour (juce::Colour actual, juce::Colour expected)
 {
     if (actual.getARGB() == expected.getARGB())
@@ -104,6 +113,45 @@ TestWindow::TestWindow (int width, int height) : window (std::make_unique<juce::
     window->setVisible (true);
     window->toFront (true);
     pumpMessagesUntil ([this] { return window->isShowing(); });
+}
+
+void TestWindow::send (juce::Point<int> position, juce::ModifierKeys modifiers)
+{
+    auto* peer = window->getPeer();
+    if (peer == nullptr)
+        return;
+
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), modifiers,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            eventTime);
+}
+
+void TestWindow::press (juce::Point<int> position, bool rightButton)
+{
+    // Far apart in (event) time, so that no two clicks make a double click.
+    eventTime = juce::jmax (eventTime + 10000, juce::Time::currentTimeMillis());
+    moveTo (position, false);
+    send (position, rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier);
+}
+
+void TestWindow::moveTo (juce::Point<int> position, bool buttonDown, bool rightButton)
+{
+    eventTime += 10;
+    const auto button = rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
+    send (position, buttonDown ? juce::ModifierKeys (button) : juce::ModifierKeys());
+}
+
+void TestWindow::release (juce::Point<int> position, bool rightButton)
+{
+    eventTime += 10;
+    juce::ignoreUnused (rightButton);
+    send (position, juce::ModifierKeys());
+}
+
+void TestWindow::click (juce::Point<int> position, bool rightButton)
+{
+    press (position, rightButton);
+    release (position, rightButton);
 }
 
 TestWindow::~TestWindow()

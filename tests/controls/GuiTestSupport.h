@@ -49,6 +49,9 @@ juce::Image filledImage (int width, int height, juce::Colour colour);
 juce::Image colourStrip (const std::vector<juce::Colour>& colours, int frameWidth, int frameHeight,
                          bool horizontal = false);
 
+// `count` distinct opaque colours, for strips whose every frame must be told apart.
+std::vector<juce::Colour> framePalette (int count);
+
 // Exact ARGB comparison that prints both colours as 0xAARRGGBB on failure.
 ::testing::AssertionResult sameColour (juce::Colour actual, juce::Colour expected);
 
@@ -62,7 +65,18 @@ public:
 
     juce::Component& content() { return *window; }
 
+    // Real mouse input through the window's peer, positions in the content's coordinates:
+    // the framework routes it to the component under the mouse and to mouse listeners,
+    // as it does for the user's clicks. Successive clicks never count as double clicks.
+    void press (juce::Point<int> position, bool rightButton = false);
+    void moveTo (juce::Point<int> position, bool buttonDown = true, bool rightButton = false);
+    void release (juce::Point<int> position, bool rightButton = false);
+    void click (juce::Point<int> position, bool rightButton = false);
+
 private:
+    void send (juce::Point<int> position, juce::ModifierKeys modifiers);
+
     std::unique_ptr<juce::Component> window;
+    juce::int64 eventTime = 0;
 };
 } // namespace velmora::test
