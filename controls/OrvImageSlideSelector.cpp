@@ -24,6 +24,8 @@ OrvImageSlideSelector::OrvImageSlideSelector (const juce::Image& strip, int slid
 
 OrvImageSlideSelector::~OrvImageSlideSelector()
 {
+    // Letting go of the strip moves the view back to 0; that is no user's choice.
+    onSlideChanged = nullptr;
     animator.cancelAllAnimations (false);
     removeMouseListener (this);
     setViewedComponent (nullptr, false);
