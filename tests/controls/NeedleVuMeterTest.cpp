@@ -59,3 +59,12 @@ TEST (NeedleVuMeter, AnIndexPastTheStripDrawsOnlyWhatLiesInsideTheImage)
     EXPECT_TRUE (sameColour (image.getPixelAt (4, 2), juce::Colours::white));
     EXPECT_EQ (image.getPixelAt (4, 3).getAlpha(), 0);
 }
+
+TEST (NeedleVuMeter, WithoutAFrameCountTheStripIsOneNeedle)
+{
+    NeedleVuMeter meter ({}, filledImage (8, 8, juce::Colours::orange), 0);
+    meter.setSize (8, 8);
+    meter.setValue (1.0f);
+    EXPECT_EQ (meter.getCurrentFrame(), 0);
+    EXPECT_TRUE (sameColour (paintToImage (meter).getPixelAt (4, 4), juce::Colours::orange));
+}
