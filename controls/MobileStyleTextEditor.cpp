@@ -25,7 +25,12 @@ void placeTextLabel(juce::Component& parent, juce::Label& label, const juce::Str
 } // namespace
 
 //==============================================================================
-MobileStyleTextEditor::TextEditorWithClearButton::TextEditorWithClearButton() : juce::TextEditor({}, 0) {}
+MobileStyleTextEditor::TextEditorWithClearButton::TextEditorWithClearButton() : juce::TextEditor({}, 0)
+{
+    // The prompt's font nearly fills the field: centred on its line, descenders stay in.
+    setJustification(juce::Justification::centredLeft);
+    setIndents(4, 0);
+}
 
 MobileStyleTextEditor::TextEditorWithClearButton::~TextEditorWithClearButton() = default;
 
