@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace
 {
@@ -28,6 +29,22 @@ bool isWebTarget(const juce::String& target)
 {
     return target.startsWithIgnoreCase("http");
 }
+
+// message thread
+bool isInstalledFamily(const juce::String& family)
+{
+    if (family.startsWithChar('<')) // the framework's placeholders always resolve
+        return true;
+
+    static std::map<juce::String, bool> known;
+    const auto found = known.find(family);
+    if (found != known.end())
+        return found->second;
+
+    const bool installed = juce::Font::findAllTypefaceNames().contains(family);
+    known.emplace(family, installed);
+    return installed;
+}
 } // namespace
 
 OrvHtmlTextEdit::OrvHtmlTextEdit() : pictureSource(findEmbeddedPicture), openWebLink(launchInBrowser)
@@ -37,7 +54,7 @@ OrvHtmlTextEdit::OrvHtmlTextEdit() : pictureSource(findEmbeddedPicture), openWeb
     editor->setMultiLine(true, true);
     editor->setReadOnly(true);
     editor->setPopupMenuEnabled(false);
-    editor->setLineSpacing(1.1f);
+    editor->setLineSpacing(lineSpacing);
     editor->setIndents(5, 20);
     editor->setColour(juce::TextEditor::outlineColourId, juce::Colour(0x00000000u));
     editor->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colour(0x00000000u));
@@ -68,7 +85,11 @@ OrvHtmlTextEdit::~OrvHtmlTextEdit()
 
 void OrvHtmlTextEdit::applyFont()
 {
-    editor->setFont(juce::Font(currentFace, currentSize, styleFlags));
+    // A family this system lacks would be drawn from the framework's fallback face in
+    // its regular style, losing bold and italic. The default sans family keeps them;
+    // the page's own name stays in currentFace.
+    const auto family = isInstalledFamily(currentFace) ? currentFace : juce::Font::getDefaultSansSerifFontName();
+    editor->setFont(juce::Font(family, currentSize, styleFlags));
 }
 
 void OrvHtmlTextEdit::setTextColour(juce::Colour colour)

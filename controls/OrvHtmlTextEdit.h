@@ -115,6 +115,9 @@ public:
     // Pictures are never laid out larger than this, whatever their width attribute says.
     static constexpr int maxPictureSize = 4096;
 
+    // The editor's line spacing, as a multiple of the font height.
+    static constexpr float lineSpacing = 1.1f;
+
 private:
     class Reader;
 

@@ -129,6 +129,11 @@ void OrvHtmlTextEdit::Reader::read(const juce::String& html)
     }
 
     flush();
+
+    // The editor measures its first line with its font for new text, which the closing
+    // tags may have changed since the last insertion: lay out once more so that the
+    // size of the text (and with it what is drawn) matches the final state.
+    view.editor->resized();
     view.textHeight = view.editor->getTextHeight();
     if (view.mobileStyle)
         view.resized();
@@ -471,16 +476,17 @@ void OrvHtmlTextEdit::Reader::insertPicture(const juce::String& tag)
     picture->setBounds(editor.getLeftIndent(), top, width, height);
     parent->addAndMakeVisible(picture);
 
-    // Blank lines under the picture so that the text continues below it.
+    // Blank lines under the picture so that the text after it starts below it. The
+    // picture hangs from the bottom of the caret's line, and the first break only ends
+    // that line: the breaks must span the caret line plus the picture, at the editor's
+    // line pitch.
     const int lineHeight = caret.getHeight();
-    if (lineHeight < 1)
+    if (lineHeight < 1 || height <= 0)
         return;
 
-    const auto lines = std::lround((double) height / (double) lineHeight);
-    if (lines >= 1)
-    {
-        last = '\n';
-        for (long i = 0; i < lines; ++i)
-            pending.push_back('\n');
-    }
+    const double pitch = lineHeight * (double) lineSpacing;
+    const auto breaks = (long) std::ceil((lineHeight + height) / pitch - 1.0e-6);
+    last = '\n';
+    for (long i = 0; i < breaks; ++i)
+        pending.push_back('\n');
 }

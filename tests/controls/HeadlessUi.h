@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -174,4 +175,41 @@ inline void snapshot(const juce::Image& image, const juce::String& name)
     juce::FileOutputStream stream(file);
     juce::PNGImageFormat().writeImageToStream(image, stream);
 }
+} // namespace headless
+
+namespace headless
+{
+// Pictures for the HTML view's picture source, registered by resource name. The data
+// lives until the run ends: the framework's image cache keys decoded pictures by the
+// data's address, which must therefore never be reused for other bytes.
+class PictureShelf
+{
+public:
+    static void put(const juce::String& resourceName, juce::MemoryBlock data)
+    {
+        auto& shelf = instance();
+        if (shelf.find(resourceName) == shelf.end())
+            shelf.emplace(resourceName, std::move(data));
+    }
+
+    static const char* find(const char* resourceName, int& size)
+    {
+        auto& shelf = instance();
+        const auto found = shelf.find(juce::String(resourceName));
+        if (found == shelf.end())
+        {
+            size = 0;
+            return nullptr;
+        }
+        size = (int) found->second.getSize();
+        return static_cast<const char*>(found->second.getData());
+    }
+
+private:
+    static std::map<juce::String, juce::MemoryBlock>& instance()
+    {
+        static std::map<juce::String, juce::MemoryBlock> shelf;
+        return shelf;
+    }
+};
 } // namespace headless
