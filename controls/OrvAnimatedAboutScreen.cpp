@@ -24,7 +24,7 @@ juce::String OrvAnimatedAboutScreen::makeAboutText()
     text << "\n"
          << "Orv Velmora\n"
          << "A Physical Modeling Clavinet Simulation\n"
-         << "Modelled, built and tuned by the Orvane instrument team\n"
+         << "Modelled and built by the Orvane team\n"
          << "www.orvane.example\n\n"
          << "Version: " << "1.0.0" << " - build date: "
          << juce::Time::getCompilationDate().toString(true, false) << " ";
@@ -81,13 +81,20 @@ void OrvAnimatedAboutScreen::renderFractal()
         }
     }
 
-    phase += 0.01;
-    if (phase > 3.14)
-        phase -= 6.28;
+    phase = nextPhase(phase);
+    hueOffset = nextHueOffset(hueOffset);
+}
 
-    hueOffset += 0.005f;
-    if (hueOffset >= 1.0f)
-        hueOffset -= 1.0f;
+double OrvAnimatedAboutScreen::nextPhase(double value)
+{
+    value += 0.01;
+    return value > 3.14 ? value - 6.28 : value;
+}
+
+float OrvAnimatedAboutScreen::nextHueOffset(float value)
+{
+    value += 0.005f;
+    return value >= 1.0f ? value - 1.0f : value;
 }
 
 void OrvAnimatedAboutScreen::paint(juce::Graphics& g)

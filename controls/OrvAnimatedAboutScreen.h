@@ -34,6 +34,11 @@ public:
     // The text of the about box, as show() sets it.
     static juce::String makeAboutText();
 
+    // One frame's step of the fractal's phase (radians, kept near -pi..pi) and of the
+    // hue added to its colours (0..1).
+    static double nextPhase(double phase);
+    static float nextHueOffset(float hueOffset);
+
     void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
 
