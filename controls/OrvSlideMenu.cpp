@@ -180,9 +180,19 @@ void OrvSlideMenu::hide()
 {
     auto& animator = juce::Desktop::getInstance().getAnimator();
 
-    // A slide-in still running ends where the slide-out starts.
+    // A slide-in still running ends where the slide-out starts. A snapshot slides out in
+    // the panel's place; with nothing on screen there is nothing to slide.
     panel.setBounds(shownBounds);
-    animator.animateComponent(&panel, hiddenBounds, 1.0f, animationMs, true, 0.0, 0.0);
+    if (panel.isShowing())
+    {
+        animator.animateComponent(&panel, hiddenBounds, 1.0f, animationMs, true, 0.0, 0.0);
+    }
+    else
+    {
+        animator.cancelAnimation(&panel, false);
+        panel.setBounds(hiddenBounds);
+        panel.setVisible(false);
+    }
     animator.fadeOut(&cover, animationMs);
 
     // A menu opened again before the slide-out ends stays open.

@@ -1,8 +1,10 @@
 #pragma once
 
-// Helpers for driving controls without a window: paint into images, hand-made mouse
-// events, and a hand-stepped clock for the controls' delayed calls.
+// Helpers for the dialog, prompt, HTML view, logo, about screen, menu and table tests,
+// on top of the shared ones in GuiTestSupport.h: a hand-stepped clock for the controls'
+// delayed calls, pictures for the HTML view, pixel helpers and optional snapshots.
 
+#include "GuiTestSupport.h"
 #include "OrvDelayedCall.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,34 +13,20 @@
 #include <optional>
 #include <vector>
 
-namespace juce
-{
-// The framework's own step of its message loop. This build permits no modal loops, so
-// MessageManager::runDispatchLoopUntil is absent; the tests step the queue with this.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace headless
 {
 // Delivers the messages already waiting on the message thread's queue (asynchronous
 // key commands, a worker's request for the message lock). Never waits for timers.
 inline void dispatchPendingMessages()
 {
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
-    {
-    }
+    velmora::test::dispatchPendingMessages();
 }
 
 // Paints a component and its children into a transparent image, at a scale of 1 or 2.
 // Alpha is ignored, so a component still fading in paints fully.
 inline juce::Image paint(juce::Component& component, float scale = 1.0f)
 {
-    juce::Image image(juce::Image::ARGB, juce::roundToInt((float) component.getWidth() * scale),
-                      juce::roundToInt((float) component.getHeight() * scale), true);
-    juce::Graphics g(image);
-    g.addTransform(juce::AffineTransform::scale(scale));
-    component.paintEntireComponent(g, true);
-    return image;
+    return velmora::test::paintToImage(component, scale);
 }
 
 // Paints onto an opaque black background, so that translucent colours come out blended.
@@ -94,10 +82,8 @@ struct Pointer
 // A mouse event at a position of the component, as the framework would deliver it there.
 inline juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<float> at, const Pointer& pointer = {})
 {
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, pointer.mods, 1.0f, 0.0f, 0.0f,
-                            0.0f, 0.0f, &component, &component, now, pointer.pressedAt.value_or(at), now,
-                            pointer.clicks, pointer.dragged);
+    return velmora::test::mouseEvent(component, at, pointer.mods, pointer.pressedAt.value_or(at), pointer.dragged,
+                                     pointer.clicks);
 }
 
 inline juce::MouseEvent mouseEvent(juce::Component& component, int x, int y, const Pointer& pointer = {})
