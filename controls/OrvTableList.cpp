@@ -242,7 +242,13 @@ juce::Component* OrvTableList::refreshComponentForCell(int row, int columnId, bo
         if (entry.first != columnId)
             continue;
 
+        // A text cell made before the factory was registered gives way to the factory's.
         auto* cell = existing;
+        if (dynamic_cast<EditableTextCustomComponent*>(cell) != nullptr)
+        {
+            delete cell;
+            cell = nullptr;
+        }
         if (cell == nullptr && entry.second != nullptr)
             cell = entry.second(row);
 
