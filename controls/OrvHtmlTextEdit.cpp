@@ -2,12 +2,7 @@
 
 #include "OrvHtmlTextEditReader.h"
 
-#if __has_include(<EmbeddedResources.h>)
-    #include <EmbeddedResources.h>
-    #define VELMORA_HAS_EMBEDDED_RESOURCES 1
-#else
-    #define VELMORA_HAS_EMBEDDED_RESOURCES 0
-#endif
+#include "EmbeddedResources.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,14 +10,9 @@
 
 namespace
 {
-const char* findEmbeddedPicture([[maybe_unused]] const char* resourceName, int& dataSize)
+const char* findEmbeddedPicture(const char* resourceName, int& dataSize)
 {
-    dataSize = 0;
-#if VELMORA_HAS_EMBEDDED_RESOURCES
     return EmbeddedResources::getNamedResource(resourceName, dataSize);
-#else
-    return nullptr;
-#endif
 }
 
 bool isWebTarget(const juce::String& target)

@@ -1,3 +1,4 @@
+#include "EmbeddedResources.h"
 #include "HeadlessUi.h"
 #include "OrvHtmlTextEdit.h"
 
@@ -94,7 +95,15 @@ TEST_F(HtmlViewTest, ConstructedAsAReadOnlyWrappedTextView)
     EXPECT_FLOAT_EQ(fresh.getCurrentSize(), 18.0f);
     EXPECT_FALSE(fresh.isMobileStyle());
 
-    // By default web links go to the desktop's browser.
+    // By default pictures come from the embedded resources...
+    ASSERT_GT(EmbeddedResources::getNumResources(), 0);
+    const char* name = EmbeddedResources::getResourceName(0);
+    int viewSize = 0, embeddedSize = 0;
+    EXPECT_EQ(fresh.pictureSource(name, viewSize), EmbeddedResources::getNamedResource(name, embeddedSize));
+    EXPECT_EQ(viewSize, embeddedSize);
+    EXPECT_GT(viewSize, 0);
+
+    // ...and web links go to the desktop's browser.
     const auto* opener = fresh.openWebLink.target<void (*)(const juce::String&)>();
     ASSERT_NE(opener, nullptr);
     EXPECT_EQ(*opener, &OrvHtmlTextEdit::launchInBrowser);
