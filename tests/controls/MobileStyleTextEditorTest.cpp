@@ -272,3 +272,46 @@ TEST_F(PromptTest, PaintsTheOverlayAndTheClearButton)
                       + prompt->getTextField().getPosition();
     EXPECT_NE(image.getPixelAt(area.getX() + 3, area.getCentreY()), juce::Colour(0xF02A2A2Au));
 }
+
+//==============================================================================
+// On screen: the field takes the focus after its delay, takes typed text up to its
+// limit, and Return typed into it reports.
+TEST(TextPromptOnScreen, TypingIntoTheFocusedFieldAndReturn)
+{
+    VELMORA_REQUIRE_DISPLAY();
+    headless::ManualDelayedCalls delayedCalls;
+    velmora::test::TestWindow window(1024, 512);
+    MobileStyleTextEditor prompt(32, {});
+    prompt.setBounds(window.content().getLocalBounds());
+    prompt.setColour(juce::Label::backgroundColourId, juce::Colour(0xF02A2A2Au));
+    juce::StringArray reports;
+    prompt.onTextEntered = [&reports](const juce::String& text) { reports.add(text); };
+    window.content().addAndMakeVisible(prompt);
+
+    prompt.show(true, "Save Program as:", {}, 480, 36);
+    EXPECT_FALSE(prompt.getTextField().hasKeyboardFocus(true));
+    delayedCalls.runAll(); // the focus call, 250 ms after showing
+    ASSERT_TRUE(velmora::test::pumpMessagesUntil([&prompt] { return prompt.getTextField().hasKeyboardFocus(true); }));
+
+    auto* peer = window.content().getPeer();
+    for (const auto character : juce::String::repeatedString("Clav", 10)) // 40 typed, 32 kept
+        peer->handleKeyPress(juce::KeyPress((int) character, {}, character));
+    EXPECT_EQ(prompt.getTextField().getText(), juce::String::repeatedString("Clav", 8));
+
+    // The clear button, clicked for real.
+    const auto& field = prompt.getTextField();
+    window.click(field.getPosition() + field.getClearButtonArea().getCentre().toInt());
+    EXPECT_EQ(field.getText(), "");
+
+    peer->handleKeyPress(juce::KeyPress('x', {}, 'x'));
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(velmora::test::pumpMessagesUntil([&reports] { return ! reports.isEmpty(); }));
+    EXPECT_EQ(reports, juce::StringArray("x"));
+    EXPECT_FALSE(prompt.isVisible());
+
+    // A click outside the field closes without a report.
+    prompt.show(true, "Save Program as:", "y", 480, 36);
+    window.click({ 20, 480 });
+    EXPECT_FALSE(prompt.isVisible());
+    EXPECT_EQ(reports, juce::StringArray("x"));
+}

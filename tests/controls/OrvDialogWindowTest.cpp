@@ -361,3 +361,35 @@ TEST_F(DialogTest, PaintsBodyTitleBarAndWrappedMessage)
     EXPECT_LE(messageRight, 390);
     EXPECT_GT(messageBottom, 70); // wrapped onto a second line
 }
+
+//==============================================================================
+// On screen: the dialog takes the keyboard focus and answers keys and clicks that the
+// window system delivers.
+TEST(DialogWindowOnScreen, AnswersKeysAndClicksFromTheWindow)
+{
+    VELMORA_REQUIRE_DISPLAY();
+    headless::ManualDelayedCalls delayedCalls;
+    velmora::test::TestWindow window(800, 600);
+    OrvDialogWindow dialog;
+    dialog.setColour(juce::AlertWindow::backgroundColourId, editorBody);
+    window.content().addChildComponent(dialog);
+    std::vector<bool> answers;
+    const auto record = [&answers](bool answer) { answers.push_back(answer); };
+
+    dialog.show(3, "DELETE PROGRAM?", "Are you sure you want to delete the selected Program?", record);
+    ASSERT_TRUE(velmora::test::pumpMessagesUntil([&dialog] { return dialog.hasKeyboardFocus(true); }));
+    window.content().getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_EQ(answers, std::vector<bool>({ false }));
+    EXPECT_FALSE(dialog.isVisible());
+
+    dialog.show(0, "Saved", "The Program was saved.", record);
+    ASSERT_TRUE(velmora::test::pumpMessagesUntil([&dialog] { return dialog.hasKeyboardFocus(true); }));
+    window.content().getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_EQ(answers, std::vector<bool>({ false, true }));
+
+    dialog.show(3, "RESTORE FACTORY BANK?", "Sure?", record);
+    const auto cancelCentre = dialog.getCancelButton().getBounds().getCentre() + dialog.getPosition();
+    window.click(cancelCentre);
+    EXPECT_EQ(answers, std::vector<bool>({ false, true, false }));
+    EXPECT_FALSE(dialog.isCurrentlyModal(false));
+}

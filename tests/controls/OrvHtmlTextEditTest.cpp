@@ -416,3 +416,50 @@ TEST_F(HtmlViewTest, PaintsAPageWithAPicture)
     const auto afterTop = view.getTextEditor().getTextBounds({ afterIndex, afterIndex + 1 }).getBounds().getY();
     EXPECT_GE(afterTop, picture.getBottom() - 2);
 }
+
+//==============================================================================
+// On screen: clicks reach the view through whichever inner component the window system
+// picks; a drag that scrolls the touch-style view follows no link.
+TEST(HtmlViewOnScreen, ClickFollowsALinkAndAScrollingDragDoesNot)
+{
+    VELMORA_REQUIRE_DISPLAY();
+    velmora::test::TestWindow window(600, 400);
+    OrvHtmlTextEdit view;
+    view.setBounds(window.content().getLocalBounds());
+    juce::StringArray clicked;
+    view.onLinkClicked = [&clicked](const juce::String& target) { clicked.add(target); };
+    view.openWebLink = [](const juce::String&) {};
+    window.content().addAndMakeVisible(view);
+
+    const auto page = "<a href=\"page.htm\">go somewhere</a><br>" + juce::String::repeatedString("filler<br>", 60);
+    const auto pointOnLink = [&view]
+    {
+        auto& editor = view.getTextEditor();
+        const auto box = editor.getTextBounds({ 1, 2 }).getBounds();
+        return view.getLocalPoint(&editor, box.getCentre());
+    };
+
+    for (const bool mobile : { false, true })
+    {
+        SCOPED_TRACE(mobile ? "touch style" : "plain");
+        view.setMobileStyle(mobile);
+        view.clear(true);
+        view.appendHtml(page);
+        view.getTextEditor().moveCaretToTop(false); // as the owners do after each page
+        clicked.clear();
+
+        window.click(pointOnLink());
+        EXPECT_EQ(clicked, juce::StringArray("page.htm"));
+    }
+
+    // Touch style: press on the link and drag the page up by 80 pixels; the text follows
+    // the finger, so the release lands on the link again.
+    clicked.clear();
+    const auto start = pointOnLink();
+    window.press(start);
+    for (int step = 1; step <= 8; ++step)
+        window.moveTo(start - juce::Point<int>(0, 10 * step));
+    window.release(start - juce::Point<int>(0, 80));
+    EXPECT_GT(view.getViewport().getViewPositionY(), 0);
+    EXPECT_TRUE(clicked.isEmpty());
+}

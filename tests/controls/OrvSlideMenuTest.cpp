@@ -283,3 +283,53 @@ TEST_F(SlideMenuTest, NoListenerNoReport)
     release(item(0));
     EXPECT_EQ(delayedCalls.delays(), std::vector<int>({ 250 })); // the hide only
 }
+
+//==============================================================================
+// On screen: real clicks reach entries through their forwarding, separators keep theirs,
+// and Escape reaches the focused menu.
+TEST(SlideMenuOnScreen, ClicksAndEscapeFromTheWindow)
+{
+    VELMORA_REQUIRE_DISPLAY();
+    headless::ManualDelayedCalls delayedCalls;
+    velmora::test::TestWindow window(800, 500);
+    OrvSlideMenu menu(800, 500, "MENU");
+    menu.setBounds(window.content().getLocalBounds());
+    menu.setMenuColour(menuColour);
+    menu.setPanelSize(260, 500);
+    menu.addItem("Open", 1, "Ctrl+O");
+    menu.addItem("--Programs", 0, {});
+    menu.addItem("Save", 2, {});
+    window.content().addChildComponent(menu);
+    std::vector<int> reports;
+    menu.onItemSelected = [&reports](int id) { reports.push_back(id); };
+
+    const auto openFully = [&menu]
+    {
+        menu.open();
+        return velmora::test::pumpMessagesUntil([&menu]
+                                                { return menu.getPanel().getBounds() == menu.getShownBounds(); });
+    };
+    const auto centreOf = [&menu](int index) { return menu.getItems()[index]->getBounds().getCentre(); };
+
+    ASSERT_TRUE(openFully());
+    window.click(centreOf(1)); // the separator
+    EXPECT_EQ(delayedCalls.size(), 0u);
+    EXPECT_TRUE(menu.isVisible());
+
+    window.click(centreOf(2));
+    delayedCalls.runAll();
+    EXPECT_EQ(reports, std::vector<int>({ 2 }));
+    EXPECT_FALSE(menu.isVisible());
+
+    ASSERT_TRUE(openFully());
+    ASSERT_TRUE(velmora::test::pumpMessagesUntil([&menu] { return menu.hasKeyboardFocus(true); }));
+    window.content().getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    delayedCalls.runAll();
+    EXPECT_FALSE(menu.isVisible());
+
+    ASSERT_TRUE(openFully());
+    window.click({ 600, 250 }); // the cover
+    delayedCalls.runAll();
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(reports, std::vector<int>({ 2 }));
+}

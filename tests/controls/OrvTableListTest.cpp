@@ -415,3 +415,47 @@ TEST_F(TableListTest, PaintsHeaderRowsAndCells)
     headless::snapshot(image, "table");
     EXPECT_GT(headless::countPixels(image, background().brighter(0.15f)), 100);
 }
+
+//==============================================================================
+// On screen: clicks on cells select through the window system, a right click anywhere
+// reports the row selected last, the delete key reaches the focused table.
+TEST(TableListOnScreen, ClicksRightClicksAndDeleteFromTheWindow)
+{
+    VELMORA_REQUIRE_DISPLAY();
+    velmora::test::TestWindow window(400, 300);
+    OrvTableList list;
+    list.setBounds(window.content().getLocalBounds());
+    list.setHeaderHeight(24);
+    list.setRowHeight(20);
+    list.setSelectionMode(1);
+    list.addColumn("Name", 120, false, {});
+    list.addColumn("Value", 100, false, {});
+    list.setNumRows(10);
+    window.content().addAndMakeVisible(list);
+
+    std::vector<int> rightClicks, deletes;
+    list.onRightClick = [&rightClicks](int row) { rightClicks.push_back(row); };
+    list.onDeleteKey = [&deletes](int row) { deletes.push_back(row); };
+
+    auto& table = list.getTableListBox();
+    const auto cellCentre = [&](int row, int column)
+    {
+        return list.getLocalArea(&table, table.getCellPosition(column, row, true)).getCentre();
+    };
+
+    window.click(cellCentre(3, 2)); // on a text cell
+    EXPECT_TRUE(table.isRowSelected(3));
+    window.click(cellCentre(5, 1)); // on a painted cell: the table's own row handling
+    EXPECT_TRUE(table.isRowSelected(5));
+
+    window.click({ 50, 10 }, true); // the header
+    table.deselectAllRows();
+    window.click({ 50, 10 }, true);
+    EXPECT_EQ(rightClicks, std::vector<int>({ 5, -1 }));
+
+    table.selectRow(4);
+    table.grabKeyboardFocus();
+    ASSERT_TRUE(velmora::test::pumpMessagesUntil([&table] { return table.hasKeyboardFocus(true); }));
+    window.content().getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::deleteKey));
+    EXPECT_EQ(deletes, std::vector<int>({ 4 }));
+}
