@@ -10,7 +10,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
-#include <optional>
 #include <vector>
 
 namespace headless
@@ -76,13 +75,20 @@ struct Pointer
     juce::ModifierKeys mods { juce::ModifierKeys::leftButtonModifier };
     int clicks = 1;
     bool dragged = false;
-    std::optional<juce::Point<float>> pressedAt; // where the press was; the release point by default
+    bool pressedElsewhere = false; // false: pressed where it is released
+    juce::Point<float> pressedAt;
+
+    void pressAt(juce::Point<float> position)
+    {
+        pressedElsewhere = true;
+        pressedAt = position;
+    }
 };
 
 // A mouse event at a position of the component, as the framework would deliver it there.
 inline juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<float> at, const Pointer& pointer = {})
 {
-    return velmora::test::mouseEvent(component, at, pointer.mods, pointer.pressedAt.value_or(at), pointer.dragged,
+    return velmora::test::mouseEvent(component, at, pointer.mods, pointer.pressedElsewhere ? pointer.pressedAt : at, pointer.dragged,
                                      pointer.clicks);
 }
 

@@ -49,8 +49,8 @@ public:
         auto& receiver = receiverAt(pointInEditor);
         const auto local = receiver.getLocalPoint(&view.getTextEditor(), pointInEditor).toFloat();
         auto adjusted = pointer;
-        if (pointer.pressedAt)
-            adjusted.pressedAt = receiver.getLocalPoint(&view.getTextEditor(), *pointer.pressedAt);
+        if (pointer.pressedElsewhere)
+            adjusted.pressAt(receiver.getLocalPoint(&view.getTextEditor(), pointer.pressedAt));
         return headless::mouseEvent(receiver, local, adjusted);
     }
 
@@ -284,13 +284,13 @@ TEST_F(HtmlViewTest, DraggedReleaseFollowsNoLink)
 
         const auto onLink = pointOnCharacter(4);
         headless::Pointer scrolled;
-        scrolled.pressedAt = (onLink + juce::Point<int>(0, 30)).toFloat();
+        scrolled.pressAt((onLink + juce::Point<int>(0, 30)).toFloat());
         scrolled.dragged = true;
         releaseAt(onLink, scrolled);
         EXPECT_TRUE(clicked.isEmpty());
 
         headless::Pointer jitter; // a finger that moves a pixel or two still taps
-        jitter.pressedAt = (onLink + juce::Point<int>(2, 1)).toFloat();
+        jitter.pressAt((onLink + juce::Point<int>(2, 1)).toFloat());
         releaseAt(onLink, jitter);
         EXPECT_EQ(clicked, juce::StringArray("page.htm"));
     }

@@ -39,16 +39,20 @@ const char* findPicture(const char* name, int& size)
 
 OrvHtmlTextEdit& view()
 {
-    // Set up once and never torn down: the framework stays alive until the process ends.
-    static auto* gui = new juce::ScopedJuceInitialiser_GUI();
-    static auto* instance = [] {
+    // Set up once and never torn down: the framework's own statics go away at exit in an
+    // order of their own, so it is not shut down, and the view stays reachable to the end.
+    static const bool initialised = [] {
+        juce::initialiseJuce_GUI();
+        return true;
+    }();
+    static auto* const instance = [] {
         auto* v = new OrvHtmlTextEdit();
         v->setSize(500, 300);
         v->pictureSource = findPicture;
         v->openWebLink = [](const juce::String&) {};
         return v;
     }();
-    juce::ignoreUnused(gui);
+    juce::ignoreUnused(initialised);
     return *instance;
 }
 } // namespace
