@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The about screen: covers the editor with an animated Julia-set fractal whose colours
+// cycle, shows the about text in a translucent box for the first 750 ticks of the
+// owner's timer, fades in when shown and out when clicked. The owner advances it with
+// advanceTick() and repaints it on every tick of its 33 ms timer.
+class OrvAnimatedAboutScreen : public juce::Component
+{
+public:
+    OrvAnimatedAboutScreen();
+    ~OrvAnimatedAboutScreen() override;
+
+    // Builds the about text, brings the screen to the front and fades it in. message thread
+    void show();
+
+    // One tick of the owner's timer; the count stops at lastTextTick. message thread
+    void advanceTick();
+
+    // From this tick on only the fractal shows.
+    static constexpr int lastTextTick = 750;
+
+    static constexpr int fractalWidth = 512;
+    static constexpr int fractalHeight = 256;
+    static constexpr int maxIterations = 64;
+
+    const juce::String& getAboutText() const noexcept { return aboutText; }
+    int getTickCounter() const noexcept { return tickCounter; }
+    float getHueOffset() const noexcept { return hueOffset; }
+    double getPhase() const noexcept { return phase; }
+    const juce::Image& getJuliaImage() const noexcept { return juliaImage; }
+
+    // The text of the about box, as show() sets it.
+    static juce::String makeAboutText();
+
+    // One frame's step of the fractal's phase (radians, kept near -pi..pi) and of the
+    // hue added to its colours (0..1).
+    static double nextPhase(double phase);
+    static float nextHueOffset(float hueOffset);
+
+    void mouseDown(const juce::MouseEvent& e) override;
+    void paint(juce::Graphics& g) override;
+
+private:
+    // Renders one frame into juliaImage and steps the animation.
+    void renderFractal();
+
+    juce::String aboutText;
+    int tickCounter = 0;
+    float hueOffset = 0.1f;
+    juce::Image juliaImage;
+    double phase = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OrvAnimatedAboutScreen)
+};
