@@ -142,7 +142,7 @@ void VelmoraAudioProcessor::handleController (int controller, int value)
 
     for (int index = 0; index < parameterCount; ++index)
     {
-        if (parameterTable[(size_t) index].midiCC != controller)
+        if (parameterTable[index].midiCC != controller)
             continue;
 
         // The listener's work happens here at once; telling the editor and the host

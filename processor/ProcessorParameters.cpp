@@ -9,7 +9,7 @@ namespace
 {
 float denormalise (int index, float x)
 {
-    const auto& row = parameterTable[(size_t) index];
+    const auto& row = parameterTable[index];
     return row.minValue + (row.maxValue - row.minValue) * x;
 }
 } // namespace

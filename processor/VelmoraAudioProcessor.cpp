@@ -91,18 +91,9 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
 
 void VelmoraAudioProcessor::buildParameters()
 {
-    for (int index = 0; index < parameterCount; ++index)
+    for (const auto& row : parameterTable)
     {
-        const auto& row = parameterTable[(size_t) index];
-        const bool discrete = row.id.startsWithIgnoreCase ("cmb") || row.id.startsWithIgnoreCase ("btn")
-                              || row.maxValue > 1.0f;
-
-        auto range = discrete ? juce::NormalisableRange<float> (0.0f, row.maxValue, 1.0f, 1.0f)
-                              : juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f);
-        auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes().withDiscrete (discrete);
-
-        auto parameter = std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
-            juce::ParameterID { row.id, 0 }, row.name, range, row.value, attributes);
+        auto parameter = createParameter (row);
         parameter->addListener (this);
         addParameter (parameter.release());
     }
