@@ -1,0 +1,6 @@
+#include "AmpSimulatorHandle.h"
+
+AmpSimulatorHandle::AmpSimulatorHandle (float sampleRate)
+    : amp (std::make_unique<AmpSimulator> (sampleRate))
+{
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "DelayLine.h"
+
+#include <atomic>
+
+// Ping-pong stereo delay: two fractional delay lines, the right one echoing the left one
+// and the left one taking the right one's output back as feedback. Time and level are
+// smoothed so that moving them never clicks. Single precision throughout.
+//
+// Threading: level, time, feedback and spread are independent scalars in relaxed atomics;
+// any thread may set them while the audio thread runs process, which reads each once per
+// sample. clear() only raises an atomic flag (release; process takes it with acquire, so a
+// time set just before the clear is the one it jumps to) and process empties the lines
+// before its next sample, so a clear from another thread never races with a read.
+class StereoDelay
+{
+public:
+    explicit StereoDelay (float sampleRate);
+
+    // Any thread. Non-finite values are ignored.
+    void setLevel (float newLevel);       // wet level (the processor passes v^2)
+    void setTime (float newTime);         // left delay as a fraction 0..1 of the line
+    void setFeedback (float newFeedback); // right output into the left line (0.95 v)
+    void setSpread (float newSpread);     // right delay as a fraction 0..1 of the left one
+
+    // Any thread. Before the next sample: both lines empty with write positions 0 and the
+    // smoothed time jumps to the set time; the last outputs and the smoothed level stay.
+    void clear() { clearRequested.store (true, std::memory_order_release); }
+
+    // Audio thread: one mono sample in, one stereo pair out.
+    void process (float x, float& outLeft, float& outRight);
+
+    int getLineLength() const { return left.length; }
+    float getTimeCoefficient() const { return timeCoefficient; }
+    float getLevelInput() const { return levelInput; }
+    float getSmoothedTime() const { return smoothedTime; }
+    float getSmoothedLevel() const { return smoothedLevel; }
+    float getLevel() const { return level.load (std::memory_order_relaxed); }
+    float getTime() const { return time.load (std::memory_order_relaxed); }
+    float getFeedback() const { return feedback.load (std::memory_order_relaxed); }
+    float getSpread() const { return spread.load (std::memory_order_relaxed); }
+
+private:
+    static float readFractional (const DelayLine& line, float delayFraction);
+
+    DelayLine left;
+    DelayLine right;
+    std::atomic<float> level { 0.0f };
+    std::atomic<float> time { 0.0f };
+    std::atomic<float> feedback { 0.0f };
+    std::atomic<float> spread { 0.0f };
+    float lastLeft = 0.0f;
+    float lastRight = 0.0f;
+    float sampleRate;
+    float smoothedTime = 0.0f;
+    float timeCoefficient;
+    float smoothedLevel = 0.0f;
+    float levelCoefficient = 0.99f;
+    float levelInput = 1.0f - 0.99f;
+    std::atomic<bool> clearRequested { false };
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "DelayLine.h"
+
+#include <array>
+#include <atomic>
+
+// Stereo reverb: the summed input diffuses through four all-passes into a tank of two
+// cross-coupled branches (two all-passes, a one-pole damping low-pass and a delay each);
+// branch A feeds the left output, branch B the right. Line lengths scale with the sample
+// rate and a size setting. Single precision throughout.
+//
+// Threading: wet level, feedback and damping are independent scalars in relaxed atomics;
+// any thread may set them while the audio thread runs process. A size change must empty
+// and re-length all ten lines, which only the audio thread may touch, so setSize merely
+// records the wanted size and raises a flag (release); process takes the flag (acquire)
+// and applies the new lengths between two samples. Every line is allocated once, at
+// construction, for the largest size, so applying a size never allocates and the lines
+// never move; no output sample is muted while it happens. clear() works the same way.
+class StereoReverb
+{
+public:
+    static constexpr int lineCount = 10;
+    static constexpr float largestSize = 1.5f;
+
+    // The lines in the order their lengths are listed and set.
+    enum Line
+    {
+        ap1,
+        ap2,
+        ap3,
+        ap4,
+        apA1,
+        apA2,
+        delayA,
+        apB1,
+        apB2,
+        delayB
+    };
+
+    explicit StereoReverb (float sampleRate);
+
+    // Any thread. Non-finite values are ignored.
+    void setWetLevel (float newWet);        // the processor passes v^2
+    void setFeedback (float newFeedback);   // branch cross-feed (0.85 v)
+    void setDamping (float coefficient);    // pole of both damping low-passes (v)
+
+    // Any thread. Lines become max (1, trunc (sampleRate / 32768 * base length * size)) long,
+    // at most their allocated length, and empty; applied before the next sample.
+    void setSize (float size);
+
+    // Any thread. Before the next sample all ten lines are emptied; the damping states stay.
+    void clear() { clearRequested.store (true, std::memory_order_release); }
+
+    // Audio thread: one stereo sample in place.
+    void process (float& left, float& right);
+
+    const DelayLine& getLine (Line line) const { return lines[line]; }
+    float getScale() const { return scale; }
+    float getWetLevel() const { return wet.load (std::memory_order_relaxed); }
+    float getFeedback() const { return feedback.load (std::memory_order_relaxed); }
+    float getDamping() const { return damping.load (std::memory_order_relaxed); }
+
+private:
+    int lengthFor (int line, float size) const;
+    void applySize (float size);
+    void applyPendingRequests();
+
+    float allpass (Line line, float x)
+    {
+        DelayLine& l = lines[line];
+        const float d = l.front();
+        const float y = d - 0.5f * x;
+        l.push (x + 0.5f * y);
+        return y;
+    }
+
+    float scale;
+    std::atomic<float> wet { 0.25f };
+    std::atomic<float> feedback { 0.425f };
+    std::array<DelayLine, lineCount> lines;
+    std::atomic<float> damping { 0.5f };
+    float dampStateA = 0.0f;
+    float dampStateB = 0.0f;
+
+    std::atomic<float> requestedSize { 1.0f };
+    std::atomic<bool> sizeRequested { false };
+    std::atomic<bool> clearRequested { false };
+};

@@ -1,0 +1,243 @@
+#include "AllocationCounter.h"
+#include "AmpSimulatorHandle.h"
+#include "EffectTestSignals.h"
+#include "Phaser.h"
+#include "StereoDelay.h"
+#include "StereoReverb.h"
+#include "WahFilterHandle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+using namespace effect_test;
+
+namespace
+{
+// The five effects in the order the instrument runs them, with the soft clip between the
+// amplifier and the delay.
+struct Chain
+{
+    explicit Chain (float rate) : wah (rate), phaser (rate), amp (rate), delay (rate), reverb (rate)
+    {
+        wah.setEnabled (true);
+        amp.setEnabled (true);
+    }
+
+    void process (float x, float& left, float& right)
+    {
+        float s = x;
+        if (wah.isEnabled())
+            s = wah.process (2.0f * s);
+        if (! phaser.isBypassed())
+            s = phaser.process (s);
+        if (amp.isEnabled())
+            amp.process (s);
+        s = std::clamp (0.5f * s, -1.0f, 1.0f);
+        s = 1.5f * s - 0.5f * (s * s * s);
+        delay.process (s, left, right);
+        reverb.process (left, right);
+    }
+
+    WahFilterHandle wah;
+    Phaser phaser;
+    AmpSimulatorHandle amp;
+    StereoDelay delay;
+    StereoReverb reverb;
+};
+
+struct Signal
+{
+    const char* name;
+    std::vector<float> samples;
+};
+
+std::vector<Signal> testSignals (float rate)
+{
+    std::vector<float> loud = noise (static_cast<int> (rate), 20.0f, 7u);
+    return { { "noise", noise (static_cast<int> (rate), 1.0f) },
+             { "sweep", sweep (static_cast<int> (rate), rate, 1.0f) },
+             { "loud noise", loud },
+             { "silence", std::vector<float> (4096, 0.0f) } };
+}
+
+template <typename Process>
+float checkedPeak (const std::vector<float>& input, Process&& process)
+{
+    const auto out = run (input, process);
+    EXPECT_TRUE (allFinite (out));
+    return peak (out);
+}
+} // namespace
+
+TEST (EffectChain, EveryWahModeStaysFiniteAndBounded)
+{
+    for (float rate : { 44100.0f, 48000.0f })
+        for (const Signal& signal : testSignals (rate))
+            for (int mode = 1; mode <= 4; ++mode)
+                for (float rateOrSensitivity : { 0.0f, 0.5f, 1.0f })
+                {
+                    SCOPED_TRACE (::testing::Message() << rate << " " << signal.name << " mode " << mode << " "
+                                                       << rateOrSensitivity);
+                    WahFilter wah (rate);
+                    wah.setMode (mode);
+                    wah.setRate (10.0f * rateOrSensitivity * rateOrSensitivity);
+                    wah.setSensitivity (rateOrSensitivity);
+                    wah.setPedal (rateOrSensitivity);
+                    EXPECT_LE (checkedPeak (signal.samples, [&] (float x) { return wah.process (2.0f * x); }), 1.0f);
+                }
+}
+
+TEST (EffectChain, EveryAmpTypeAndDriveStaysFiniteAndBounded)
+{
+    for (float rate : { 44100.0f, 48000.0f })
+        for (const Signal& signal : testSignals (rate))
+            for (int type = 0; type < ampTypeCount; ++type)
+                for (float overdrive : { 0.0f, 0.01f, 0.5f, 1.0f })
+                {
+                    SCOPED_TRACE (::testing::Message() << rate << " " << signal.name << " type " << type << " drive "
+                                                       << overdrive);
+                    AmpSimulator amp (rate);
+                    amp.setType (type);
+                    amp.setDrive (overdrive);
+                    const float highest = checkedPeak (signal.samples, [&] (float x) {
+                        amp.processMono (x);
+                        return x;
+                    });
+                    // Clean, the amplifier is linear: bounded by its gain times the input.
+                    EXPECT_LE (highest, 30.0f * std::max (1.0f, peak (signal.samples)));
+                }
+}
+
+TEST (EffectChain, PhaserDelayAndReverbStayFiniteAndBoundedAtTheirExtremes)
+{
+    for (float rate : { 44100.0f, 48000.0f })
+        for (const Signal& signal : testSignals (rate))
+            for (float v : { 0.0f, 0.5f, 1.0f })
+            {
+                SCOPED_TRACE (::testing::Message() << rate << " " << signal.name << " v " << v);
+                const float inputPeak = std::max (1.0f, peak (signal.samples));
+
+                Phaser phaser (rate);
+                phaser.setRate (20.0f * v * v);
+                phaser.setDepth (0.3f * v + 0.5f);
+                EXPECT_LE (checkedPeak (signal.samples, [&] (float x) { return phaser.process (x); }), 10.0f * inputPeak);
+
+                StereoDelay delay (rate);
+                delay.setLevel (v * v);
+                delay.setTime (v);
+                delay.setFeedback (0.95f * v);
+                delay.setSpread (v);
+                float right = 0.0f;
+                EXPECT_LE (checkedPeak (signal.samples, [&] (float x) {
+                               float left = 0.0f;
+                               delay.process (x, left, right);
+                               return left;
+                           }),
+                           21.0f * inputPeak);
+                EXPECT_TRUE (std::isfinite (right));
+
+                StereoReverb reverb (rate);
+                reverb.setWetLevel (v * v);
+                reverb.setFeedback (0.85f * v);
+                reverb.setDamping (v);
+                reverb.setSize (v + 0.5f);
+                EXPECT_LE (checkedPeak (signal.samples, [&] (float x) {
+                               float left = x, r = x;
+                               reverb.process (left, r);
+                               return r;
+                           }),
+                           20.0f * inputPeak);
+            }
+}
+
+TEST (EffectChain, NothingAllocatesAfterConstruction)
+{
+    {
+        test_support::AllocationCounter counter; // the counter itself sees allocations
+        std::vector<float> allocated (10);
+        EXPECT_EQ (counter.count(), 1);
+    }
+
+    Chain chain (48000.0f);
+    const auto input = noise (2000, 0.5f);
+
+    test_support::AllocationCounter counter;
+    for (int round = 0; round < 3; ++round)
+    {
+        chain.wah.setMode (round + 1);
+        chain.wah.setRate (3.0f);
+        chain.wah.setSensitivity (0.7f);
+        chain.wah.setPedal (0.3f);
+        chain.wah.reset();
+        chain.phaser.setRate (4.0f);
+        chain.phaser.setDepth (0.7f);
+        chain.phaser.setBypassed (round == 1);
+        chain.amp.setType (round + 2);
+        chain.amp.setDrive (0.4f);
+        chain.amp.reset();
+        chain.delay.setLevel (0.5f);
+        chain.delay.setTime (0.3f);
+        chain.delay.setFeedback (0.6f);
+        chain.delay.setSpread (0.7f);
+        chain.delay.clear();
+        chain.reverb.setWetLevel (0.4f);
+        chain.reverb.setFeedback (0.5f);
+        chain.reverb.setDamping (0.3f);
+        chain.reverb.setSize (0.5f + 0.5f * static_cast<float> (round));
+        chain.reverb.clear();
+        for (float x : input)
+        {
+            float left = 0.0f, right = 0.0f;
+            chain.process (x, left, right);
+        }
+    }
+    EXPECT_EQ (counter.count(), 0);
+}
+
+TEST (EffectChain, SettersFromAnotherThreadKeepTheOutputFinite)
+{
+    Chain chain (44100.0f);
+    std::atomic<bool> done { false };
+    std::thread controls ([&] {
+        for (int i = 0; ! done.load(); ++i)
+        {
+            const float v = static_cast<float> (i % 101) / 100.0f;
+            chain.wah.setMode (1 + i % 4);
+            chain.wah.setRate (10.0f * v * v);
+            chain.wah.setSensitivity (v);
+            chain.wah.setPedal (v);
+            chain.phaser.setRate (20.0f * v * v);
+            chain.phaser.setDepth (0.3f * v + 0.5f);
+            chain.amp.setDrive (v);
+            chain.amp.setType (i % 5);
+            chain.delay.setLevel (v * v);
+            chain.delay.setTime (v);
+            chain.delay.setFeedback (0.95f * v);
+            chain.delay.setSpread (1.0f - v);
+            chain.reverb.setWetLevel (v * v);
+            chain.reverb.setFeedback (0.85f * v);
+            chain.reverb.setDamping (v);
+            chain.reverb.setSize (v + 0.5f);
+            if (i % 17 == 0)
+            {
+                chain.wah.reset();
+                chain.amp.reset();
+                chain.delay.clear();
+                chain.reverb.clear();
+            }
+        }
+    });
+    bool finite = true;
+    for (float x : noise (44100, 0.8f))
+    {
+        float left = 0.0f, right = 0.0f;
+        chain.process (x, left, right);
+        finite = finite && std::isfinite (left) && std::isfinite (right);
+    }
+    done.store (true);
+    controls.join();
+    EXPECT_TRUE (finite);
+}
