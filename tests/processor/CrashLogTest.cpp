@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 
 namespace
 {
@@ -20,6 +21,33 @@ void crashAsThePlugInWould()
     const VelmoraAudioProcessor processor (folder.get());
     std::raise (SIGSEGV);
 }
+
+// The handler allocates and writes a file inside a signal handler, which ThreadSanitizer
+// reports as unsafe; it is unsafe by design (the process ends right after), so the
+// crashing children are told not to report it.
+class SignalUnsafeHandlerAllowed
+{
+public:
+    SignalUnsafeHandlerAllowed()
+    {
+        const char* current = std::getenv ("TSAN_OPTIONS");
+        previous = current != nullptr ? current : "";
+        hadPrevious = current != nullptr;
+        setenv ("TSAN_OPTIONS", (previous + ":report_signal_unsafe=0").toRawUTF8(), 1);
+    }
+
+    ~SignalUnsafeHandlerAllowed()
+    {
+        if (hadPrevious)
+            setenv ("TSAN_OPTIONS", previous.toRawUTF8(), 1);
+        else
+            unsetenv ("TSAN_OPTIONS");
+    }
+
+private:
+    juce::String previous;
+    bool hadPrevious = false;
+};
 
 juce::String readLog()
 {
@@ -48,6 +76,7 @@ TEST (CrashLog, ACrashingProcessLeavesALogWithCrLfLineEnds)
     (void) log.deleteFile();
 
     // The framework's handler ends the process with SIGKILL once the log is written.
+    const SignalUnsafeHandlerAllowed allowed;
     EXPECT_EXIT (crashWithHandlerInstalled(), testing::KilledBySignal (SIGKILL), "");
 
     ASSERT_TRUE (log.existsAsFile());
@@ -80,6 +109,7 @@ TEST (CrashLog, ASecondCrashReplacesTheWholeFile)
     (void) log.getParentDirectory().createDirectory();
     ASSERT_TRUE (log.replaceWithText (juce::String::repeatedString ("old crash ", 10000)));
 
+    const SignalUnsafeHandlerAllowed allowed;
     EXPECT_EXIT (crashWithHandlerInstalled(), testing::KilledBySignal (SIGKILL), "");
 
     const auto text = readLog();
