@@ -1,0 +1,225 @@
+#include "ClaviEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+void setUpFilter (StateVariableFilter& filter, float hz, float q)
+{
+    filter.setFrequency (hz);
+    filter.setResonance (q);
+}
+} // namespace
+
+ClaviEngine::ClaviEngine (float rate, float pitch, const std::filesystem::path& tuningFile)
+    : referencePitch (pitch),
+      sampleRate (rate),
+      sampler (rate, pitch / 440.0f),
+      brilliantFilter (rate),
+      trebleFilter (rate),
+      mediumFilter (rate),
+      softFilter (rate),
+      noiseFilter (rate),
+      bodyFilter (rate),
+      couplingFilter (rate),
+      feedbackFilter (rate)
+{
+    // 1. Path and note frequencies.
+    std::filesystem::path base = tuningFile;
+    if (! base.empty())
+    {
+        std::error_code ignored;
+        if (std::filesystem::is_directory (base, ignored))
+            base /= "ClaviTuning.bin";
+    }
+    tuningFilePath = TuningData::fileForRate (base, sampleRate).string();
+    computeNoteFrequencies (referencePitch, noteFrequency);
+
+    // 2. Offsets and note flags.
+    for (int n = 0; n < 128; ++n)
+    {
+        noteActive[n] = false;
+        noteReleased[n] = true;
+    }
+
+    // 3. Strings at their nominal frequencies, idle envelopes.
+    for (int i = 0; i < numStrings; ++i)
+    {
+        const auto& row = StringDispersionTable[(std::size_t) i];
+        strings[(std::size_t) i].tune (sampleRate, noteFrequency[29 + i], row.stages, row.coefficient);
+        strikeEnvelopes[(std::size_t) i] = RampEnvelope();
+        strikeEnvelopes[(std::size_t) i].sampleRate = sampleRate;
+    }
+
+    // 4. Glide rate and release follower decay (the follower's decay is taken in double).
+    glideRate = 0.0001f * 44100.0f / sampleRate;
+    followerDecay = (float) std::exp (std::log (0.01) / (double) (0.01f * sampleRate));
+
+    // 5. Noise, body, coupling and feedback filters.
+    noiseFilter.setResonance (15.0f);
+    setUpFilter (bodyFilter, 3300.0f, 5.0f);
+    setUpFilter (couplingFilter, 100.0f, 0.0f);
+    setUpFilter (feedbackFilter, 100.0f, 0.0f);
+
+    // 6. Pickup combs: one capacity of 2 ms; the position settings only move the length.
+    const int pickupCapacity = std::max (1, (int) (0.002f * sampleRate));
+    bridgePickup.allocate (pickupCapacity, (int) ((float) pickupCapacity * 0.262f));
+    bridgePickup.coefficient = 0.75f;
+    neckPickup.allocate (pickupCapacity, (int) ((float) pickupCapacity * 0.745f));
+    neckPickup.coefficient = 0.275f;
+
+    // 7, 8. Switches and tone filters.
+    updatePickupMix();
+    setUpFilter (brilliantFilter, 1100.0f, 1.0f);
+    setUpFilter (trebleFilter, 760.0f, 2.0f);
+    setUpFilter (mediumFilter, 2800.0f, 0.05f);
+    setUpFilter (softFilter, 1200.0f, 0.01f);
+
+    // 10. Bend envelope: 130 ms each way.
+    bendEnvelope.sampleRate = sampleRate;
+    bendEnvelope.peak = 1.0f;
+    bendEnvelope.attackStep = 1.0f / (0.13f * sampleRate);
+    bendEnvelope.releaseStep = bendEnvelope.attackStep;
+
+    // 11. Tuning from the cache, or by simulation.
+    checkTuningDataFile();
+
+    // 12. Strike combs: allocated once at the longest length the hardness setting can ask
+    // for, so that changing it later never allocates.
+    for (int i = 0; i < numStrings; ++i)
+    {
+        const float f = tuningData.target[i] + tuningData.adjust[i];
+        const float hardest = i < 23 ? 0.2f * 1.0f + 0.1f : 0.2f * 1.0f + 0.13f;
+        const float longest = (sampleRate / f) * hardest;
+        strikeCombs[(std::size_t) i].allocate (std::isfinite (longest) ? std::max (1, (int) longest) : 1, 1);
+    }
+    setHammerTipsHardness (0.5f);
+
+    // 13.
+    setStringQuality (0.5f);
+    releaseLossPole = 0.96f;
+    releaseLoopGain = 0.95f;
+    sampler.setZoneGain (NoiseSampler::woodNoiseZone, NoiseSampler::defaultWoodNoiseGain);
+}
+
+ClaviEngine::~ClaviEngine() = default;
+
+void ClaviEngine::computeNoteFrequencies (float pitch, float* frequencies)
+{
+    const double r = 1.059463094359;
+    double a = (double) pitch * 0.015625 * r * r * r;
+    for (int n = 0; n < 128; ++n)
+    {
+        frequencies[n] = (float) a;
+        a *= r;
+    }
+}
+
+void ClaviEngine::setStringDelay (int i, float glide)
+{
+    auto& s = strings[(std::size_t) i];
+    s.currentDelay = (1.0f - (glide + pitchBendOffset + aftertouchOffset)) * s.nominalDelay;
+}
+
+void ClaviEngine::updateStringDelays()
+{
+    for (int i = 0; i < numStrings; ++i)
+        setStringDelay (i, glideOffset[i]);
+}
+
+// audio thread
+float ClaviEngine::renderSample()
+{
+    // 1. Strike noise: a chaotic squaring sequence in double, band-passed.
+    const double q = noiseState * noiseState;
+    const double fraction = q - std::trunc (q);
+    noiseState = fraction + 19.0;
+    const float noise = 0.35f * (float) (2.0 * (fraction - 0.5));
+    noiseFilter.process (noise);
+    const float b = noiseFilter.band;
+
+    // 2. Bend envelope (keys 1 and 2).
+    if (bendEnvelope.state != RampEnvelope::idle)
+    {
+        const float v = bendEnvelope.stepBend();
+        pitchBendOffset = v > 0.0f ? 0.24f * v : (v < 0.0f ? 0.05f * v : 0.0f);
+        updateStringDelays();
+    }
+
+    // 3. Strings, from the top string down: the order of the two sums is part of the sound.
+    float strikeSum = 0.0f, stringSum = 0.0f;
+    for (int i = numStrings - 1; i >= 0; --i)
+    {
+        if (! noteActive[29 + i])
+            continue;
+
+        const float e = strikeEnvelopes[(std::size_t) i].stepStrike();
+        float v = e * b + e;
+        auto& comb = strikeCombs[(std::size_t) i];
+        comb.push (v);
+        v = v - comb.front();
+        const float y = strings[(std::size_t) i].process (v + couplingSignal);
+        strikeSum += v;
+        stringSum += y;
+
+        if (samplesSinceStrike[i] < 0x3fffffff)
+            ++samplesSinceStrike[i];
+        if (noteReleased[29 + i])
+            endReleasedString (i, y);
+    }
+
+    // 4. Coupling between the strings and the body resonance.
+    couplingFilter.process ((strikeSum + stringSum) * 0.09f);
+    float t = couplingFilter.high;
+    couplingSignal = strikeSum * 0.01f + t * 0.005f + externalInput;
+    bodyFilter.process (t * 1.5f);
+    t += bodyFilter.band;
+    t += sampler.renderVoice (0);
+
+    // 5. Pickups: neck first, then bridge.
+    neckPickup.push (t);
+    const float neckOut = t - neckPickup.coefficient * neckPickup.front();
+    bridgePickup.push (t);
+    const float bridgeOut = t - bridgePickup.coefficient * bridgePickup.front();
+    const float p = bridgeGain * bridgeOut + neckGain * neckOut;
+
+    // 6. Tone paths: all four filters run whatever their gains, so switching is seamless.
+    trebleFilter.process (p);
+    brilliantFilter.process (p);
+    mediumFilter.process (p);
+    softFilter.process (p);
+    float o = trebleGain * trebleFilter.high + brilliantGain * brilliantFilter.high
+              + mediumGain * mediumFilter.low + softGain * softFilter.low;
+
+    // 7. Special sample and output gain.
+    o += sampler.renderVoice (1);
+    return o * outputGain;
+}
+
+// Release of string i after this sample's output y: the pitch sinks towards its floor and
+// a peak follower decides when the string has died away.
+void ClaviEngine::endReleasedString (int i, float y)
+{
+    const float floor = i <= 51 ? -0.13f : -0.03f;
+    if (glideOffset[i] > floor)
+    {
+        glideOffset[i] -= glideRate;
+        setStringDelay (i, glideOffset[i]);
+    }
+
+    const float magnitude = std::abs (y);
+    const float f = (releaseFollower[i] - magnitude) * followerDecay + magnitude;
+    releaseFollower[i] = f;
+
+    // The follower alone would end a low string released straight after its strike before
+    // the strike has even come round the loop (the string's first output comes after one
+    // delay length, longer than the follower's 15 ms on the lowest keys). So a string also
+    // waits for its strike envelope to finish and for two trips round its loop.
+    if (f < 0.001f && strikeEnvelopes[(std::size_t) i].state == RampEnvelope::idle
+        && (float) samplesSinceStrike[i] > 2.0f * strings[(std::size_t) i].nominalDelay)
+    {
+        strings[(std::size_t) i].clear();
+        noteActive[29 + i] = false;
+    }
+}

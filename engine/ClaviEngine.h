@@ -1,0 +1,124 @@
+#pragma once
+
+#include "DelayLine.h"
+#include "NoiseSampler.h"
+#include "RampEnvelope.h"
+#include "StateVariableFilter.h"
+#include "StringDispersionTable.h"
+#include "StringWaveguide.h"
+#include "TuningData.h"
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+// The instrument's sound source: sixty waveguide strings (keys 41..100, each sounding an
+// octave below its note), a noise-modulated strike per string, coupling between the
+// strings, a bridge and a neck pickup comb, four switchable tone filters, and the wood
+// noise and special sample voices. One mono sample per renderSample() at its own rate.
+//
+// Threads: construction (which may rebuild the tuning cache, about a second) runs on
+// whichever thread builds the engine, before the engine is handed to the audio thread.
+// Everything else belongs to one thread at a time, normally the audio thread, and never
+// allocates, locks, waits or touches files: the owner hands setting changes over to that
+// thread (the engine has no locks of its own).
+//
+// Fields are public so that the owner can read state and tests can check exact values;
+// change state through the operations.
+class ClaviEngine
+{
+public:
+    static constexpr int numStrings = numClaviStrings;
+    static constexpr int firstKey = 41; // string i sounds key 41 + i, as MIDI note 29 + i
+
+    // tuningFile: the full path of the 44,100 Hz cache ("ClaviTuning.bin"), or a folder to
+    // hold it; other rates use a sibling file (TuningData::fileForRate). Empty: no file,
+    // the tuning is computed every time.
+    ClaviEngine (float sampleRate, float referencePitch, const std::filesystem::path& tuningFile);
+    ~ClaviEngine();
+    ClaviEngine (const ClaviEngine&) = delete;
+    ClaviEngine& operator= (const ClaviEngine&) = delete;
+
+    // audio thread
+    float renderSample();
+
+    // Notes, pitch and settings (audio thread, or whichever thread owns the engine).
+    void noteOn (int key, int velocity);
+    void noteOff (int key);
+    void allNotesOff();
+    void updateStringDelays();
+    void updatePickupMix();
+    void setPitchBend (float bend);      // -0.5..0.5
+    void setAftertouch (float pressure); // 0..1
+    void setDamper (float x);
+    void setStringQuality (float x);
+    void setHammerTipsHardness (float x); // never allocates after construction
+    void setReleaseLength (float x);
+    void setWoodNoise (float x);
+    void setBridgePickupPosition (float x);
+    void setNeckPickupPosition (float x);
+    void setBrilliant (bool on);
+    void setTreble (bool on);
+    void setMedium (bool on);
+    void setSoft (bool on);
+    void setPickupSwitchAB (bool on);
+    void setPickupSwitchCD (bool on);
+    void processFeedbackInput (float x);
+    void triggerSpecialSample() { sampler.trigger (1, 127, 1); }
+
+    // Note frequencies of reference pitch A: A/64 x r^(n+3), accumulated in double.
+    static void computeNoteFrequencies (float referencePitch, float* frequencies128);
+
+    // Period in samples of x by normalised autocorrelation over minLag..maxLag, or 0.
+    static double estimatePeriod (const double* x, int count, int minLag, int maxLag);
+
+    // Whether the values read from a cache file fit this engine (pitch, targets, ranges).
+    bool isUsableTuning (const TuningData& data) const;
+
+    // State ---------------------------------------------------------------------------
+    std::string tuningFilePath; // the file actually used for this rate; empty: none
+    float referencePitch;
+    float sampleRate;
+    float noteFrequency[128] = {};
+    float pitchBendOffset = 0.0f;
+    float aftertouchOffset = 0.0f;
+    float couplingSignal = 0.0f;
+    float damperLow = 1.3f;
+    float damperHigh = 1.0f;
+    float outputGain = 1.0f;
+    float releaseLossPole = 0.96f;
+    float releaseLoopGain = 0.95f;
+    float externalInput = 0.0f;
+    bool noteActive[128] = {};
+    bool noteReleased[128] = {};
+    float glideOffset[numStrings] = {};
+    float glideRate = 0.0f;
+    float releaseFollower[numStrings] = {};
+    float followerDecay = 0.0f;
+    float bridgeGain = 0.0f, neckGain = 1.0f;
+    float brilliantGain = 1.0f, trebleGain = 1.0f, mediumGain = 1.0f, softGain = 1.0f;
+    bool switchCD = true, switchAB = true;
+    std::array<StringWaveguide, numStrings> strings;
+    DelayLine bridgePickup, neckPickup;
+    std::array<DelayLine, numStrings> strikeCombs;
+    std::array<RampEnvelope, numStrings> strikeEnvelopes;
+    RampEnvelope bendEnvelope;
+    double noiseState = 1900.0 / 99.0;
+    NoiseSampler sampler;
+    StateVariableFilter brilliantFilter, trebleFilter, mediumFilter, softFilter;
+    StateVariableFilter noiseFilter, bodyFilter, couplingFilter, feedbackFilter;
+    TuningData tuningData;
+
+    // Samples each string has run since its last note-on (saturating): a released string
+    // may not end before its first reflections have come round (see renderSample).
+    int samplesSinceStrike[numStrings] = {};
+
+    // Whether the last construction loaded the cache (false: it was computed).
+    bool tuningLoadedFromFile = false;
+
+private:
+    void checkTuningDataFile();
+    void rebuildTuning();
+    void setStringDelay (int i, float glide);
+    void endReleasedString (int i, float y);
+};

@@ -1,0 +1,249 @@
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using engine_test::makeEngine;
+using engine_test::render;
+
+TEST (ClaviEngineNotes, NoteOnSetsTheStrikeFromKeyAndVelocity)
+{
+    struct Case
+    {
+        int key, velocity;
+        float peak;
+    };
+    const float v127 = 127.0f * 0.007874016f;
+    const Case cases[] = {
+        { 41, 127, v127 * 0.95f + 0.05f },        { 63, 127, v127 * 0.95f + 0.05f },
+        { 64, 127, 0.7f * v127 * 0.95f + 0.05f }, { 100, 64, 0.7f * (64.0f * 0.007874016f) * 0.95f + 0.05f },
+        { 41, 0, 0.05f },                         { 100, 0, 0.05f },
+    };
+    for (const auto& c : cases)
+    {
+        auto e = makeEngine();
+        const int i = c.key - 41;
+        e->noteOn (c.key, c.velocity);
+        const float v = (float) c.velocity * 0.007874016f;
+        const auto& s = e->strings[(std::size_t) i];
+        const auto& env = e->strikeEnvelopes[(std::size_t) i];
+        EXPECT_EQ (env.peak, c.peak) << c.key << "/" << c.velocity;
+        EXPECT_EQ (env.attackStep, 1.0f / ((1.1f - v) * 0.0005f * 44100.0f));
+        EXPECT_EQ (env.releaseStep, 1.0f / ((float) (61 - i) * 0.0005f * 44100.0f));
+        EXPECT_EQ (env.value, -env.attackStep);
+        EXPECT_EQ (env.state, RampEnvelope::attack);
+        EXPECT_EQ (s.loopGain, (float) i * 0.016666669f * 0.008f + 0.982f + v * 0.01f);
+        EXPECT_EQ (s.lossPole, i < 23 ? 1.3f * 0.2f : 1.0f * 0.02f);
+        EXPECT_EQ (s.lossComplement, 1.0f - s.lossPole);
+        EXPECT_EQ (e->releaseFollower[i], 1.0f);
+        EXPECT_TRUE (e->noteActive[c.key - 12]);
+        EXPECT_FALSE (e->noteReleased[c.key - 12]);
+        EXPECT_EQ (e->sampler.voices[0].gain, v * 0.12f); // wood noise restarts at this velocity
+    }
+}
+
+TEST (ClaviEngineNotes, NoteOffAppliesTheReleaseSettings)
+{
+    auto e = makeEngine();
+    e->setReleaseLength (1.0f);
+    EXPECT_EQ (e->releaseLossPole, 0.06f * 1.0f + 0.93f);
+    EXPECT_EQ (e->releaseLoopGain, 0.99f - 0.08f * 1.0f);
+    e->noteOn (70, 100);
+    e->noteOff (70);
+    EXPECT_TRUE (e->noteReleased[58]);
+    EXPECT_EQ (e->strings[29].lossPole, e->releaseLossPole);
+    EXPECT_EQ (e->strings[29].loopGain, e->releaseLoopGain);
+    EXPECT_EQ (e->strikeEnvelopes[29].state, RampEnvelope::attack); // left alone
+}
+
+TEST (ClaviEngineNotes, KeysOutsideTheStringsDoNothing)
+{
+    auto e = makeEngine();
+    for (int key : { 3, 20, 40, 101, 127, 300 })
+    {
+        e->noteOn (key, 100);
+        e->noteOff (key);
+    }
+    for (int n = 0; n < 128; ++n)
+    {
+        EXPECT_FALSE (e->noteActive[n]) << n;
+        EXPECT_TRUE (e->noteReleased[n]) << n;
+    }
+    EXPECT_EQ (e->bendEnvelope.state, RampEnvelope::idle);
+    EXPECT_EQ (e->sampler.voices[0].note, -1);
+}
+
+TEST (ClaviEngineNotes, BendKeysRaiseThePitchAndAnyLowKeyReleases)
+{
+    for (int releaseKey : { 0, 1, 2 })
+    {
+        auto e = makeEngine();
+        e->noteOn (2, 100);
+        EXPECT_EQ (e->bendEnvelope.peak, 0.6f);
+        render (*e, 6000); // 130 ms to the peak at 44,100 Hz
+        EXPECT_EQ (e->pitchBendOffset, 0.24f * 0.6f);
+        EXPECT_EQ (e->strings[10].currentDelay, (1.0f - (0.0f + 0.24f * 0.6f + 0.0f)) * e->strings[10].nominalDelay);
+        e->noteOff (releaseKey);
+        EXPECT_EQ (e->bendEnvelope.state, RampEnvelope::release);
+        render (*e, 6000);
+        EXPECT_EQ (e->pitchBendOffset, 0.0f);
+        EXPECT_EQ (e->strings[10].currentDelay, e->strings[10].nominalDelay);
+    }
+    auto e = makeEngine();
+    e->noteOn (1, 100);
+    EXPECT_EQ (e->bendEnvelope.peak, 0.1f);
+}
+
+TEST (ClaviEngineNotes, PitchBendAndPressureScaleEveryDelay)
+{
+    struct Case
+    {
+        float bend, pressure, scale;
+    };
+    const Case cases[] = { { 0.5f, 0.0f, 1.0f - 0.12f },
+                           { -0.5f, 0.0f, 1.0f - -0.025f },
+                           { 0.0f, 1.0f, 1.0f - 0.01f },
+                           { 0.25f, 0.5f, 1.0f - (0.0f + 0.06f + 0.005f) },
+                           { 40.0f, 7.0f, 1.0f - (0.0f + 0.12f + 0.01f) }, // limited to the ranges
+                           { NAN, NAN, 1.0f } };
+    for (const auto& c : cases)
+    {
+        auto e = makeEngine();
+        e->setPitchBend (c.bend);
+        e->setAftertouch (c.pressure);
+        for (int i : { 0, 30, 59 })
+            EXPECT_FLOAT_EQ (e->strings[(std::size_t) i].currentDelay, c.scale * e->strings[(std::size_t) i].nominalDelay)
+                << c.bend << " " << c.pressure;
+        e->setPitchBend (0.0f);
+        e->setAftertouch (0.0f);
+        EXPECT_EQ (e->strings[30].currentDelay, e->strings[30].nominalDelay);
+    }
+
+    // A note struck while pressure is applied starts at the pressed pitch.
+    auto e = makeEngine();
+    e->setAftertouch (1.0f);
+    e->noteOn (60, 100);
+    EXPECT_EQ (e->strings[19].currentDelay, (1.0f - (0.0f + 0.0f + 0.01f)) * e->strings[19].nominalDelay);
+}
+
+TEST (ClaviEngineNotes, AllNotesOffReleasesEveryStringButNotTheBend)
+{
+    auto e = makeEngine();
+    for (int key = 41; key <= 100; ++key)
+        e->noteOn (key, 100);
+    e->noteOn (2, 100);
+    e->allNotesOff();
+    for (int key = 41; key <= 100; ++key)
+        EXPECT_TRUE (e->noteReleased[key - 12]) << key;
+    EXPECT_EQ (e->bendEnvelope.state, RampEnvelope::attack);
+}
+
+TEST (ClaviEngineNotes, PickupSwitchesAndToneGains)
+{
+    struct Mix
+    {
+        bool cd, ab;
+        float bridge, neck;
+    };
+    for (const Mix m : { Mix { true, true, 0.0f, 1.0f }, Mix { true, false, 1.0f, 0.0f },
+                         Mix { false, true, 0.5f, 0.5f }, Mix { false, false, -1.0f, 1.0f } })
+    {
+        auto e = makeEngine();
+        e->setPickupSwitchCD (m.cd);
+        e->setPickupSwitchAB (m.ab);
+        EXPECT_EQ (e->bridgeGain, m.bridge);
+        EXPECT_EQ (e->neckGain, m.neck);
+    }
+
+    struct Tone
+    {
+        bool brilliant, treble, medium, soft;
+        float outputGain;
+    };
+    for (const Tone t : { Tone { true, true, true, true, 1.0f }, Tone { false, true, true, true, 1.4f },
+                          Tone { true, false, false, true, 1.4f }, Tone { false, false, false, false, 1.4f } })
+    {
+        auto e = makeEngine();
+        e->setBrilliant (t.brilliant);
+        e->setTreble (t.treble);
+        e->setMedium (t.medium);
+        e->setSoft (t.soft);
+        EXPECT_EQ (e->brilliantGain, t.brilliant ? 1.1f : 0.0f);
+        EXPECT_EQ (e->trebleGain, t.treble ? 1.4f : 0.0f);
+        EXPECT_EQ (e->mediumGain, t.medium ? 0.8f : 0.0f);
+        EXPECT_EQ (e->softGain, t.soft ? 1.0f : 0.0f);
+        EXPECT_NEAR (e->outputGain, t.outputGain, 1.0e-6f);
+    }
+}
+
+TEST (ClaviEngineNotes, PickupPositionsMoveOnlyTheLength)
+{
+    struct Case
+    {
+        float x;
+        int bridge, neck;
+    };
+    for (const Case c : { Case { 0.0f, 13, 45 }, Case { 0.5f, 23, 65 }, Case { 1.0f, 32, 85 },
+                          Case { -3.0f, 13, 45 }, Case { NAN, 13, 45 } })
+    {
+        auto e = makeEngine();
+        const float* bridgeStorage = e->bridgePickup.buffer.data();
+        const float* neckStorage = e->neckPickup.buffer.data();
+        render (*e, 77); // leave the write positions past the shortest length
+        e->setBridgePickupPosition (c.x);
+        e->setNeckPickupPosition (c.x);
+        EXPECT_EQ (e->bridgePickup.length, c.bridge) << c.x;
+        EXPECT_EQ (e->neckPickup.length, c.neck) << c.x;
+        EXPECT_EQ (e->bridgePickup.capacity, 88);
+        EXPECT_LT (e->bridgePickup.write, e->bridgePickup.length);
+        EXPECT_LT (e->neckPickup.write, e->neckPickup.length);
+        EXPECT_EQ (e->bridgePickup.buffer.data(), bridgeStorage);
+        EXPECT_EQ (e->neckPickup.buffer.data(), neckStorage);
+        e->noteOn (80, 127);
+        render (*e, 500);
+    }
+}
+
+TEST (ClaviEngineNotes, HammerHardnessSetsCombLengthsWithoutAllocating)
+{
+    auto e = makeEngine();
+    std::vector<const float*> storage;
+    for (const auto& comb : e->strikeCombs)
+        storage.push_back (comb.buffer.data());
+
+    for (float x : { 0.0f, 0.5f, 1.0f, 0.25f })
+    {
+        e->setHammerTipsHardness (x);
+        for (int i : { 0, 22, 23, 59 })
+        {
+            const float f = e->tuningData.target[i] + e->tuningData.adjust[i];
+            const float share = i < 23 ? 0.2f * x + 0.1f : 0.2f * x + 0.13f;
+            EXPECT_EQ (e->strikeCombs[(std::size_t) i].length, std::max (1, (int) ((44100.0f / f) * share)))
+                << i << " at " << x;
+            EXPECT_EQ (e->strikeCombs[(std::size_t) i].write, 0);
+        }
+    }
+    // String 0 at 0.5: 44100 / 48.9535 x 0.2 = 180 samples.
+    e->setHammerTipsHardness (0.5f);
+    EXPECT_EQ (e->strikeCombs[0].length, 180);
+    for (std::size_t i = 0; i < storage.size(); ++i)
+        EXPECT_EQ (e->strikeCombs[i].buffer.data(), storage[i]);
+}
+
+TEST (ClaviEngineNotes, SettingsWriteTheirFields)
+{
+    auto e = makeEngine();
+    e->setDamper (0.5f);
+    EXPECT_EQ (e->damperLow, 2.7f * 0.5f + 1.3f);
+    EXPECT_EQ (e->damperHigh, 27.0f * 0.5f + 1.0f);
+    e->noteOn (41, 100);
+    EXPECT_EQ (e->strings[0].lossPole, e->damperLow * 0.2f);
+    e->setStringQuality (1.0f);
+    EXPECT_EQ (e->noiseFilter.f, (1.0f / 44100.0f) * 2360.0f * 4.0f);
+    e->setWoodNoise (1.0f);
+    EXPECT_EQ (e->sampler.zones[0].gain, 0.22f * 1.0f + 0.01f);
+    auto other = makeEngine();
+    EXPECT_EQ (other->sampler.zones[0].gain, 0.12f); // each engine has its own zones
+    e->processFeedbackInput (1.0f);
+    EXPECT_EQ (e->externalInput, e->feedbackFilter.high);
+    EXPECT_NE (e->externalInput, 0.0f);
+}
