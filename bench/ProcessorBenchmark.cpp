@@ -167,8 +167,8 @@ void engineAndChainAlone (benchmark::State& state)
                                 set.reverb->process (outLeft, outRight);
                                 const auto v = set.outputLevel->process (outLeft, outRight);
                                 set.switcher->process();
-                                outLeft = outLeft * v * set.switcher->getGain();
-                                outRight = outRight * v * set.switcher->getGain();
+                                outLeft = outLeft * v * set.switcher->gain;
+                                outRight = outRight * v * set.switcher->gain;
                             }
 
                             left[(size_t) i] = outLeft;

@@ -17,7 +17,9 @@
 // their own defaults until every parameter is sent to them again.
 struct DspSet
 {
-    DspSet (float sampleRate, float referencePitch, const std::string& tuningFilePath);
+    // switchTarget receives the click-free switcher's actions at its silent point.
+    DspSet (float sampleRate, float referencePitch, const std::string& tuningFilePath,
+            ClickFreeSwitcher::Target* switchTarget);
 
     float sampleRate;
     std::unique_ptr<ClaviEngineHandle> engine;

@@ -209,7 +209,7 @@ void VelmoraAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
 
             const auto volume = outputLevel.process (outLeft, outRight);
             switcher.process();
-            const auto gain = switcher.getGain();
+            const auto gain = switcher.gain;
             outLeft = outLeft * volume * gain;
             outRight = outRight * volume * gain;
         }

@@ -110,17 +110,30 @@ void VelmoraAudioProcessor::applyParameter (int index, float x)
 }
 
 // Audio thread, or while no block can run. The effect switches and the amplifier type
-// wait for the click-free switcher's silent point; the action reads the processor's
-// current objects when it runs.
+// wait for the click-free switcher's silent point.
 void VelmoraAudioProcessor::postSwitchAction (int index, float value)
 {
     switch (index)
     {
-        case 15: dsp->switcher->post ([this, value] { dsp->wah->setEnabled (value > 0.0f); }); break;
-        case 21: dsp->switcher->post ([this, value] { dsp->phaser->setBypassed (! (value > 0.0f)); }); break;
-        case 18: dsp->switcher->post ([this, value] { dsp->amp->setEnabled (value > 0.0f); }); break;
-        case 19: dsp->switcher->post ([this, value] { dsp->amp->setType (static_cast<int> (value)); }); break;
+        case 15: dsp->switcher->post (ClickFreeSwitcher::wahEnabled, value); break;
+        case 21: dsp->switcher->post (ClickFreeSwitcher::phaserEnabled, value); break;
+        case 18: dsp->switcher->post (ClickFreeSwitcher::ampEnabled, value); break;
+        case 19: dsp->switcher->post (ClickFreeSwitcher::ampType, value); break;
         default: break;
+    }
+}
+
+// Audio thread, at the switcher's silent point: acts on the objects the processor owns
+// now, not on those that existed when the action was posted.
+void VelmoraAudioProcessor::applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value)
+{
+    switch (kind)
+    {
+        case ClickFreeSwitcher::wahEnabled: dsp->wah->setEnabled (value > 0.0f); break;
+        case ClickFreeSwitcher::phaserEnabled: dsp->phaser->setBypassed (! (value > 0.0f)); break;
+        case ClickFreeSwitcher::ampEnabled: dsp->amp->setEnabled (value > 0.0f); break;
+        case ClickFreeSwitcher::ampType: dsp->amp->setType (static_cast<int> (value)); break;
+        case ClickFreeSwitcher::numActionKinds: break;
     }
 }
 

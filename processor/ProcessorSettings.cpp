@@ -114,9 +114,9 @@ void VelmoraAudioProcessor::retune()
 
         const auto pitch = globalTuning.load();
         auto engine = std::make_unique<ClaviEngineHandle> (internalSampleRate.load(), pitch,
-                                                           getTuningFilePath().c_str(), &abortRetune);
+                                                           getTuningFilePath(), &abortRetune);
 
-        if (abortRetune.load() || retuner->threadShouldExit())
+        if (engine->engine->tuningAborted || abortRetune.load() || retuner->threadShouldExit())
         {
             retuneInterrupted.store (true);
             return;

@@ -102,7 +102,7 @@ void VelmoraAudioProcessor::buildParameters()
 void VelmoraAudioProcessor::initialiseDsp (float sampleRate)
 {
     const auto pitch = globalTuning.load();
-    dsp = std::make_unique<DspSet> (sampleRate, pitch, getTuningFilePath());
+    dsp = std::make_unique<DspSet> (sampleRate, pitch, getTuningFilePath(), static_cast<ClickFreeSwitcher::Target*> (this));
     builtPitch.store (pitch);
 }
 

@@ -36,7 +36,8 @@
 // - The global MIDI settings, the pickup feedback and the output peak are atomics.
 class VelmoraAudioProcessor : public juce::AudioProcessor,
                               public juce::ActionBroadcaster,
-                              public juce::AudioProcessorParameter::Listener
+                              public juce::AudioProcessorParameter::Listener,
+                              private ClickFreeSwitcher::Target
 {
 public:
     // The settings folder holds the bank file, the ".globals" file and the tuning cache.
@@ -157,6 +158,7 @@ private:
     void resendAllParameters();
     void applyParameter (int index, float value);
     void postSwitchAction (int index, float value);
+    void applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value) override;
     static bool writeEngineSetting (ClaviEngineHandle& engine, int index, float value);
 
     void adoptPendingEngine();

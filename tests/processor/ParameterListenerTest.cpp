@@ -146,7 +146,7 @@ TEST (ParameterListener, ResendingAnUnchangedSwitchStillFadesAndAnnounces)
     for (int block = 0; block < 1000; ++block)
     {
         (void) instrument.play (8);
-        lowestGain = juce::jmin (lowestGain, instrument.dsp().switcher->getGain());
+        lowestGain = juce::jmin (lowestGain, instrument.dsp().switcher->gain);
     }
 
     EXPECT_LT (lowestGain, 1.0e-3f);

@@ -4,9 +4,23 @@ namespace ProcessorTest
 {
 namespace
 {
+// One tuning cache file per model rate ("ClaviTuning.bin", "ClaviTuning48000.bin").
 juce::File sharedTuningCache()
 {
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("shared-tuning-cache.bin");
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("shared-tuning-cache");
+}
+
+void copyTuningFiles (const juce::File& from, const juce::File& to, bool replace)
+{
+    (void) to.createDirectory();
+
+    for (const auto& file : from.findChildFiles (juce::File::findFiles, false, "ClaviTuning*.bin"))
+    {
+        const auto target = to.getChildFile (file.getFileName());
+
+        if (replace || ! target.existsAsFile())
+            (void) file.copyFileTo (target);
+    }
 }
 } // namespace
 
@@ -15,9 +29,7 @@ SettingsFolder::SettingsFolder()
                   .getNonexistentChildFile ("settings", "", false))
 {
     (void) folder.createDirectory();
-
-    if (sharedTuningCache().existsAsFile())
-        (void) sharedTuningCache().copyFileTo (folder.getChildFile ("ClaviTuning.bin"));
+    copyTuningFiles (sharedTuningCache(), folder, true);
 }
 
 SettingsFolder::~SettingsFolder()
@@ -28,10 +40,7 @@ SettingsFolder::~SettingsFolder()
 
 void SettingsFolder::shareTuningCache() const
 {
-    const auto cache = folder.getChildFile ("ClaviTuning.bin");
-
-    if (cache.existsAsFile() && ! sharedTuningCache().existsAsFile())
-        (void) cache.copyFileTo (sharedTuningCache());
+    copyTuningFiles (folder, sharedTuningCache(), false);
 }
 
 Instrument::Instrument (double hostRate, int size)
