@@ -1,0 +1,20 @@
+#pragma once
+
+#include "RenderScript.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Runs a render script through the string-model engine alone: one mono sample per engine
+// sample, at the script's rate and reference pitch.
+namespace EngineRenderer
+{
+// Checks every event's command and arguments before anything is rendered.
+bool check (const RenderScript& script, std::string& error);
+
+// Renders the whole script. The tuning cache file (or folder) may be empty: the engine
+// then computes its tuning, which takes about a second.
+bool render (const RenderScript& script, const std::filesystem::path& tuningFile, std::vector<float>& output,
+             std::string& error);
+} // namespace EngineRenderer
