@@ -3,6 +3,7 @@
 // See README.md beside this file for the options and the script format.
 
 #include "EngineRenderer.h"
+#include "ProcessorRenderer.h"
 #include "RenderScript.h"
 #include "WavFile.h"
 
@@ -17,8 +18,9 @@ namespace
 int usage()
 {
     std::fprintf (stderr,
-                  "usage: velmora-render [--mode engine] [--rate HZ] [--pitch HZ] [--tuning PATH]\n"
-                  "                      [--length SAMPLES] <script> <output.wav>\n");
+                  "usage: velmora-render [--mode engine|processor] [--rate HZ] [--pitch HZ] [--tuning PATH]\n"
+                  "                      [--length SAMPLES] [--block SAMPLES] [--settings FOLDER]\n"
+                  "                      <script> <output.wav>\n");
     return 2;
 }
 
@@ -32,8 +34,8 @@ bool positiveNumber (const char* text, double& value)
 
 int main (int argc, char** argv)
 {
-    std::string mode = "engine", tuning, scriptPath, outputPath;
-    double rate = 0.0, pitch = 0.0, length = 0.0;
+    std::string mode = "engine", tuning, settings, scriptPath, outputPath;
+    double rate = 0.0, pitch = 0.0, length = 0.0, block = 512.0;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i)
     {
@@ -43,6 +45,13 @@ int main (int argc, char** argv)
             mode = argv[++i];
         else if (arg == "--tuning" && hasValue)
             tuning = argv[++i];
+        else if (arg == "--settings" && hasValue)
+            settings = argv[++i];
+        else if (arg == "--block" && hasValue)
+        {
+            if (! positiveNumber (argv[++i], block) || block != (double) (long long) block || block > 65536.0)
+                return usage();
+        }
         else if (arg == "--rate" && hasValue)
         {
             if (! positiveNumber (argv[++i], rate))
@@ -98,9 +107,32 @@ int main (int argc, char** argv)
             return 1;
         }
     }
+    else if (mode == "processor")
+    {
+        ProcessorRenderer::Options options;
+        options.blockSize = (int) block;
+        options.settingsFolder = settings;
+        options.tuningCache = tuning;
+        std::vector<float> left, right;
+
+        if (! ProcessorRenderer::render (script, options, left, right, error))
+        {
+            std::fprintf (stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
+            return 1;
+        }
+
+        if (! ProcessorRenderer::writeStereoFloatWav (outputPath, left, right, (std::uint32_t) script.sampleRate))
+        {
+            std::fprintf (stderr, "cannot write %s\n", outputPath.c_str());
+            return 1;
+        }
+
+        std::printf ("%s: %zu stereo frames at %g Hz\n", outputPath.c_str(), left.size(), (double) script.sampleRate);
+        return 0;
+    }
     else
     {
-        std::fprintf (stderr, "unknown mode '%s' (available: engine)\n", mode.c_str());
+        std::fprintf (stderr, "unknown mode '%s' (available: engine, processor)\n", mode.c_str());
         return 2;
     }
 
