@@ -114,7 +114,7 @@ void engineAndChainAlone (benchmark::State& state)
     const auto modelRate = hostRate == 96000.0 ? 48000.0f : static_cast<float> (hostRate);
     const auto hold = static_cast<int> (hostRate / modelRate) - 1;
 
-    DspSet set (modelRate, 440.0f, benchmarkSettingsFolder().getChildFile ("ClaviTuning.bin").getFullPathName().toStdString());
+    DspSet set (modelRate, 440.0f, benchmarkSettingsFolder().getChildFile ("ClaviTuning.bin").getFullPathName().toStdString(), nullptr);
     set.wah->setEnabled (true);
     set.wah->setMode (1);
     set.wah->setRate (2.5f);
