@@ -18,6 +18,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -33,6 +34,10 @@ const char* const programNames[numPrograms] = {
 
 constexpr float third = 1.0f / 3.0f;
 constexpr float twoThirds = 2.0f / 3.0f;
+
+// The programs' 0.805 was first stored one float step above the nearest float to 0.805
+// (the writer shows it as "0.8050000667572021"); it is kept bit for bit.
+const float p805 = std::nextafter (0.805f, 1.0f);
 
 // Normalised values, one row per parameter in table order, one column per program.
 const float programValues[numParameters][numPrograms] = {
@@ -59,8 +64,8 @@ const float programValues[numParameters][numPrograms] = {
     { 0.1f, 0.1f, 0.19f, 0.71f, 0.175f, 0, 0.18f, 0.145f, 0, 0.04f, 0.095f },            // sld_Overdrive
     { 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1 },                                                 // btn_PhaserSwitch
     { absent, absent, 0.195f, 0.195f, 0.195f, 0.2f, 0.225f, 0.135f, 0.2f, 0.2f, 0.11f }, // sld_PhaserRate
-    { absent, absent, 0.805f, 0.805f, 0.805f, 0.9f, 0.625f, 0.67f, 0.9f, 0.9f, 1 },      // sld_PhaserDepth
-    { 0, 0.805f, 0.12f, 0.525f, 0, 0.48f, 0.64f, 0.415f, 0.475f, 0.475f, 0.67f },        // sld_DelayLevel
+    { absent, absent, p805, p805, p805, 0.9f, 0.625f, 0.67f, 0.9f, 0.9f, 1 },      // sld_PhaserDepth
+    { 0, p805, 0.12f, 0.525f, 0, 0.48f, 0.64f, 0.415f, 0.475f, 0.475f, 0.67f },        // sld_DelayLevel
     { 0.6f, 0.78f, 0.65f, 0.45f, 0.025f, 0.27f, 0.6f, 0.785f, 0.6f, 0.25f, 0.39f },      // sld_DelayTime
     { 0.4f, 0.59f, 0.11f, 0.555f, 0.045f, 0.24f, 0.4f, 0.4f, 0.53f, 0.29f, 0.08f },      // sld_DelayFeedback
     { 1, 0, 0.03f, 0, 0.95f, 0, 1, 0.01f, 0.505f, 1, 0.03f },                            // sld_DelaySpread

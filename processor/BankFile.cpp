@@ -1,0 +1,131 @@
+#include "BankFile.h"
+
+#include "SafeXmlParser.h"
+
+#include <cmath>
+#include <limits>
+
+namespace BankFile
+{
+std::unique_ptr<juce::XmlElement> read (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    // Read as text first: parsing from the file itself would let the document pull in others.
+    return parseXmlSafely (file.loadFileAsString());
+}
+
+bool belongsToBank (const juce::XmlElement& root, const juce::String& bankName)
+{
+    return root.getTagName().equalsIgnoreCase (bankName);
+}
+
+bool isProgram (const juce::XmlElement& element)
+{
+    return element.getTagName() == "Program";
+}
+
+int readInt (const juce::XmlElement& element, const juce::String& attributeName, int defaultValue)
+{
+    if (! element.hasAttribute (attributeName))
+        return defaultValue;
+
+    // The framework's own reader overflows on long digit runs; this one saturates.
+    auto text = element.getStringAttribute (attributeName).getCharPointer().findEndOfWhitespace();
+    const bool negative = *text == '-';
+    if (negative || *text == '+')
+        ++text;
+
+    juce::int64 magnitude = 0;
+    constexpr juce::int64 limit = (juce::int64) std::numeric_limits<int>::max() + 1;
+
+    for (auto c = *text; c >= '0' && c <= '9'; c = *++text)
+        magnitude = std::min (limit, magnitude * 10 + (c - '0'));
+
+    const auto value = negative ? -magnitude : magnitude;
+    return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
+                               (juce::int64) std::numeric_limits<int>::max(), value);
+}
+
+ProgramInfo readProgram (const juce::XmlElement& program)
+{
+    ProgramInfo info;
+    info.id = readInt (program, "ID", 0);
+    info.name = program.getStringAttribute ("Name");
+    info.description = program.getStringAttribute ("Description");
+    info.auxInt = 0;
+    info.favorite = program.getBoolAttribute ("Favorite", false);
+    info.programChange = readInt (program, "ProgramChange", 0);
+
+    for (auto* child : program.getChildIterator())
+    {
+        if (child->getTagName() != "Parameter")
+            continue;
+
+        ParameterInfo parameter;
+        parameter.id = child->getStringAttribute ("ID");
+        parameter.name = child->getStringAttribute ("Name");
+        parameter.value = (float) child->getDoubleAttribute ("Value", 0.0);
+        parameter.valueString = child->getStringAttribute ("ValueString");
+        info.parameters.add (parameter);
+    }
+
+    return info;
+}
+
+std::vector<ParameterChange> readParameterChanges (const juce::XmlElement& program)
+{
+    std::vector<ParameterChange> changes;
+
+    for (int index = 0; index < numParameters; ++index)
+    {
+        const auto& id = parameterTable[index].id;
+
+        for (auto* child : program.getChildIterator())
+        {
+            if (child->getStringAttribute ("ID") != id)
+                continue;
+
+            const auto value = child->getDoubleAttribute ("Value", 0.0);
+
+            if (! std::isfinite (value) || value < 0.0)
+                continue;
+
+            changes.push_back ({ index, (float) std::min (value, 1.0) });
+        }
+    }
+
+    return changes;
+}
+
+bool write (const juce::XmlElement& document, const juce::File& file)
+{
+    // The framework writes to a temporary file beside the target and moves it over the
+    // target only when the whole document is on disk.
+    return document.writeTo (file);
+}
+
+bool replaceWithBytes (const juce::File& file, const void* data, size_t size)
+{
+    juce::TemporaryFile temporary (file);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk() || ! out.write (data, size))
+            return false;
+
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+bool copyReplacing (const juce::File& source, const juce::File& target)
+{
+    juce::TemporaryFile temporary (target);
+    return source.copyFileTo (temporary.getFile()) && temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace BankFile

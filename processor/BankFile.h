@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ProgramInfo.h"
+
+#include <memory>
+#include <vector>
+
+/** Reading and writing the program bank's XML: the bank file, its elements and the
+    plug-in state document share these. */
+namespace BankFile
+{
+/** The document in `file`, or null when it is missing, unreadable or not well-formed. */
+std::unique_ptr<juce::XmlElement> read (const juce::File& file);
+
+/** True for a root whose tag is the bank name in any letter case. */
+bool belongsToBank (const juce::XmlElement& root, const juce::String& bankName);
+
+/** Tags and attribute names are case-sensitive: only "Program" children are programs. */
+bool isProgram (const juce::XmlElement& element);
+
+/** Blanks, an optional sign and the leading decimal digits of the attribute's text
+    (no digits: 0), limited to the int range; `defaultValue` when the attribute is missing. */
+int readInt (const juce::XmlElement& element, const juce::String& attributeName, int defaultValue);
+
+/** A "Program" element as a list entry, with the file format's defaults for anything missing. */
+ProgramInfo readProgram (const juce::XmlElement& program);
+
+/** One value a program gives a parameter. */
+struct ParameterChange
+{
+    int parameterIndex;
+    float normalisedValue;
+};
+
+/** What applying `program` does, in order: for each parameter in index order, every child
+    (whatever its tag) whose "ID" is the parameter's ID, in document order. A missing "Value"
+    reads as 0; values that are negative or not finite are left out (the parameter keeps its
+    value) and values above 1 are limited to 1, so no listener ever sees a value outside 0..1. */
+std::vector<ParameterChange> readParameterChanges (const juce::XmlElement& program);
+
+/** Writes `document` in the framework's default format through a temporary file beside
+    `file` that replaces it only once complete. */
+bool write (const juce::XmlElement& document, const juce::File& file);
+
+/** Replaces `file` with `size` bytes the same way. */
+bool replaceWithBytes (const juce::File& file, const void* data, size_t size);
+
+/** Copies `source` over `target` through a temporary file, so `target` is either the old
+    copy or the whole new one. */
+bool copyReplacing (const juce::File& source, const juce::File& target);
+} // namespace BankFile

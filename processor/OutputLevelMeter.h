@@ -1,0 +1,44 @@
+#pragma once
+
+#include <atomic>
+
+/** The last gain stage of the output and the level the editor shows.
+
+    It applies the smoothed "sld_Volume" value and follows the peak of the result. The
+    step runs once per model sample on the audio thread; the target volume is written
+    from whichever thread changes the parameter and the display peak is read by the
+    editor's timer, each through a relaxed atomic, so no side ever waits for the other.
+*/
+class OutputLevelMeter
+{
+public:
+    explicit OutputLevelMeter (float dspSampleRate) noexcept;
+
+    /** Smooths the volume one step, follows the peak of (left, right) scaled by it and
+        returns the volume to apply; the caller multiplies both channels by it. Audio thread. */
+    float processSample (float left, float right) noexcept;
+
+    void setTargetVolume (float volume) noexcept { targetVolume.store (volume, std::memory_order_relaxed); }
+    float getTargetVolume() const noexcept { return targetVolume.load (std::memory_order_relaxed); }
+
+    /** The peak as of the last step. Any thread. */
+    float getDisplayPeak() const noexcept { return displayPeak.load (std::memory_order_relaxed); }
+
+    // Audio-thread state, for the processor and tests.
+    float getSmoothedVolume() const noexcept { return smoothedVolume; }
+    float getPeak() const noexcept { return peak; }
+    float getPeakDecay() const noexcept { return peakDecay; }
+    float getSampleRate() const noexcept { return sampleRate; }
+
+private:
+    static_assert (std::atomic<float>::is_always_lock_free);
+
+    std::atomic<float> targetVolume{ 1.0f };
+    float smoothedVolume = 0.0f; // starts silent, so the output fades in after every DSP set-up
+    float smoothing = 0.99f;
+    float smoothingInput = 1.0f - 0.99f;
+    float sampleRate;
+    float peak = 0.0f;
+    float peakDecay; // a peak falls to one hundredth in 5 seconds
+    std::atomic<float> displayPeak{ 0.0f };
+};

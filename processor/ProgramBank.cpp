@@ -1,0 +1,487 @@
+#include "ProgramBank.h"
+
+#include "BankFile.h"
+#include "EmbeddedResources.h"
+#include "SafeXmlParser.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+
+const char* const ProgramBank::notLoadedName = "PROGRAMS NOT LOADED!";
+const char* const ProgramBank::emptyProgramName = "Empty Program";
+const char* const ProgramBank::defaultProgramName = "DEFAULT PROGRAM";
+const char* const ProgramBank::factoryBankResource = "Velmora_FactoryBank_xml";
+
+//==============================================================================
+ProgramBank::ProcessorParameters::ProcessorParameters (const juce::Array<juce::AudioProcessorParameter*>& list)
+    : parameters (list)
+{
+}
+
+float ProgramBank::ProcessorParameters::getParameterValue (int index) const
+{
+    auto* parameter = parameters[index];
+    return parameter != nullptr ? parameter->getValue() : 0.0f;
+}
+
+juce::String ProgramBank::ProcessorParameters::getParameterName (int index) const
+{
+    auto* parameter = parameters[index];
+    return parameter != nullptr ? parameter->getName (9999) : juce::String();
+}
+
+void ProgramBank::ProcessorParameters::setParameterValueNotifyingHost (int index, float normalisedValue)
+{
+    if (auto* parameter = parameters[index])
+        parameter->setValueNotifyingHost (normalisedValue);
+}
+
+//==============================================================================
+ProgramBank::ProgramBank (const juce::File& settingsFolder, const juce::String& name, ParameterTarget& target)
+    : folder (settingsFolder),
+      bankName (name.replaceCharacter (' ', '-')),
+      bankFile (settingsFolder.getChildFile (bankName + ".programs")),
+      backupFile (settingsFolder.getChildFile (bankName + ".programs.bak")),
+      parameters (target)
+{
+    folder.createDirectory();
+
+    if (! loadBank())
+        restoreFactoryBank();
+}
+
+juce::File ProgramBank::getUnreadableCopyFile (int number) const
+{
+    return folder.getChildFile (bankName + ".programs.unreadable" + (number > 1 ? juce::String (number) : ""));
+}
+
+//==============================================================================
+ProgramBank::ReadResult ProgramBank::readProgramList()
+{
+    programs.clearQuick();
+    auto root = BankFile::read (bankFile);
+    auto result = ReadResult::loaded;
+
+    if (root != nullptr && BankFile::belongsToBank (*root, bankName))
+    {
+        for (auto* child : root->getChildIterator())
+            if (BankFile::isProgram (*child))
+                programs.add (BankFile::readProgram (*child));
+
+        // Stable, so programs sharing an ID (a hand-edited file) keep their file order.
+        std::stable_sort (programs.begin(), programs.end(),
+                          [] (const ProgramInfo& a, const ProgramInfo& b) { return a.id < b.id; });
+    }
+    else
+    {
+        result = bankFile.exists() ? ReadResult::unreadable : ReadResult::missing;
+    }
+
+    programCount = programs.size();
+    return result;
+}
+
+bool ProgramBank::loadBank()
+{
+    const juce::ScopedLock sl (lock);
+
+    if (readProgramList() == ReadResult::loaded)
+        return true;
+
+    // The fallback writes through saveProgramLocked, which reloads the list without
+    // falling back again, so a file that stays unreadable can never make this recurse.
+    saveProgramLocked (defaultProgramName);
+    return false;
+}
+
+bool ProgramBank::keepUnreadableCopy()
+{
+    for (int number = 1; number <= 1000; ++number)
+    {
+        const auto copy = getUnreadableCopyFile (number);
+
+        if (! copy.exists())
+            return bankFile.copyFileTo (copy);
+    }
+
+    return false;
+}
+
+void ProgramBank::backUp()
+{
+    // A failed backup does not stop the change it precedes.
+    if (bankFile.existsAsFile())
+        BankFile::copyReplacing (bankFile, backupFile);
+}
+
+//==============================================================================
+int ProgramBank::saveProgram (const juce::String& name)
+{
+    const juce::ScopedLock sl (lock);
+    return saveProgramLocked (name);
+}
+
+int ProgramBank::saveProgramLocked (const juce::String& name)
+{
+    auto root = BankFile::read (bankFile);
+
+    if (root != nullptr && BankFile::belongsToBank (*root, bankName))
+    {
+        backUp();
+    }
+    else
+    {
+        // Whatever is there and cannot be read as this bank may still be someone's
+        // programs: it is kept aside before a new bank replaces it, or nothing is written.
+        if (bankFile.exists() && ! keepUnreadableCopy())
+            return -1;
+
+        root = std::make_unique<juce::XmlElement> (bankName);
+    }
+
+    juce::XmlElement* program = nullptr;
+    int id = 0;
+
+    for (auto* child : root->getChildIterator())
+    {
+        if (BankFile::isProgram (*child) && child->getStringAttribute ("Name") == name)
+        {
+            program = child;
+            id = BankFile::readInt (*child, "ID", 0);
+            break;
+        }
+    }
+
+    if (program == nullptr)
+    {
+        id = nextProgramIdFor (root.get());
+        program = root->createNewChildElement ("Program");
+        program->setAttribute ("ID", id);
+        program->setAttribute ("Name", name);
+        program->setAttribute ("Description", juce::String());
+        program->setAttribute ("Favorite", 0);
+        program->setAttribute ("ProgramChange", -1);
+    }
+
+    storeCurrentValues (*program);
+
+    if (! BankFile::write (*root, bankFile))
+        return -1;
+
+    readProgramList();
+    return findPosition (id);
+}
+
+void ProgramBank::storeCurrentValues (juce::XmlElement& program)
+{
+    for (int index = 0; index < numParameters; ++index)
+    {
+        const auto& id = parameterTable[index].id;
+        const auto displayName = parameters.getParameterName (index);
+        const auto value = (double) parameters.getParameterValue (index);
+
+        // Every element a selection would apply gets the value, so the program comes back
+        // exactly as saved. An element of an older parameter set that bears this
+        // parameter's name under an ID no parameter has any more is kept up to date too.
+        bool hasElementWithId = false;
+        juce::XmlElement* olderElement = nullptr;
+
+        for (auto* child : program.getChildIterator())
+        {
+            if (child->isTextElement())
+                continue;
+
+            const auto childId = child->getStringAttribute ("ID");
+
+            if (childId == id)
+            {
+                child->setAttribute ("Value", value);
+                hasElementWithId = true;
+            }
+            else if (olderElement == nullptr && displayName.isNotEmpty()
+                     && child->getStringAttribute ("Name") == displayName && findParameterIndex (childId) < 0)
+            {
+                olderElement = child;
+            }
+        }
+
+        if (olderElement != nullptr)
+            olderElement->setAttribute ("Value", value);
+
+        if (! hasElementWithId)
+        {
+            auto* element = program.createNewChildElement ("Parameter");
+            element->setAttribute ("ID", id);
+            element->setAttribute ("Name", displayName);
+            element->setAttribute ("Value", value);
+        }
+    }
+}
+
+//==============================================================================
+bool ProgramBank::selectProgram (int index)
+{
+    const juce::ScopedLock sl (lock);
+
+    auto root = BankFile::read (bankFile);
+    if (root == nullptr || ! BankFile::belongsToBank (*root, bankName))
+        return false;
+
+    auto* program = findProgramElement (*root, index);
+    if (program == nullptr)
+        return false;
+
+    applyChanges (*program);
+    currentIndex = index;
+    return true;
+}
+
+void ProgramBank::applyChanges (const juce::XmlElement& program)
+{
+    for (const auto& change : BankFile::readParameterChanges (program))
+        parameters.setParameterValueNotifyingHost (change.parameterIndex, change.normalisedValue);
+}
+
+bool ProgramBank::deleteProgram (int index)
+{
+    const juce::ScopedLock sl (lock);
+
+    auto root = BankFile::read (bankFile);
+    if (root == nullptr || ! BankFile::belongsToBank (*root, bankName))
+        return false;
+
+    auto* program = findProgramElement (*root, index);
+    if (program == nullptr)
+        return false;
+
+    root->removeChildElement (program, true);
+
+    if (! BankFile::write (*root, bankFile))
+        return false;
+
+    loadBank();
+
+    if (programs.isEmpty())
+    {
+        initialiseProgram();
+        saveProgramLocked (defaultProgramName);
+    }
+
+    return true;
+}
+
+void ProgramBank::initialiseProgram()
+{
+    const juce::ScopedLock sl (lock);
+
+    for (int index = 0; index < numParameters; ++index)
+    {
+        const auto& row = parameterTable[index];
+        parameters.setParameterValueNotifyingHost (index, normaliseParameterValue (row.id, row.value));
+    }
+}
+
+bool ProgramBank::setProgramAttribute (int index, const juce::String& attributeName, const juce::String& value)
+{
+    // A name the writer would put in the file as it stands but that no reader accepts
+    // would make the whole bank unreadable.
+    if (! isSafeXmlName (attributeName))
+        return false;
+
+    const juce::ScopedLock sl (lock);
+
+    auto root = BankFile::read (bankFile);
+    if (root == nullptr || ! BankFile::belongsToBank (*root, bankName))
+        return false;
+
+    auto* program = findProgramElement (*root, index);
+    if (program == nullptr)
+        return false;
+
+    program->setAttribute (attributeName, value);
+
+    if (! BankFile::write (*root, bankFile))
+        return false;
+
+    loadBank();
+    return true;
+}
+
+bool ProgramBank::restoreFactoryBank()
+{
+    const juce::ScopedLock sl (lock);
+
+    int size = 0;
+    const auto* data = EmbeddedResources::getNamedResource (factoryBankResource, size);
+    if (data == nullptr || size <= 0)
+        return false;
+
+    auto current = BankFile::read (bankFile);
+
+    if (current != nullptr && BankFile::belongsToBank (*current, bankName))
+        backUp();
+    else if (bankFile.exists() && ! keepUnreadableCopy())
+        return false;
+
+    const bool written = BankFile::replaceWithBytes (bankFile, data, (size_t) size);
+    loadBank();
+    return written;
+}
+
+//==============================================================================
+juce::XmlElement* ProgramBank::findProgramElement (juce::XmlElement& root, int index) const
+{
+    if (index < 0 || index >= programs.size())
+        return nullptr;
+
+    const auto id = programs.getReference (index).id;
+
+    for (auto* child : root.getChildIterator())
+        if (BankFile::isProgram (*child) && BankFile::readInt (*child, "ID", 0) == id)
+            return child;
+
+    return nullptr;
+}
+
+int ProgramBank::findPosition (int id) const
+{
+    for (int i = 0; i < programs.size(); ++i)
+        if (programs.getReference (i).id == id)
+            return i;
+
+    return -1;
+}
+
+int ProgramBank::nextProgramIdFor (const juce::XmlElement* root) const
+{
+    // The file may hold programs another instance added since the list was read.
+    std::set<int> ids;
+    for (const auto& program : programs)
+        ids.insert (program.id);
+
+    if (root != nullptr)
+        for (auto* child : root->getChildIterator())
+            if (BankFile::isProgram (*child))
+                ids.insert (BankFile::readInt (*child, "ID", 0));
+
+    if (ids.empty())
+        return 0;
+
+    if (*ids.rbegin() < std::numeric_limits<int>::max())
+        return *ids.rbegin() + 1;
+
+    // Only a hand-edited file reaches the top of the range; a gap is the only ID left.
+    int candidate = 0;
+    while (ids.count (candidate) != 0)
+        ++candidate;
+    return candidate;
+}
+
+int ProgramBank::getNextProgramId() const
+{
+    const juce::ScopedLock sl (lock);
+    return nextProgramIdFor (nullptr);
+}
+
+ProgramInfo ProgramBank::createEmptyProgram() const
+{
+    ProgramInfo program;
+    program.id = getNextProgramId();
+    program.name = "NEW PROGRAM";
+    program.description = "New empty program";
+    program.auxInt = 0;
+    program.favorite = false;
+    program.programChange = -1;
+
+    for (const auto& row : parameterTable)
+        program.parameters.add (row);
+
+    return program;
+}
+
+//==============================================================================
+juce::String ProgramBank::nameAt (int index) const
+{
+    return juce::isPositiveAndBelow (index, programs.size()) ? programs.getReference (index).name : juce::String();
+}
+
+juce::String ProgramBank::getProgramName (int index) const
+{
+    const juce::ScopedLock sl (lock);
+
+    if (programs.isEmpty())
+        return notLoadedName;
+
+    return index < programs.size() ? nameAt (index) : juce::String (emptyProgramName);
+}
+
+juce::String ProgramBank::getCurrentProgramName() const
+{
+    const juce::ScopedLock sl (lock);
+
+    if (programs.isEmpty())
+        return notLoadedName;
+
+    return nameAt (currentIndex);
+}
+
+juce::Array<ProgramInfo> ProgramBank::getPrograms() const
+{
+    const juce::ScopedLock sl (lock);
+    return programs;
+}
+
+//==============================================================================
+juce::String ProgramBank::getStateAsXml() const
+{
+    const juce::ScopedLock sl (lock);
+
+    juce::XmlElement root (bankName);
+    auto* program = root.createNewChildElement ("Program");
+    program->setAttribute ("ID", 0);
+    program->setAttribute ("Name", getCurrentProgramName());
+    program->setAttribute ("Description", juce::String());
+    program->setAttribute ("Favorite", 0);
+    program->setAttribute ("ProgramChange", -1);
+    program->setAttribute ("ProgramIndex", currentIndex.load());
+
+    for (int index = 0; index < numParameters; ++index)
+    {
+        auto* element = program->createNewChildElement ("Parameter");
+        element->setAttribute ("ID", parameterTable[index].id);
+        element->setAttribute ("Name", parameters.getParameterName (index));
+        element->setAttribute ("Value", (double) parameters.getParameterValue (index));
+    }
+
+    return root.toString();
+}
+
+juce::String ProgramBank::setStateFromXml (const juce::String& text)
+{
+    const juce::ScopedLock sl (lock);
+
+    auto root = parseXmlSafely (text);
+    if (root == nullptr || ! BankFile::belongsToBank (*root, bankName))
+        return {};
+
+    const juce::XmlElement* program = nullptr;
+    for (auto* child : root->getChildIterator())
+    {
+        if (BankFile::isProgram (*child))
+        {
+            program = child;
+            break;
+        }
+    }
+
+    if (program == nullptr)
+        return {};
+
+    const auto index = BankFile::readInt (*program, "ProgramIndex", 0);
+    if (juce::isPositiveAndBelow (index, programs.size()))
+        currentIndex = index;
+
+    applyChanges (*program);
+    return program->getStringAttribute ("Name");
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "ProgramInfo.h"
+
+#include <atomic>
+
+/** The instrument's programs: one XML bank file in the settings folder, its ".bak" copy,
+    an in-memory list of the programs sorted by ID, and the current position in it.
+
+    The file is the only truth. Every operation that applies or changes a program reads
+    it again, and every change rewrites it whole through a temporary file. The list only
+    serves names, IDs and counts.
+
+    Threads: every operation may run on any thread except the audio thread (they read and
+    write files). One recursive lock serialises them, held while values are applied, so
+    parameter listeners run on the calling thread under it and may call back into the
+    bank; they must not wait for another thread that calls into the bank. The program
+    count and the current index are also readable without the lock, from any thread.
+*/
+class ProgramBank
+{
+public:
+    /** The parameters the bank reads and applies, by row of `parameterTable`. The
+        processor hands over its own parameters (see ProcessorParameters); tests can
+        plug in anything. */
+    class ParameterTarget
+    {
+    public:
+        virtual ~ParameterTarget() = default;
+        /** Normalised value, 0..1. */
+        virtual float getParameterValue (int index) const = 0;
+        virtual juce::String getParameterName (int index) const = 0;
+        /** Sets the normalised value and runs the parameter's listeners at once, on this thread. */
+        virtual void setParameterValueNotifyingHost (int index, float normalisedValue) = 0;
+    };
+
+    /** ParameterTarget over the processor's parameter list (a parameter's index is its row). */
+    class ProcessorParameters final : public ParameterTarget
+    {
+    public:
+        explicit ProcessorParameters (const juce::Array<juce::AudioProcessorParameter*>& parameters);
+        float getParameterValue (int index) const override;
+        juce::String getParameterName (int index) const override;
+        void setParameterValueNotifyingHost (int index, float normalisedValue) override;
+
+    private:
+        juce::Array<juce::AudioProcessorParameter*> parameters;
+    };
+
+    /** Creates the settings folder if needed and loads the bank; a bank that had to fall
+        back to the one-program bank is then replaced by the factory bank. The caller
+        selects a program afterwards. `parameters` must outlive the bank. */
+    ProgramBank (const juce::File& settingsFolder, const juce::String& bankName, ParameterTarget& parameters);
+
+    /** Refills the list from the bank file. When the file is missing or cannot be read as
+        this bank's, an unreadable file is first kept under a name of its own, then a bank
+        holding one "DEFAULT PROGRAM" with the current values is written, and false returned. */
+    bool loadBank();
+
+    /** Stores the current values as the program of that exact name (overwriting it in place,
+        or appending it with a new ID). Returns its position in the reloaded list, or -1 when
+        nothing was written. */
+    int saveProgram (const juce::String& name);
+
+    /** Applies the program at that position, read from the file, and makes it current.
+        False when the position or the program was not found; nothing changes then. */
+    bool selectProgram (int index);
+
+    /** Removes that program from the file. Deleting the last one leaves one "DEFAULT PROGRAM"
+        with the defaults. False when nothing was removed. */
+    bool deleteProgram (int index);
+
+    /** Sets every parameter to its table default; touches no file, keeps the current index. */
+    void initialiseProgram();
+
+    /** Sets one attribute of that program's element in the file (renaming uses "Name").
+        No backup is made. False when nothing was written. */
+    bool setProgramAttribute (int index, const juce::String& attributeName, const juce::String& value);
+
+    /** Replaces the bank file with the embedded factory bank (after backing it up) and reloads.
+        False when the resource is missing or the file could not be written. */
+    bool restoreFactoryBank();
+
+    /** The plug-in state: the current position and every parameter's current value. Reads no file. */
+    juce::String getStateAsXml() const;
+
+    /** Applies a state document to the current position and the parameters and returns the
+        name it carries; empty text and no change when the text holds no usable document. */
+    juce::String setStateFromXml (const juce::String& text);
+
+    juce::String getProgramName (int index) const;
+    juce::String getCurrentProgramName() const;
+    juce::Array<ProgramInfo> getPrograms() const;
+
+    /** Lock-free; any thread, the audio thread included. */
+    int getCurrentProgramIndex() const noexcept { return currentIndex.load(); }
+    int getNumPrograms() const noexcept { return programCount.load(); }
+
+    /** The largest ID in the list plus 1 (0 for an empty list); never fills a gap. */
+    int getNextProgramId() const;
+
+    /** A program with the table defaults, "NEW PROGRAM" and the next ID. Touches nothing. */
+    ProgramInfo createEmptyProgram() const;
+
+    juce::File getBankFile() const { return bankFile; }
+    juce::File getBackupFile() const { return backupFile; }
+
+    /** Where an unreadable bank file is kept before anything replaces it: the bank file's
+        name + ".unreadable", then ".unreadable2", ".unreadable3"... never overwriting one. */
+    juce::File getUnreadableCopyFile (int number) const;
+
+    static const char* const notLoadedName;     // "PROGRAMS NOT LOADED!"
+    static const char* const emptyProgramName;  // "Empty Program"
+    static const char* const defaultProgramName; // "DEFAULT PROGRAM"
+    static const char* const factoryBankResource; // "Velmora_FactoryBank_xml"
+
+private:
+    enum class ReadResult
+    {
+        loaded,
+        missing,
+        unreadable
+    };
+
+    ReadResult readProgramList();
+    int saveProgramLocked (const juce::String& name);
+    bool keepUnreadableCopy();
+    void backUp();
+    void applyChanges (const juce::XmlElement& program);
+    void storeCurrentValues (juce::XmlElement& program);
+    int nextProgramIdFor (const juce::XmlElement* root) const;
+    int findPosition (int id) const;
+    juce::XmlElement* findProgramElement (juce::XmlElement& root, int index) const;
+    juce::String nameAt (int index) const;
+
+    const juce::File folder;
+    const juce::String bankName;
+    const juce::File bankFile;
+    const juce::File backupFile;
+    ParameterTarget& parameters;
+
+    juce::CriticalSection lock; // recursive: listeners may call back in
+    juce::Array<ProgramInfo> programs; // sorted by ascending id
+    std::atomic<int> currentIndex{ -1 };
+    std::atomic<int> programCount{ 0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgramBank)
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/** Parses XML that comes from outside the program (a bank file, a host's state block).
+
+    The framework's parser recurses once per nesting level and expands entities declared
+    in a document type definition, so a hostile or damaged file could exhaust the stack or
+    expand without end. The text is first checked, without recursion, against the plain
+    XML our own writer produces (elements, quoted attributes, text, the five named and the
+    numeric character references, comments, processing instructions and CDATA, nested at
+    most `maxDepth` deep); only text that passes goes to the framework's parser, and never
+    from a file, so a document can never make it read another one. Anything else yields
+    null, exactly as a document that does not parse.
+*/
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int maxDepth = 32);
+
+/** The check alone: true when `text` is a document parseXmlSafely hands to the parser. */
+bool isSafeXmlStructure (const juce::String& text, int maxDepth = 32);
+
+/** True for a non-empty tag or attribute name made only of ASCII letters, digits and
+    "_-:." — names that the check above accepts when our writer puts them in a file. */
+bool isSafeXmlName (const juce::String& name);

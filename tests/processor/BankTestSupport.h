@@ -1,0 +1,121 @@
+#pragma once
+
+#include "EmbeddedResources.h"
+#include "ParameterTable.h"
+#include "ProgramBank.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+/** A fresh folder under the system's temporary folder, removed with everything in it. */
+struct TemporaryFolder
+{
+    TemporaryFolder()
+        : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                    .getNonexistentChildFile ("velmora-bank-test", "", false))
+    {
+        root.createDirectory();
+    }
+
+    ~TemporaryFolder() { root.deleteRecursively(); }
+
+    juce::File root;
+};
+
+/** The 32 framework parameters built from the table, as the processor builds them, with
+    a record of every value their listeners were told. */
+class TestParameters
+{
+public:
+    struct Change
+    {
+        int index;
+        float value;
+        bool operator== (const Change& other) const { return index == other.index && value == other.value; }
+    };
+
+    TestParameters()
+    {
+        for (int index = 0; index < numParameters; ++index)
+        {
+            auto parameter = createParameter (parameterTable[index]);
+            recorders.push_back (std::make_unique<Recorder> (*this, index));
+            parameter->addListener (recorders.back().get());
+            list.add (parameter.get());
+            owned.add (parameter.release());
+        }
+
+        adapter = std::make_unique<ProgramBank::ProcessorParameters> (list);
+    }
+
+    ~TestParameters()
+    {
+        for (int index = 0; index < numParameters; ++index)
+            list[index]->removeListener (recorders[(size_t) index].get());
+    }
+
+    ProgramBank::ParameterTarget& target() { return *adapter; }
+
+    float value (const char* id) const { return list[findParameterIndex (id)]->getValue(); }
+    float value (int index) const { return list[index]->getValue(); }
+
+    void set (const char* id, float normalisedValue)
+    {
+        list[findParameterIndex (id)]->setValueNotifyingHost (normalisedValue);
+    }
+
+    std::vector<Change> changes;
+
+private:
+    struct Recorder final : juce::AudioProcessorParameter::Listener
+    {
+        Recorder (TestParameters& ownerToTell, int parameterIndex) : owner (ownerToTell), index (parameterIndex) {}
+        void parameterValueChanged (int, float newValue) override { owner.changes.push_back ({ index, newValue }); }
+        void parameterGestureChanged (int, bool) override {}
+        TestParameters& owner;
+        int index;
+    };
+
+    juce::OwnedArray<juce::AudioProcessorParameter> owned;
+    juce::Array<juce::AudioProcessorParameter*> list;
+    std::vector<std::unique_ptr<Recorder>> recorders;
+    std::unique_ptr<ProgramBank::ProcessorParameters> adapter;
+};
+
+inline juce::MemoryBlock factoryBankBytes()
+{
+    int size = 0;
+    const auto* data = EmbeddedResources::getNamedResource ("Velmora_FactoryBank_xml", size);
+    return { data, (size_t) size };
+}
+
+inline juce::MemoryBlock fileBytes (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block;
+}
+
+inline std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
+{
+    return juce::parseXML (file);
+}
+
+/** A settings folder holding a bank file with exactly this text ("Velmora.programs"). */
+inline juce::File writeBankFile (const juce::File& folder, const juce::String& text)
+{
+    folder.createDirectory();
+    const auto file = folder.getChildFile ("Velmora.programs");
+    file.replaceWithText (text, false, false, nullptr);
+    return file;
+}
+
+/** A one-program bank whose program holds the given Parameter elements (raw XML). */
+inline juce::String bankWithProgram (const juce::String& parameterElements, const juce::String& programAttributes =
+                                                                              "ID=\"0\" Name=\"P\"")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Velmora>\n<Program " + programAttributes + ">\n"
+           + parameterElements + "\n</Program>\n</Velmora>\n";
+}

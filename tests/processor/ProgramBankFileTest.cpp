@@ -1,0 +1,219 @@
+#include "BankTestSupport.h"
+
+// Loading, first run, fallback and factory restore: what the bank does with the file it finds.
+namespace
+{
+class ProgramBankFile : public ::testing::Test
+{
+protected:
+    TemporaryFolder temp;
+    juce::File settings = temp.root.getChildFile ("Orvane").getChildFile ("Velmora");
+    TestParameters parameters;
+
+    std::unique_ptr<ProgramBank> makeBank()
+    {
+        return std::make_unique<ProgramBank> (settings, "Velmora", parameters.target());
+    }
+
+    juce::File bankFile() const { return settings.getChildFile ("Velmora.programs"); }
+    juce::File backupFile() const { return settings.getChildFile ("Velmora.programs.bak"); }
+    juce::File keptCopy (const char* suffix) const { return settings.getChildFile (juce::String ("Velmora.programs") + suffix); }
+};
+
+// The one-program bank the fallback writes: "DEFAULT PROGRAM", ID 0, the current values.
+void expectDefaultProgramBank (const juce::File& file)
+{
+    const auto root = parseFile (file);
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getTagName(), "Velmora");
+    ASSERT_EQ (root->getNumChildElements(), 1);
+
+    const auto* program = root->getChildElement (0);
+    EXPECT_EQ (program->getTagName(), "Program");
+    EXPECT_EQ (program->getStringAttribute ("ID"), "0");
+    EXPECT_EQ (program->getStringAttribute ("Name"), "DEFAULT PROGRAM");
+    EXPECT_EQ (program->getStringAttribute ("Description"), "");
+    EXPECT_EQ (program->getStringAttribute ("Favorite"), "0");
+    EXPECT_EQ (program->getStringAttribute ("ProgramChange"), "-1");
+    ASSERT_EQ (program->getNumChildElements(), 32);
+
+    for (int i = 0; i < 32; ++i)
+    {
+        const auto* element = program->getChildElement (i);
+        EXPECT_EQ (element->getStringAttribute ("ID"), parameterTable[i].id);
+        EXPECT_EQ (element->getStringAttribute ("Name"), parameterTable[i].name);
+        EXPECT_FLOAT_EQ ((float) element->getDoubleAttribute ("Value"),
+                         normaliseParameterValue (parameterTable[i].id, parameterTable[i].value));
+    }
+}
+} // namespace
+
+TEST_F (ProgramBankFile, FirstRunWritesTheFactoryBankAndBacksUpTheDefaultProgram)
+{
+    const auto bank = makeBank();
+
+    EXPECT_TRUE (settings.isDirectory());
+    EXPECT_EQ (fileBytes (bankFile()), factoryBankBytes());
+    expectDefaultProgramBank (backupFile());
+    EXPECT_FALSE (keptCopy (".unreadable").exists());
+
+    ASSERT_EQ (bank->getNumPrograms(), 11);
+    const auto programs = bank->getPrograms();
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ (programs[i].id, i);
+    EXPECT_EQ (programs[0].name, "This is Orv Velmora");
+    EXPECT_EQ (programs[10].name, "Get up");
+    EXPECT_EQ (bank->getCurrentProgramIndex(), -1);
+
+    EXPECT_TRUE (bank->selectProgram (0));
+    EXPECT_EQ (bank->getCurrentProgramIndex(), 0);
+    EXPECT_EQ (bank->getCurrentProgramName(), "This is Orv Velmora");
+}
+
+TEST_F (ProgramBankFile, ABankWithNoProgramsLoadsEmptyWithoutFallback)
+{
+    const auto text = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Velmora/>\r\n");
+    writeBankFile (settings, text);
+    const auto bank = makeBank();
+    parameters.changes.clear();
+
+    EXPECT_TRUE (bank->loadBank());
+    EXPECT_EQ (bank->getNumPrograms(), 0);
+    for (const auto index : { -1, 0, 5 })
+        EXPECT_EQ (bank->getProgramName (index), "PROGRAMS NOT LOADED!");
+    EXPECT_EQ (bank->getCurrentProgramName(), "PROGRAMS NOT LOADED!");
+
+    EXPECT_FALSE (bank->selectProgram (0));
+    EXPECT_EQ (bank->getCurrentProgramIndex(), -1);
+    EXPECT_TRUE (parameters.changes.empty());
+    EXPECT_EQ (bankFile().loadFileAsString(), text);
+    EXPECT_FALSE (backupFile().exists());
+}
+
+TEST_F (ProgramBankFile, TheRootTagMatchesInAnyCaseButProgramTagsMustBeExact)
+{
+    const auto text = juce::String ("<VELMORA>\n"
+                                    "  <Program ID=\"7\" Name=\"Kept\"><Parameter ID=\"sld_Damper\" Value=\"0.75\"/></Program>\n"
+                                    "  <program ID=\"8\" Name=\"Ignored\"/>\n"
+                                    "  <Other ID=\"9\" Name=\"Ignored too\"/>\n"
+                                    "</VELMORA>\n");
+    writeBankFile (settings, text);
+    const auto bank = makeBank();
+
+    ASSERT_EQ (bank->getNumPrograms(), 1);
+    EXPECT_EQ (bank->getProgramName (0), "Kept");
+    EXPECT_TRUE (bank->selectProgram (0));
+    EXPECT_FLOAT_EQ (parameters.value ("sld_Damper"), 0.75f);
+    EXPECT_EQ (bankFile().loadFileAsString(), text);
+}
+
+// Whatever sits at the bank's path and cannot be read as this bank is kept byte for byte
+// under a name of its own before the fallback replaces it; loading ends, never recursing.
+TEST (ProgramBankFallback, AnUnreadableBankIsKeptBeforeItIsReplaced)
+{
+    const auto factory = factoryBankBytes();
+    const std::pair<const char*, std::string> cases[] = {
+        { "not xml", "this is not a bank" },
+        { "empty file", "" },
+        { "truncated", std::string (static_cast<const char*> (factory.getData()), 4000) },
+        { "foreign root", "<?xml version=\"1.0\"?>\n<Bank><Program ID=\"0\" Name=\"Mine\"/></Bank>\n" },
+        { "entity expansion",
+          "<!DOCTYPE Velmora [<!ENTITY a \"&a;&a;\">]>\n<Velmora><Program ID=\"0\" Name=\"&a;\"/></Velmora>" },
+        { "deep nesting", "<Velmora>" + juce::String::repeatedString ("<a>", 100000).toStdString() },
+        { "binary", std::string ("\x01\x02\xff\xfe<Velmora>\0</Velmora>", 24) },
+    };
+
+    for (const auto& [label, bytes] : cases)
+    {
+        SCOPED_TRACE (label);
+        TemporaryFolder temp;
+        TestParameters parameters;
+        const auto settings = temp.root.getChildFile ("settings");
+        settings.createDirectory();
+        const auto original = settings.getChildFile ("Velmora.programs");
+        ASSERT_TRUE (bytes.empty() ? original.create().wasOk() : original.replaceWithData (bytes.data(), bytes.size()));
+        const auto originalBytes = fileBytes (original);
+
+        ProgramBank bank (settings, "Velmora", parameters.target());
+
+        EXPECT_EQ (fileBytes (settings.getChildFile ("Velmora.programs.unreadable")), originalBytes);
+        EXPECT_EQ (fileBytes (settings.getChildFile ("Velmora.programs")), factoryBankBytes());
+        expectDefaultProgramBank (settings.getChildFile ("Velmora.programs.bak"));
+        EXPECT_EQ (bank.getNumPrograms(), 11);
+    }
+}
+
+TEST_F (ProgramBankFile, AnEarlierKeptCopyIsNeverOverwritten)
+{
+    writeBankFile (settings, "first damaged bank");
+    makeBank();
+    writeBankFile (settings, "second damaged bank");
+    makeBank();
+    writeBankFile (settings, "<Bank/>");
+    const auto bank = makeBank();
+
+    EXPECT_EQ (keptCopy (".unreadable").loadFileAsString(), "first damaged bank");
+    EXPECT_EQ (keptCopy (".unreadable2").loadFileAsString(), "second damaged bank");
+    EXPECT_EQ (keptCopy (".unreadable3").loadFileAsString(), "<Bank/>");
+    EXPECT_EQ (fileBytes (bankFile()), factoryBankBytes());
+}
+
+// A bank that goes bad while the instrument runs is kept the same way when it is saved over.
+TEST_F (ProgramBankFile, SavingOverADamagedBankKeepsItFirst)
+{
+    const auto bank = makeBank();
+    writeBankFile (settings, "damaged while running");
+    const auto backupBefore = fileBytes (backupFile());
+
+    EXPECT_EQ (bank->saveProgram ("Fresh"), 0);
+    EXPECT_EQ (keptCopy (".unreadable").loadFileAsString(), "damaged while running");
+    EXPECT_EQ (fileBytes (backupFile()), backupBefore); // the backup still holds a readable bank
+    ASSERT_EQ (bank->getNumPrograms(), 1);
+    EXPECT_EQ (bank->getProgramName (0), "Fresh");
+}
+
+TEST_F (ProgramBankFile, SomethingThatCannotBeKeptIsNeverReplaced)
+{
+    bankFile().createDirectory(); // a folder where the bank file belongs
+    const auto bank = makeBank();
+
+    EXPECT_TRUE (bankFile().isDirectory());
+    EXPECT_EQ (bank->getNumPrograms(), 0);
+    EXPECT_EQ (bank->getProgramName (0), "PROGRAMS NOT LOADED!");
+    EXPECT_EQ (bank->saveProgram ("Anything"), -1);
+    EXPECT_FALSE (bank->restoreFactoryBank());
+    EXPECT_TRUE (bankFile().isDirectory());
+}
+
+TEST_F (ProgramBankFile, AFolderThatCannotBeCreatedLeavesAnEmptyBankThatFailsCleanly)
+{
+    settings.getParentDirectory().createDirectory();
+    settings.replaceWithText ("a file, not a folder");
+    const auto bank = makeBank();
+
+    EXPECT_EQ (bank->getNumPrograms(), 0);
+    EXPECT_EQ (bank->getCurrentProgramName(), "PROGRAMS NOT LOADED!");
+    EXPECT_EQ (bank->saveProgram ("Anything"), -1);
+    EXPECT_FALSE (bank->selectProgram (0));
+    EXPECT_FALSE (bank->deleteProgram (0));
+    EXPECT_FALSE (bank->restoreFactoryBank());
+    EXPECT_EQ (settings.loadFileAsString(), "a file, not a folder");
+}
+
+TEST_F (ProgramBankFile, RestoringTheFactoryBankBacksUpAndReplacesTheFile)
+{
+    const auto bank = makeBank();
+    ASSERT_TRUE (bank->selectProgram (5));
+    ASSERT_TRUE (bank->deleteProgram (2));
+    ASSERT_GE (bank->saveProgram ("Mine"), 0);
+    const auto before = fileBytes (bankFile());
+    ASSERT_NE (before, factoryBankBytes());
+
+    EXPECT_TRUE (bank->restoreFactoryBank());
+
+    EXPECT_EQ (fileBytes (bankFile()), factoryBankBytes());
+    EXPECT_EQ (fileBytes (backupFile()), before);
+    EXPECT_EQ (bank->getNumPrograms(), 11);
+    EXPECT_EQ (bank->getCurrentProgramIndex(), 5);
+    EXPECT_EQ (bank->getProgramName (2), "Outta Space");
+}
