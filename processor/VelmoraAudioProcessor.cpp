@@ -65,12 +65,9 @@ VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
 
     retuner = std::make_unique<Retuner> (*this);
 
-    {
-        const std::lock_guard<std::mutex> lock (bankMutex);
-        programBank = std::make_unique<ProgramBank> (settingsFolder, "Velmora", getParameters());
-        programBank->selectProgram (0);
-        refreshProgramMirrors();
-    }
+    bankParameters = std::make_unique<ProgramBank::ProcessorParameters> (getParameters());
+    programBank = std::make_unique<ProgramBank> (settingsFolder, juce::String ("Velmora").replace (" ", "-"), *bankParameters);
+    (void) programBank->selectProgram (0);
 
     timer = std::make_unique<MessageThreadTimer> (*this);
     timer->startTimer (15);

@@ -11,7 +11,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 // The instrument as a host sees it: 32 parameters, MIDI in, stereo out, programs, state.
 //
@@ -96,19 +95,10 @@ public:
     // The output level peak of the most recent block, for the logo.
     float getOutputPeak() const noexcept { return outputPeak.load (std::memory_order_relaxed); }
 
-    // Runs fn with the program bank while no other thread uses it (the bank reads and
-    // writes files: never call from the audio thread). Returns fn's result.
-    template <typename Function>
-    auto withProgramBank (Function&& fn)
-    {
-        const std::lock_guard<std::mutex> lock (bankMutex);
-        struct RefreshOnExit
-        {
-            VelmoraAudioProcessor& owner;
-            ~RefreshOnExit() { owner.refreshProgramMirrors(); }
-        } refresh { *this };
-        return fn (*programBank);
-    }
+    // The program bank, for saving, deleting, initialising and restoring programs. It
+    // serialises its own operations and reads and writes files: never use it on the
+    // audio thread. Selecting a program goes through setCurrentProgram.
+    ProgramBank& getProgramBank() noexcept { return *programBank; }
 
     // Applied at the start of the next block.
     void resetPitchBend();
@@ -172,7 +162,6 @@ private:
 
     bool isAudioThreadContext() const noexcept;
     std::string getTuningFilePath() const;
-    void refreshProgramMirrors();
     void selectProgramFromBank (int index);
     void startRetune();
     void retune();
@@ -183,6 +172,7 @@ private:
 
     //==============================================================================
     bool isMobileStandalone = false;
+    std::unique_ptr<ProgramBank::ProcessorParameters> bankParameters;
     std::unique_ptr<ProgramBank> programBank;
     std::unique_ptr<KeyboardMidiFifo> keyboardMidi;
     std::atomic<float> internalSampleRate { 44100.0f };
@@ -214,11 +204,6 @@ private:
     std::atomic<float> builtPitch { 440.0f };       // pitch of the newest engine, current or pending
     std::atomic<bool> retuneInterrupted { false };
     std::atomic<bool> abortRetune { false };
-
-    // The bank reads and writes files; the audio thread only sees these mirrors.
-    std::mutex bankMutex;
-    std::atomic<int> bankProgramCount { 0 };
-    std::atomic<int> currentProgramMirror { -1 };
 
     std::unique_ptr<MessageThreadTimer> timer;
 
