@@ -10,6 +10,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 {
     const juce::ScopedNoDenormals noDenormals;
     const ScopedProcessorContext context (this, ProcessorContext::audio);
+    audioThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
 
     if (dsp == nullptr)
         return;

@@ -22,13 +22,17 @@ int VelmoraAudioProcessor::getCurrentProgram()
 // reading the program from the bank file is left to the message thread.
 void VelmoraAudioProcessor::setCurrentProgram (int index)
 {
+    if (isAudioThreadContext())
+    {
+        // Here or between two blocks on the same thread: no block runs meanwhile.
+        resetForProgramChange();
+        pendingProgramSelection.store (index);
+        return;
+    }
+
     switch (ScopedProcessorContext::currentFor (this))
     {
         case ProcessorContext::audio:
-            resetForProgramChange();
-            pendingProgramSelection.store (index);
-            return;
-
         case ProcessorContext::exclusive:
             resetForProgramChange();
             break;

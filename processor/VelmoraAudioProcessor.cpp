@@ -186,9 +186,19 @@ void VelmoraAudioProcessor::addKeyboardMidi (const juce::MidiMessage& message)
     keyboardMidi->push (message);
 }
 
+// Inside the block callback, or on the thread that runs it (a host applies automation
+// there between blocks) unless that is the message thread (a test or a tool that drives
+// blocks itself).
 bool VelmoraAudioProcessor::isAudioThreadContext() const noexcept
 {
-    return ScopedProcessorContext::currentFor (this) == ProcessorContext::audio;
+    const auto context = ScopedProcessorContext::currentFor (this);
+
+    if (context == ProcessorContext::audio)
+        return true;
+
+    return context == ProcessorContext::none
+           && std::this_thread::get_id() == audioThread.load (std::memory_order_relaxed)
+           && ! juce::MessageManager::existsAndIsCurrentThread();
 }
 
 juce::AudioProcessorParameter* VelmoraAudioProcessor::getParameterAt (int index) const

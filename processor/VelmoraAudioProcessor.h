@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 // The instrument as a host sees it: 32 parameters, MIDI in, stereo out, programs, state.
 //
@@ -18,6 +19,9 @@
 // - The DSP set is used by the audio thread while blocks run; its setters are called on
 //   the audio thread, or where no block can run (constructor, prepareToPlay,
 //   releaseResources).
+// - A host may change parameters on its audio thread just before a block (the VST3
+//   client does so for automation); the thread of the latest block counts as the audio
+//   thread then too, unless it is the message thread.
 // - Parameter changes from other threads land in a latest-value slot per parameter plus
 //   a dirty flag; the block callback applies dirty parameters at its top, in index
 //   order, through the same function the audio thread uses directly.
@@ -192,6 +196,7 @@ private:
 
     // Crossings, see the class comment.
     std::atomic<bool> dspReady { false };
+    std::atomic<std::thread::id> audioThread {};    // the thread of the latest block
     std::array<std::atomic<float>, parameterCount> latestValues {};
     AtomicFlagSet dirtyParameters;
     AtomicFlagSet pendingEditorNotifications;
