@@ -12,7 +12,8 @@ void setUpFilter (StateVariableFilter& filter, float hz, float q)
 }
 } // namespace
 
-ClaviEngine::ClaviEngine (float rate, float pitch, const std::filesystem::path& tuningFile)
+ClaviEngine::ClaviEngine (float rate, float pitch, const std::filesystem::path& tuningFile,
+                          const std::atomic<bool>* abortRequested)
     : referencePitch (pitch),
       sampleRate (rate),
       sampler (rate, pitch / 440.0f),
@@ -25,6 +26,8 @@ ClaviEngine::ClaviEngine (float rate, float pitch, const std::filesystem::path& 
       couplingFilter (rate),
       feedbackFilter (rate)
 {
+    abortTuning = abortRequested;
+
     // 1. Path and note frequencies.
     std::filesystem::path base = tuningFile;
     if (! base.empty())

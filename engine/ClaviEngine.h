@@ -10,6 +10,7 @@
 #include "TuningData.h"
 
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -35,7 +36,11 @@ public:
     // tuningFile: the full path of the 44,100 Hz cache ("ClaviTuning.bin"), or a folder to
     // hold it; other rates use a sibling file (TuningData::fileForRate). Empty: no file,
     // the tuning is computed every time.
-    ClaviEngine (float sampleRate, float referencePitch, const std::filesystem::path& tuningFile);
+    // abortTuning, when given, is polled by the tuning search: once it reads true the
+    // search gives up, the cache file is left alone and tuningAborted is set (the engine
+    // is then not fit to play).
+    ClaviEngine (float sampleRate, float referencePitch, const std::filesystem::path& tuningFile,
+                 const std::atomic<bool>* abortTuning = nullptr);
     ~ClaviEngine();
     ClaviEngine (const ClaviEngine&) = delete;
     ClaviEngine& operator= (const ClaviEngine&) = delete;
@@ -120,8 +125,12 @@ public:
 
     // Whether the last construction loaded the cache (false: it was computed).
     bool tuningLoadedFromFile = false;
+    // Whether the tuning search was abandoned on request (see the constructor).
+    bool tuningAborted = false;
 
 private:
+    const std::atomic<bool>* abortTuning = nullptr;
+
     void checkTuningDataFile();
     void rebuildTuning();
     void setStringDelay (int i, float glide);

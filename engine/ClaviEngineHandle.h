@@ -14,8 +14,10 @@ class ClaviEngineHandle
 public:
     // May take about a second when the tuning cache has to be rebuilt: never call it on
     // the audio thread.
-    ClaviEngineHandle (float sampleRate, float referencePitch, const std::filesystem::path& tuningFile)
-        : engine (std::make_unique<ClaviEngine> (sampleRate, referencePitch, tuningFile))
+    // abortTuning: see ClaviEngine.
+    ClaviEngineHandle (float sampleRate, float referencePitch, const std::filesystem::path& tuningFile,
+                       const std::atomic<bool>* abortTuning = nullptr)
+        : engine (std::make_unique<ClaviEngine> (sampleRate, referencePitch, tuningFile, abortTuning))
     {
     }
 

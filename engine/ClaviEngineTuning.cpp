@@ -57,7 +57,7 @@ void ClaviEngine::checkTuningDataFile()
 
     rebuildTuning();
 
-    if (! tuningFilePath.empty())
+    if (! tuningFilePath.empty() && ! tuningAborted)
         tuningData.writeTo (tuningFilePath); // a failure only means the next engine rebuilds too
 }
 
@@ -88,6 +88,12 @@ void ClaviEngine::rebuildTuning()
         double reached = 0.0;
         while ((double) target > reached)
         {
+            if (abortTuning != nullptr && abortTuning->load (std::memory_order_relaxed))
+            {
+                tuningAborted = true;
+                return;
+            }
+
             // Never tune past half the sample rate: the string needs a delay of more than
             // one sample. The adjustment stays at its last value.
             const float next = h + 0.1f;

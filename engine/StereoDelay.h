@@ -41,6 +41,7 @@ public:
     float getTime() const { return time.load (std::memory_order_relaxed); }
     float getFeedback() const { return feedback.load (std::memory_order_relaxed); }
     float getSpread() const { return spread.load (std::memory_order_relaxed); }
+    float getSampleRate() const { return sampleRate; }
 
 private:
     static float readFractional (const DelayLine& line, float delayFraction);

@@ -7,6 +7,8 @@
 # Stages:
 #   release  optimised build, every test, benchmarks built (not run)
 #   asan     AddressSanitizer + UndefinedBehaviorSanitizer build, every test
+#   tsan     ThreadSanitizer build of the processor tests only: the thread crossings
+#            into the audio thread, hammered from several threads
 #   fuzz     clang libFuzzer build; every fuzz target runs for FUZZ_SECONDS (default 60),
 #            all at once, starting from its seed corpus (copied, so the repo stays clean)
 set -euo pipefail
@@ -19,7 +21,7 @@ export CCACHE_BASEDIR="$(dirname "$root")"
 jobs=$(nproc)
 stages=("$@")
 if [ ${#stages[@]} -eq 0 ]; then
-    stages=(release asan fuzz)
+    stages=(release asan tsan fuzz)
 fi
 
 # GUI tests need an X server; one virtual display serves the whole run.
@@ -39,6 +41,15 @@ build_and_test() {
     cmake -S . -B "$dir" "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
     cmake --build "$dir" -j"$jobs"
     (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 600)
+}
+
+# Builds one test executable and runs only its tests.
+build_and_test_target() {
+    local dir=$1 target=$2; shift 2
+    echo "=== $dir ($target) ==="
+    cmake -S . -B "$dir" "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
+    cmake --build "$dir" -j"$jobs" --target "$target"
+    (cd "$dir" && ctest --output-on-failure -R "^${target}\$" --timeout 600)
 }
 
 run_fuzzers() {
@@ -85,6 +96,9 @@ for stage in "${stages[@]}"; do
         asan)
             build_and_test build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
                 -DVELMORA_SANITIZE=address,undefined -DVELMORA_BUILD_BENCHMARKS=OFF ;;
+        tsan)
+            build_and_test_target build/tsan processor_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+                -DVELMORA_SANITIZE=thread -DVELMORA_BUILD_BENCHMARKS=OFF ;;
         fuzz)
             run_fuzzers ;;
         *)

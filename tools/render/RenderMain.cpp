@@ -4,6 +4,7 @@
 
 #include "ChainRenderer.h"
 #include "EngineRenderer.h"
+#include "ProcessorRenderer.h"
 #include "RenderScript.h"
 #include "WavFile.h"
 
@@ -18,8 +19,9 @@ namespace
 int usage()
 {
     std::fprintf (stderr,
-                  "usage: velmora-render [--mode engine|chain] [--rate HZ] [--pitch HZ] [--tuning PATH]\n"
-                  "                      [--length SAMPLES] <script> <output.wav>\n");
+                  "usage: velmora-render [--mode engine|chain|processor] [--rate HZ] [--pitch HZ] [--tuning PATH]\n"
+                  "                      [--length SAMPLES] [--block SAMPLES] [--settings FOLDER]\n"
+                  "                      <script> <output.wav>\n");
     return 2;
 }
 
@@ -33,8 +35,8 @@ bool positiveNumber (const char* text, double& value)
 
 int main (int argc, char** argv)
 {
-    std::string mode = "engine", tuning, scriptPath, outputPath;
-    double rate = 0.0, pitch = 0.0, length = 0.0;
+    std::string mode = "engine", tuning, settings, scriptPath, outputPath;
+    double rate = 0.0, pitch = 0.0, length = 0.0, block = 512.0;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i)
     {
@@ -44,6 +46,13 @@ int main (int argc, char** argv)
             mode = argv[++i];
         else if (arg == "--tuning" && hasValue)
             tuning = argv[++i];
+        else if (arg == "--settings" && hasValue)
+            settings = argv[++i];
+        else if (arg == "--block" && hasValue)
+        {
+            if (! positiveNumber (argv[++i], block) || block != (double) (long long) block || block > 65536.0)
+                return usage();
+        }
         else if (arg == "--rate" && hasValue)
         {
             if (! positiveNumber (argv[++i], rate))
@@ -110,9 +119,23 @@ int main (int argc, char** argv)
         }
         written = wav::writeStereoFloat (outputPath, output, right, (std::uint32_t) script.sampleRate);
     }
+    else if (mode == "processor")
+    {
+        ProcessorRenderer::Options options;
+        options.blockSize = (int) block;
+        options.settingsFolder = settings;
+        options.tuningCache = tuning;
+
+        if (! ProcessorRenderer::render (script, options, output, right, error))
+        {
+            std::fprintf (stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
+            return 1;
+        }
+        written = wav::writeStereoFloat (outputPath, output, right, (std::uint32_t) script.sampleRate);
+    }
     else
     {
-        std::fprintf (stderr, "unknown mode '%s' (available: engine, chain)\n", mode.c_str());
+        std::fprintf (stderr, "unknown mode '%s' (available: engine, chain, processor)\n", mode.c_str());
         return 2;
     }
 

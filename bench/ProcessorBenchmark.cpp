@@ -1,0 +1,198 @@
+// The whole instrument through processBlock, against the same engine and effect chain
+// driven directly: what the processor's MIDI handling, hand-over checks and hold logic
+// add on top of the sound itself.
+//
+// Load: all 60 keys struck again every 100 ms, every effect on (wah, phaser, amplifier
+// with drive, delay, reverb). Reported per run: real-time factor (audio seconds per CPU
+// second) and the worst block's time as a fraction of the block's duration.
+
+#include "DspSet.h"
+#include "SoftClip.h"
+#include "VelmoraAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace
+{
+juce::File benchmarkSettingsFolder()
+{
+    static const juce::File folder = []
+    {
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("velmora-bench-settings");
+        (void) f.createDirectory();
+        return f;
+    }();
+    return folder;
+}
+
+void ensureFramework()
+{
+    static juce::ScopedJuceInitialiser_GUI framework;
+}
+
+// Values that switch every effect on and make them work.
+constexpr std::pair<int, float> effectSettings[] = {
+    { 15, 1.0f },  // wah on
+    { 16, 0.0f },  // wah LFO
+    { 21, 1.0f },  // phaser on
+    { 18, 1.0f },  // amplifier on
+    { 19, 0.5f },  // amplifier type
+    { 20, 0.6f },  // overdrive
+    { 24, 0.6f },  // delay level
+    { 28, 0.5f },  // reverb level
+};
+
+struct BlockClock
+{
+    double worstSeconds = 0.0;
+
+    template <typename Function>
+    void time (Function&& fn)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        fn();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        worstSeconds = std::max (worstSeconds, elapsed.count());
+    }
+};
+
+void report (benchmark::State& state, double hostRate, int blockSize, const BlockClock& clock)
+{
+    const auto blocks = static_cast<double> (state.iterations());
+    const auto blockSeconds = blockSize / hostRate;
+    state.counters["rtf"] = benchmark::Counter (blocks * blockSeconds, benchmark::Counter::kIsRate);
+    state.counters["worst_block"] = clock.worstSeconds / blockSeconds;
+}
+
+void processorEndToEnd (benchmark::State& state)
+{
+    ensureFramework();
+    const auto hostRate = static_cast<double> (state.range (0));
+    const auto blockSize = static_cast<int> (state.range (1));
+
+    VelmoraAudioProcessor processor (benchmarkSettingsFolder());
+    processor.setPlayConfigDetails (0, 2, hostRate, blockSize);
+    processor.prepareToPlay (hostRate, blockSize);
+
+    for (auto [index, value] : effectSettings)
+        processor.getParameters()[index]->setValueNotifyingHost (value);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    const auto restrikeInterval = static_cast<int> (hostRate * 0.1);
+    int untilRestrike = 0;
+    BlockClock clock;
+
+    for (auto _ : state)
+    {
+        midi.clear();
+
+        if (untilRestrike <= 0)
+        {
+            for (int key = 41; key <= 100; ++key)
+                midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0);
+
+            untilRestrike += restrikeInterval;
+        }
+
+        untilRestrike -= blockSize;
+        clock.time ([&] { processor.processBlock (buffer, midi); });
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    report (state, hostRate, blockSize, clock);
+}
+
+// The same sound without the processor: one DSP set driven by hand, one model sample per
+// host sample period exactly as the block callback chains them.
+void engineAndChainAlone (benchmark::State& state)
+{
+    const auto hostRate = static_cast<double> (state.range (0));
+    const auto blockSize = static_cast<int> (state.range (1));
+    const auto modelRate = hostRate == 96000.0 ? 48000.0f : static_cast<float> (hostRate);
+    const auto hold = static_cast<int> (hostRate / modelRate) - 1;
+
+    DspSet set (modelRate, 440.0f, benchmarkSettingsFolder().getChildFile ("ClaviTuning.bin").getFullPathName().toStdString(), nullptr);
+    set.wah->setEnabled (true);
+    set.wah->setMode (1);
+    set.wah->setRate (2.5f);
+    set.phaser->setBypassed (false);
+    set.phaser->setRate (0.8f);
+    set.phaser->setDepth (0.77f);
+    set.amp->setEnabled (true);
+    set.amp->setType (2);
+    set.amp->setDrive (0.6f);
+    set.delay->setLevel (0.36f);
+    set.delay->setTime (0.6f);
+    set.delay->setFeedback (0.38f);
+    set.delay->setSpread (1.0f);
+    set.reverb->setWetLevel (0.25f);
+
+    std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
+    const auto restrikeInterval = static_cast<int> (hostRate * 0.1);
+    int untilRestrike = 0;
+    BlockClock clock;
+
+    for (auto _ : state)
+    {
+        clock.time ([&]
+                    {
+                        if (untilRestrike <= 0)
+                        {
+                            for (int key = 41; key <= 100; ++key)
+                                set.engine->noteOn (key, 100);
+
+                            untilRestrike += restrikeInterval;
+                        }
+
+                        untilRestrike -= blockSize;
+                        float outLeft = 0.0f, outRight = 0.0f;
+                        int h = 0;
+
+                        for (int i = 0; i < blockSize; ++i)
+                        {
+                            if (h == 0)
+                            {
+                                auto s = set.engine->renderSample();
+                                s = set.wah->process (2.0f * s);
+                                s = set.phaser->process (s);
+                                set.amp->process (s);
+                                cubicSoftClip (s);
+                                auto fed = 0.0f;
+                                rationalSoftClip (fed);
+                                (void) set.engine->processFeedbackInput (fed);
+                                set.delay->process (s, outLeft, outRight);
+                                set.reverb->process (outLeft, outRight);
+                                const auto v = set.outputLevel->processSample (outLeft, outRight);
+                                set.switcher->process();
+                                outLeft = outLeft * v * set.switcher->gain;
+                                outRight = outRight * v * set.switcher->gain;
+                            }
+
+                            left[(size_t) i] = outLeft;
+                            right[(size_t) i] = outRight;
+                            h = h + 1 > hold ? 0 : h + 1;
+                        }
+                    });
+
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+    }
+
+    report (state, hostRate, blockSize, clock);
+}
+
+void blockConfigurations (benchmark::internal::Benchmark* benchmark)
+{
+    for (int rate : { 48000, 96000 })
+        for (int block : { 64, 512 })
+            benchmark->Args ({ rate, block });
+
+    benchmark->Unit (benchmark::kMicrosecond);
+}
+} // namespace
+
+BENCHMARK (engineAndChainAlone)->Apply (blockConfigurations);
+BENCHMARK (processorEndToEnd)->Apply (blockConfigurations);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// Lock-free pieces through which other threads hand work to the audio thread and back.
+// Each is wait-free for the audio thread: one atomic read-modify-write, no allocation.
+
+// A set of up to 32 flags (one per parameter, or one per kind of request) that any
+// thread may raise and one consumer takes whole. Raising a flag twice before it is taken
+// has the effect of raising it once, which is what makes the requests idempotent.
+class AtomicFlagSet
+{
+public:
+    void raise (int index) noexcept
+    {
+        bits.fetch_or (std::uint32_t { 1 } << index, std::memory_order_acq_rel);
+    }
+
+    // Returns every raised flag and lowers them all.
+    std::uint32_t takeAll() noexcept { return bits.exchange (0, std::memory_order_acq_rel); }
+
+    bool isRaised (int index) const noexcept
+    {
+        return (bits.load (std::memory_order_acquire) & (std::uint32_t { 1 } << index)) != 0;
+    }
+
+private:
+    std::atomic<std::uint32_t> bits { 0 };
+};
+
+// Holds at most one owned object in transit between threads. Whoever takes it owns it;
+// whoever puts one in while another waits gets the older one back to dispose of.
+template <typename Object>
+class HandoverSlot
+{
+public:
+    HandoverSlot() = default;
+    ~HandoverSlot() { delete take(); }
+
+    // Puts an object in; returns the one that was waiting (never seen by the taker).
+    [[nodiscard]] Object* exchange (Object* object) noexcept
+    {
+        return slot.exchange (object, std::memory_order_acq_rel);
+    }
+
+    // Puts an object in only when the slot is empty; false leaves the caller owning it.
+    bool putIfEmpty (Object* object) noexcept
+    {
+        Object* expected = nullptr;
+        return slot.compare_exchange_strong (expected, object, std::memory_order_acq_rel);
+    }
+
+    [[nodiscard]] Object* take() noexcept { return slot.exchange (nullptr, std::memory_order_acq_rel); }
+
+    bool isEmpty() const noexcept { return slot.load (std::memory_order_acquire) == nullptr; }
+
+    HandoverSlot (const HandoverSlot&) = delete;
+    HandoverSlot& operator= (const HandoverSlot&) = delete;
+
+private:
+    std::atomic<Object*> slot { nullptr };
+};

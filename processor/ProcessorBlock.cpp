@@ -1,0 +1,228 @@
+#include "VelmoraAudioProcessor.h"
+
+#include "ParameterTable.h"
+#include "ProcessorContext.h"
+#include "SoftClip.h"
+
+// Everything here runs on the audio thread: no allocation, no lock, no waiting.
+
+void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const ScopedProcessorContext context (this, ProcessorContext::audio);
+    audioThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
+
+    if (dsp == nullptr)
+        return;
+
+    adoptPendingEngine();
+    handleRequests();
+    applyDirtyParameters();
+
+    buffer.clear();
+
+    // The on-screen keyboard's notes go first, as if at the start of the block.
+    if (isMobileStandalone)
+        keyboardMidi->drain ([this] (const juce::uint8* data, int size) { handleMidiEvent (data, size); });
+
+    for (const auto metadata : midi)
+        handleMidiEvent (metadata.data, metadata.numBytes);
+
+    renderBlock (buffer);
+    midi.clear();
+}
+
+void VelmoraAudioProcessor::adoptPendingEngine()
+{
+    // A new engine waits while the previous old one is still parked: the audio thread
+    // may not delete, and the parked one is gone after the next timer tick.
+    if (pendingEngine.isEmpty() || ! retiredEngine.isEmpty())
+        return;
+
+    if (auto* fresh = pendingEngine.take())
+    {
+        auto* old = dsp->engine.release();
+        dsp->engine.reset (fresh);
+        (void) retiredEngine.putIfEmpty (old); // only this thread fills the slot
+    }
+}
+
+void VelmoraAudioProcessor::handleRequests()
+{
+    const auto flags = requests.takeAll();
+
+    if (flags == 0)
+        return;
+
+    auto isSet = [flags] (Request request) { return ((flags >> request) & 1u) != 0; };
+
+    if (isSet (programResetRequest))
+        resetForProgramChange();
+    else if (isSet (allNotesOffRequest))
+        dsp->engine->allNotesOff();
+
+    if (isSet (pitchBendResetRequest))
+        dsp->engine->setPitchBend (0.0f);
+
+    if (isSet (aftertouchResetRequest))
+        dsp->engine->setAftertouch (0.0f);
+
+    if (isSet (specialSampleRequest))
+        dsp->engine->triggerSpecialSample();
+}
+
+void VelmoraAudioProcessor::applyDirtyParameters()
+{
+    const auto flags = dirtyParameters.takeAll();
+
+    for (int index = 0; index < parameterCount; ++index)
+        if ((flags >> index) & 1u)
+            applyParameter (index, latestValues[(size_t) index].load (std::memory_order_relaxed));
+}
+
+void VelmoraAudioProcessor::resetForProgramChange()
+{
+    dsp->engine->allNotesOff();
+    dsp->wah->reset();
+    dsp->amp->reset();
+    dsp->delay->clear();
+    dsp->reverb->clear();
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::handleMidiEvent (const juce::uint8* data, int size)
+{
+    if (size <= 0)
+        return;
+
+    const int status = data[0];
+    const int data1 = size > 1 ? data[1] : 0;
+    const int data2 = size > 2 ? data[2] : 0;
+    const int kind = status & 0xF0;
+
+    const auto channel = midiChannel.load (std::memory_order_relaxed);
+
+    if (channel < 17)
+    {
+        const int eventChannel = status >= 0xF0 ? 0 : (status & 0x0F) + 1;
+
+        if (eventChannel != channel)
+            return;
+    }
+
+    const auto shift = octaveShift.load (std::memory_order_relaxed);
+
+    if (kind == 0x90 && data2 != 0)
+        dsp->engine->noteOn (data1 + shift, data2);
+
+    if (kind == 0x80 || (kind == 0x90 && data2 == 0))
+        dsp->engine->noteOff (data1 + shift);
+
+    if (kind == 0xE0 && usePitchBend.load (std::memory_order_relaxed))
+        dsp->engine->setPitchBend (static_cast<float> ((data2 << 7) | data1) / 16383.0f - 0.5f);
+
+    if (kind == 0xD0 && useAftertouch.load (std::memory_order_relaxed))
+        dsp->engine->setAftertouch (static_cast<float> (data1) / 127.0f);
+
+    if (kind == 0xB0)
+        handleController (data1, data2);
+
+    if (kind == 0xC0 && receiveProgramChange.load (std::memory_order_relaxed))
+        handleMidiProgramChange (data1);
+}
+
+void VelmoraAudioProcessor::handleController (int controller, int value)
+{
+    const auto x = static_cast<float> (value) / 127.0f;
+
+    if (controller == wahControllerCC.load (std::memory_order_relaxed))
+    {
+        dsp->wah->setPedal (x);
+        return;
+    }
+
+    for (int index = 0; index < parameterCount; ++index)
+    {
+        if (parameterTable[index].midiCC != controller)
+            continue;
+
+        // The listener's work happens here at once; telling the editor and the host
+        // (which takes the framework's listener lock) is left to the message thread.
+        if (auto* parameter = getParameterAt (index))
+            parameter->setValue (x);
+
+        pendingEditorNotifications.raise (index);
+        pendingHostNotifications.raise (index);
+        applyParameter (index, x);
+    }
+}
+
+void VelmoraAudioProcessor::handleMidiProgramChange (int program)
+{
+    if (program < programBank->getNumPrograms())
+        setCurrentProgram (program);
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
+{
+    auto& engine = *dsp->engine;
+    auto& wah = *dsp->wah;
+    auto& phaser = *dsp->phaser;
+    auto& amp = *dsp->amp;
+    auto& delay = *dsp->delay;
+    auto& reverb = *dsp->reverb;
+    auto& outputLevel = *dsp->outputLevel;
+    auto& switcher = *dsp->switcher;
+
+    const auto feedbackGain = pickupFeedback.load (std::memory_order_relaxed);
+    const auto channels = buffer.getNumChannels();
+    auto* left = channels > 0 ? buffer.getWritePointer (0) : nullptr;
+    auto* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+
+    float outLeft = 0.0f;
+    float outRight = 0.0f;
+    int hold = 0;
+
+    for (int sample = 0; sample < buffer.getNumSamples(); ++sample)
+    {
+        if (hold == 0)
+        {
+            auto s = engine.renderSample();
+
+            if (wah.isEnabled())
+                s = wah.process (2.0f * s);
+
+            if (! phaser.isBypassed())
+                s = phaser.process (s);
+
+            if (amp.isEnabled())
+                amp.process (s);
+
+            cubicSoftClip (s);
+
+            auto fedBack = s * feedbackGain;
+            rationalSoftClip (fedBack);
+            (void) engine.processFeedbackInput (fedBack);
+
+            delay.process (s, outLeft, outRight);
+            reverb.process (outLeft, outRight);
+
+            const auto volume = outputLevel.processSample (outLeft, outRight);
+            switcher.process();
+            const auto gain = switcher.gain;
+            outLeft = outLeft * volume * gain;
+            outRight = outRight * volume * gain;
+        }
+
+        if (left != nullptr)
+            left[sample] = outLeft;
+
+        if (right != nullptr)
+            right[sample] = outRight;
+
+        hold = hold + 1 > holdFactor ? 0 : hold + 1;
+    }
+
+    outputPeak.store (outputLevel.getDisplayPeak(), std::memory_order_relaxed);
+}

@@ -1,0 +1,152 @@
+#include "VelmoraAudioProcessor.h"
+
+#include "ParameterTable.h"
+#include "ProcessorContext.h"
+
+#include <cmath>
+
+namespace
+{
+float denormalise (int index, float x)
+{
+    const auto& row = parameterTable[index];
+    return row.minValue + (row.maxValue - row.minValue) * x;
+}
+} // namespace
+
+// The settings that live in the string model, shared by the listener and by the retune
+// thread, which writes them into a new engine before handing it over. False for the
+// parameters of other objects.
+bool VelmoraAudioProcessor::writeEngineSetting (ClaviEngineHandle& engine, int index, float x)
+{
+    switch (index)
+    {
+        case 1:  engine.setDamper (1.2f * x); return true;
+        case 2:  engine.setBrilliant (x > 0.0f); return true;
+        case 3:  engine.setTreble (x > 0.0f); return true;
+        case 4:  engine.setMedium (x > 0.0f); return true;
+        case 5:  engine.setSoft (x > 0.0f); return true;
+        case 6:  engine.setPickupSwitchCD (x > 0.0f); return true;
+        case 7:  engine.setPickupSwitchAB (x > 0.0f); return true;
+        case 8:  engine.setStringQuality (x); return true;
+        case 9:  engine.setHammerTipsHardness (x); return true;
+        case 10: engine.setReleaseLength (x); return true;
+        case 11: engine.setWoodNoise (x); return true;
+        case 12: engine.setBridgePickupPosition (x); return true;
+        case 13: engine.setNeckPickupPosition (x); return true;
+        default: return false;
+    }
+}
+
+// Any thread: the editor (message thread), a host thread, the retune thread, the audio
+// thread for MIDI controllers, the constructor and prepareToPlay.
+void VelmoraAudioProcessor::parameterValueChanged (int index, float value)
+{
+    const auto context = ScopedProcessorContext::currentFor (this);
+
+    if (context == ProcessorContext::echo || ! dspReady.load())
+        return;
+
+    if (! juce::isPositiveAndBelow (index, parameterCount) || ! std::isfinite (value))
+        return;
+
+    value = juce::jlimit (0.0f, 1.0f, value);
+
+    if (context == ProcessorContext::audio)
+    {
+        pendingEditorNotifications.raise (index);
+        applyParameter (index, value);
+    }
+    else if (context == ProcessorContext::exclusive)
+    {
+        sendActionMessage ("UpdateParameter=" + juce::String (index));
+        applyParameter (index, value);
+    }
+    else
+    {
+        // Posting a message allocates: on the host's audio thread the timer posts it.
+        if (isAudioThreadContext())
+            pendingEditorNotifications.raise (index);
+        else
+            sendActionMessage ("UpdateParameter=" + juce::String (index));
+
+        latestValues[(size_t) index].store (value, std::memory_order_relaxed);
+        dirtyParameters.raise (index);
+    }
+}
+
+// Audio thread, or while no block can run.
+void VelmoraAudioProcessor::applyParameter (int index, float x)
+{
+    auto& set = *dsp;
+
+    if (writeEngineSetting (*set.engine, index, x))
+        return;
+
+    switch (index)
+    {
+        case 0:  set.outputLevel->setTargetVolume (x); break;
+        case 14: pickupFeedback.store (0.05f * x); break;
+        case 15:
+        case 18:
+        case 21: postSwitchAction (index, x); break;
+        case 19: postSwitchAction (index, denormalise (index, x)); break;
+        case 16: set.wah->setMode (static_cast<int> (denormalise (index, x)) + 1); break;
+        case 17:
+            set.wah->setRate (10.0f * x * x);
+            set.wah->setSensitivity (x);
+            break;
+        case 20: set.amp->setDrive (x); break;
+        case 22: set.phaser->setRate (20.0f * x * x); break;
+        case 23: set.phaser->setDepth (0.3f * x + 0.5f); break;
+        case 24: set.delay->setLevel (x * x); break;
+        case 25: set.delay->setTime (x); break;
+        case 26: set.delay->setFeedback (0.95f * x); break;
+        case 27: set.delay->setSpread (x); break;
+        case 28: set.reverb->setWetLevel (x * x); break;
+        case 29: set.reverb->setFeedback (0.85f * x); break;
+        case 30: set.reverb->setDamping (x); break;
+        case 31: set.reverb->setSize (x + 0.5f); break;
+        default: break;
+    }
+}
+
+// Audio thread, or while no block can run. The effect switches and the amplifier type
+// wait for the click-free switcher's silent point.
+void VelmoraAudioProcessor::postSwitchAction (int index, float value)
+{
+    switch (index)
+    {
+        case 15: dsp->switcher->post (ClickFreeSwitcher::wahEnabled, value); break;
+        case 21: dsp->switcher->post (ClickFreeSwitcher::phaserEnabled, value); break;
+        case 18: dsp->switcher->post (ClickFreeSwitcher::ampEnabled, value); break;
+        case 19: dsp->switcher->post (ClickFreeSwitcher::ampType, value); break;
+        default: break;
+    }
+}
+
+// Audio thread, at the switcher's silent point: acts on the objects the processor owns
+// now, not on those that existed when the action was posted.
+void VelmoraAudioProcessor::applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value)
+{
+    switch (kind)
+    {
+        case ClickFreeSwitcher::wahEnabled: dsp->wah->setEnabled (value > 0.0f); break;
+        case ClickFreeSwitcher::phaserEnabled: dsp->phaser->setBypassed (! (value > 0.0f)); break;
+        case ClickFreeSwitcher::ampEnabled: dsp->amp->setEnabled (value > 0.0f); break;
+        case ClickFreeSwitcher::ampType: dsp->amp->setType (static_cast<int> (value)); break;
+        case ClickFreeSwitcher::numActionKinds: break;
+    }
+}
+
+// The re-send after a preparation or a retune: every parameter set to its own value and
+// announced, so that every listener (this one included) sees every value again.
+void VelmoraAudioProcessor::resendAllParameters()
+{
+    for (auto* parameter : getParameters())
+    {
+        const auto value = parameter->getValue();
+        parameter->setValue (value);
+        parameter->sendValueChangedMessageToListeners (value);
+    }
+}

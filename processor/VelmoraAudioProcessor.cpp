@@ -1,0 +1,247 @@
+#include "VelmoraAudioProcessor.h"
+
+#include "CrashLog.h"
+#include "InternalRate.h"
+#include "ParameterTable.h"
+#include "ProcessorContext.h"
+#include "Retuner.h"
+
+//==============================================================================
+// Does on the message thread what the audio thread and the retune thread only flag.
+class VelmoraAudioProcessor::MessageThreadTimer : public juce::Timer
+{
+public:
+    explicit MessageThreadTimer (VelmoraAudioProcessor& owner) : processor (owner) {}
+    void timerCallback() override { processor.runMessageThreadWork(); }
+
+private:
+    VelmoraAudioProcessor& processor;
+};
+
+//==============================================================================
+juce::File VelmoraAudioProcessor::getDefaultSettingsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Orvane")
+        .getChildFile ("Velmora");
+}
+
+// Constructor thread (the message thread in the standalone program, a host thread in
+// the plug-in). No block can run yet, so parameter changes apply directly.
+VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
+    : keyboardMidi (std::make_unique<KeyboardMidiFifo>()),
+      settingsFolder (folder)
+{
+    const ScopedProcessorContext context (this, ProcessorContext::exclusive);
+
+    if (juce::JUCEApplicationBase::isStandaloneApp())
+    {
+        isMobileStandalone = juce::SystemStats::getOperatingSystemType() == juce::SystemStats::iOS;
+        CrashLog::install();
+    }
+
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Velmora";
+    options.filenameSuffix = ".globals";
+    options.folderName = settingsFolder.getFullPathName();
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+
+    // A folder that cannot be created leaves the per-user files unsaved; the instrument
+    // still runs.
+    (void) settingsFolder.createDirectory();
+    globalSettings = std::make_unique<juce::PropertiesFile> (settingsFolder.getChildFile ("Velmora.globals"), options);
+    (void) globalSettings->save();
+
+    buildParameters();
+    loadGlobalSettings();
+    initialiseDsp (44100.0f);
+    dspReady.store (true);
+
+    retuner = std::make_unique<Retuner> (*this);
+
+    bankParameters = std::make_unique<ProgramBank::ProcessorParameters> (getParameters());
+    programBank = std::make_unique<ProgramBank> (settingsFolder, juce::String ("Velmora").replace (" ", "-"), *bankParameters);
+    (void) programBank->selectProgram (0);
+
+    timer = std::make_unique<MessageThreadTimer> (*this);
+    timer->startTimer (15);
+}
+
+VelmoraAudioProcessor::~VelmoraAudioProcessor()
+{
+    timer.reset();
+    stopRetune();
+    retuner.reset();
+
+    if (globalSettings != nullptr)
+        (void) globalSettings->saveIfNeeded();
+
+    for (auto* parameter : getParameters())
+        parameter->removeListener (this);
+}
+
+void VelmoraAudioProcessor::buildParameters()
+{
+    for (const auto& row : parameterTable)
+    {
+        auto parameter = createParameter (row);
+        parameter->addListener (this);
+        addParameter (parameter.release());
+    }
+}
+
+void VelmoraAudioProcessor::initialiseDsp (float sampleRate)
+{
+    const auto pitch = globalTuning.load();
+    dsp = std::make_unique<DspSet> (sampleRate, pitch, getTuningFilePath(), static_cast<ClickFreeSwitcher::Target*> (this));
+    builtPitch.store (pitch);
+}
+
+std::string VelmoraAudioProcessor::getTuningFilePath() const
+{
+    return settingsFolder.getChildFile ("ClaviTuning.bin").getFullPathName().toStdString();
+}
+
+//==============================================================================
+// Called by the framework while no block runs.
+void VelmoraAudioProcessor::prepareToPlay (double hostSampleRate, int)
+{
+    const ScopedProcessorContext context (this, ProcessorContext::exclusive);
+    const bool interruptedRetune = stopRetune();
+
+    const auto rate = InternalRate::choose (hostSampleRate);
+    holdFactor = InternalRate::holdFactorFor (hostSampleRate, rate);
+
+    if (rate != internalSampleRate.load())
+    {
+        internalSampleRate.store (rate);
+        delete pendingEngine.take(); // built for the old rate
+        initialiseDsp (rate);
+    }
+    else if (auto* fresh = pendingEngine.take())
+    {
+        dsp->engine.reset (fresh);
+    }
+
+    disposeRetiredEngine();
+
+    // Everything is sent again below; values still waiting would only repeat it.
+    (void) dirtyParameters.takeAll();
+    resendAllParameters();
+
+    if (interruptedRetune)
+    {
+        if (builtPitch.load() == globalTuning.load())
+            sendActionMessage ("CloseDialog");
+        else
+            startRetune();
+    }
+}
+
+void VelmoraAudioProcessor::releaseResources()
+{
+    const ScopedProcessorContext context (this, ProcessorContext::exclusive);
+    dsp->engine->allNotesOff();
+    dsp->delay->clear();
+    dsp->reverb->clear();
+}
+
+juce::AudioProcessorEditor* VelmoraAudioProcessor::createEditor()
+{
+    auto* editor = new juce::GenericAudioProcessorEditor (*this);
+
+    // Only the newest editor hears the processor.
+    removeAllActionListeners();
+
+    if (auto* listener = dynamic_cast<juce::ActionListener*> (editor))
+        addActionListener (listener);
+
+    return editor;
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::resetPitchBend()
+{
+    requests.raise (pitchBendResetRequest);
+}
+
+void VelmoraAudioProcessor::resetAftertouch()
+{
+    requests.raise (aftertouchResetRequest);
+}
+
+void VelmoraAudioProcessor::triggerSpecialSample()
+{
+    requests.raise (specialSampleRequest);
+}
+
+void VelmoraAudioProcessor::addKeyboardMidi (const juce::MidiMessage& message)
+{
+    keyboardMidi->push (message);
+}
+
+// Inside the block callback, or on the thread that runs it (a host applies automation
+// there between blocks) unless that is the message thread (a test or a tool that drives
+// blocks itself).
+bool VelmoraAudioProcessor::isAudioThreadContext() const noexcept
+{
+    const auto context = ScopedProcessorContext::currentFor (this);
+
+    if (context == ProcessorContext::audio)
+        return true;
+
+    return context == ProcessorContext::none
+           && std::this_thread::get_id() == audioThread.load (std::memory_order_relaxed)
+           && ! juce::MessageManager::existsAndIsCurrentThread();
+}
+
+juce::AudioProcessorParameter* VelmoraAudioProcessor::getParameterAt (int index) const
+{
+    return getParameters()[index];
+}
+
+//==============================================================================
+// Message thread.
+void VelmoraAudioProcessor::runMessageThreadWork()
+{
+    const auto program = pendingProgramSelection.exchange (-1);
+
+    if (program >= 0)
+        selectProgramFromBank (program);
+
+    const auto editorFlags = pendingEditorNotifications.takeAll();
+
+    for (int index = 0; index < parameterCount; ++index)
+        if ((editorFlags >> index) & 1u)
+            sendActionMessage ("UpdateParameter=" + juce::String (index));
+
+    const auto hostFlags = pendingHostNotifications.takeAll();
+
+    if (hostFlags != 0)
+    {
+        // The audio thread applied these already; the listener ignores the echo.
+        const ScopedProcessorContext context (this, ProcessorContext::echo);
+
+        for (int index = 0; index < parameterCount; ++index)
+            if ((hostFlags >> index) & 1u)
+                if (auto* parameter = getParameterAt (index))
+                    parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    }
+
+    disposeRetiredEngine();
+
+    // A pitch change that arrived just as a retune was finishing could not start a new one.
+    if (retuner != nullptr && ! retuner->isThreadRunning() && builtPitch.load() != globalTuning.load())
+        startRetune();
+}
+
+void VelmoraAudioProcessor::disposeRetiredEngine()
+{
+    delete retiredEngine.take();
+}

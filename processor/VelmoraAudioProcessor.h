@@ -1,0 +1,216 @@
+#pragma once
+
+#include "AudioThreadHandover.h"
+#include "DspSet.h"
+#include "KeyboardMidiFifo.h"
+#include "ProgramBank.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+// The instrument as a host sees it: 32 parameters, MIDI in, stereo out, programs, state.
+//
+// How data reaches the audio thread (nothing there allocates, locks, waits or logs):
+// - The DSP set is used by the audio thread while blocks run; its setters are called on
+//   the audio thread, or where no block can run (constructor, prepareToPlay,
+//   releaseResources).
+// - A host may change parameters on its audio thread just before a block (the VST3
+//   client does so for automation); the thread of the latest block counts as the audio
+//   thread then too, unless it is the message thread.
+// - Parameter changes from other threads land in a latest-value slot per parameter plus
+//   a dirty flag; the block callback applies dirty parameters at its top, in index
+//   order, through the same function the audio thread uses directly.
+// - Changes made on the audio thread (MIDI controllers) are applied there at once; the
+//   editor's "UpdateParameter=" messages and the host's change notification for them
+//   are raised as flags that a message-thread timer turns into calls.
+// - Requests that act on the DSP set (all notes off, program-change resets, the
+//   editor's pitch resets and special sample) are flags handled at the top of a block.
+// - A MIDI program change does its resets on the audio thread and leaves the index for
+//   the timer, which reads the bank file on the message thread.
+// - A new engine from the retune thread waits in a hand-over slot; the audio thread
+//   swaps it in at a block boundary and parks the old one in a second slot, which the
+//   timer (or the next retune, or the destructor) empties. The audio thread never
+//   deletes; it leaves a new engine waiting while the parked one is still there.
+// - The global MIDI settings, the pickup feedback and the output peak are atomics.
+class VelmoraAudioProcessor : public juce::AudioProcessor,
+                              public juce::ActionBroadcaster,
+                              public juce::AudioProcessorParameter::Listener,
+                              private ClickFreeSwitcher::Target
+{
+public:
+    // The settings folder holds the bank file, the ".globals" file and the tuning cache.
+    // Hosts use the per-user default; tests give a folder of their own.
+    explicit VelmoraAudioProcessor (const juce::File& settingsFolder = getDefaultSettingsFolder());
+    ~VelmoraAudioProcessor() override;
+
+    // "<application data>/Orvane/Velmora".
+    static juce::File getDefaultSettingsFolder();
+
+    //==============================================================================
+    const juce::String getName() const override { return "Velmora"; }
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+
+    //==============================================================================
+    // Global settings (message thread).
+    juce::String getGlobalSetting (const juce::String& key, const juce::String& defaultValue) const;
+    void setGlobalSetting (const juce::String& key, const juce::String& value);
+    void loadGlobalSettings();
+
+    int getMidiChannel() const noexcept { return midiChannel.load(); }
+    bool getReceiveProgramChange() const noexcept { return receiveProgramChange.load(); }
+    bool getUseAftertouch() const noexcept { return useAftertouch.load(); }
+    bool getUsePitchBend() const noexcept { return usePitchBend.load(); }
+    int getWahControllerCC() const noexcept { return wahControllerCC.load(); }
+    int getOctaveShift() const noexcept { return octaveShift.load(); }
+    float getGlobalTuning() const noexcept { return globalTuning.load(); }
+    float getPickupFeedback() const noexcept { return pickupFeedback.load(); }
+
+    // Whether a retune is still building or waiting to be taken over.
+    bool isRetuning() const;
+
+    //==============================================================================
+    // For the editor (message thread).
+
+    // The output level peak of the most recent block, for the logo.
+    float getOutputPeak() const noexcept { return outputPeak.load (std::memory_order_relaxed); }
+
+    // The program bank, for saving, deleting, initialising and restoring programs. It
+    // serialises its own operations and reads and writes files: never use it on the
+    // audio thread. Selecting a program goes through setCurrentProgram.
+    ProgramBank& getProgramBank() noexcept { return *programBank; }
+
+    // Applied at the start of the next block.
+    void resetPitchBend();
+    void resetAftertouch();
+    void triggerSpecialSample();
+
+    // On-screen keyboard notes, merged into the next block in a mobile standalone build.
+    void addKeyboardMidi (const juce::MidiMessage& message);
+
+    //==============================================================================
+    // Message-thread work that the processor's timer does every few milliseconds:
+    // the program selection of a MIDI program change, "UpdateParameter=" messages and
+    // host notifications for changes made on the audio thread, disposal of replaced
+    // engines and restarting a retune whose pitch went stale. Public so that code
+    // without a running message loop (tests, the render tool) can drive it.
+    void runMessageThreadWork();
+
+    // Stops a running retune and waits for it (tests, shutdown).
+    void waitForRetune();
+
+    float getInternalSampleRate() const noexcept { return internalSampleRate.load(); }
+    int getHoldFactor() const noexcept { return holdFactor; }
+    const juce::File& getSettingsFolder() const noexcept { return settingsFolder; }
+
+    // Read-only look at the DSP set, for tests and tools; only safe while no block runs.
+    const DspSet& getDspSetForInspection() const noexcept { return *dsp; }
+
+    class Retuner;
+
+private:
+    friend class Retuner;
+    enum Request
+    {
+        allNotesOffRequest,
+        programResetRequest,
+        pitchBendResetRequest,
+        aftertouchResetRequest,
+        specialSampleRequest
+    };
+
+    static constexpr int parameterCount = 32;
+
+    class MessageThreadTimer;
+
+    void buildParameters();
+    void initialiseDsp (float sampleRate);
+    void resendAllParameters();
+    void applyParameter (int index, float value);
+    void postSwitchAction (int index, float value);
+    void applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value) override;
+    static bool writeEngineSetting (ClaviEngineHandle& engine, int index, float value);
+
+    void adoptPendingEngine();
+    void handleRequests();
+    void applyDirtyParameters();
+    void handleMidiEvent (const juce::uint8* data, int size);
+    void handleController (int controller, int value);
+    void handleMidiProgramChange (int program);
+    void renderBlock (juce::AudioBuffer<float>& buffer);
+    void resetForProgramChange();
+
+    bool isAudioThreadContext() const noexcept;
+    std::string getTuningFilePath() const;
+    void selectProgramFromBank (int index);
+    void startRetune();
+    void retune();
+    bool stopRetune();
+    void disposeRetiredEngine();
+
+    juce::AudioProcessorParameter* getParameterAt (int index) const;
+
+    //==============================================================================
+    bool isMobileStandalone = false;
+    std::unique_ptr<ProgramBank::ProcessorParameters> bankParameters;
+    std::unique_ptr<ProgramBank> programBank;
+    std::unique_ptr<KeyboardMidiFifo> keyboardMidi;
+    std::atomic<float> internalSampleRate { 44100.0f };
+    int holdFactor = 1;
+    std::unique_ptr<DspSet> dsp;
+    std::unique_ptr<Retuner> retuner;
+    juce::File settingsFolder;
+    std::unique_ptr<juce::PropertiesFile> globalSettings;
+    std::atomic<bool> receiveProgramChange { true };
+    std::atomic<bool> useAftertouch { true };
+    std::atomic<bool> usePitchBend { true };
+    std::atomic<int> midiChannel { 17 };
+    std::atomic<int> wahControllerCC { 11 };
+    std::atomic<int> octaveShift { 0 };
+    std::atomic<float> globalTuning { 440.0f };
+    std::atomic<float> pickupFeedback { 0.0f };
+
+    // Crossings, see the class comment.
+    std::atomic<bool> dspReady { false };
+    std::atomic<std::thread::id> audioThread {};    // the thread of the latest block
+    std::array<std::atomic<float>, parameterCount> latestValues {};
+    AtomicFlagSet dirtyParameters;
+    AtomicFlagSet pendingEditorNotifications;
+    AtomicFlagSet pendingHostNotifications;
+    AtomicFlagSet requests;
+    std::atomic<int> pendingProgramSelection { -1 };
+    std::atomic<float> outputPeak { 0.0f };
+    HandoverSlot<ClaviEngineHandle> pendingEngine;
+    HandoverSlot<ClaviEngineHandle> retiredEngine;
+    std::atomic<float> builtPitch { 440.0f };       // pitch of the newest engine, current or pending
+    std::atomic<bool> retuneInterrupted { false };
+    std::atomic<bool> abortRetune { false };
+
+    std::unique_ptr<MessageThreadTimer> timer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)
+};

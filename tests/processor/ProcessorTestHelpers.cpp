@@ -1,0 +1,87 @@
+#include "ProcessorTestHelpers.h"
+
+namespace ProcessorTest
+{
+namespace
+{
+// One tuning cache file per model rate ("ClaviTuning.bin", "ClaviTuning48000.bin").
+juce::File sharedTuningCache()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("shared-tuning-cache");
+}
+
+void copyTuningFiles (const juce::File& from, const juce::File& to, bool replace)
+{
+    (void) to.createDirectory();
+
+    for (const auto& file : from.findChildFiles (juce::File::findFiles, false, "ClaviTuning*.bin"))
+    {
+        const auto target = to.getChildFile (file.getFileName());
+
+        if (replace || ! target.existsAsFile())
+            (void) file.copyFileTo (target);
+    }
+}
+} // namespace
+
+SettingsFolder::SettingsFolder()
+    : folder (juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                  .getNonexistentChildFile ("settings", "", false))
+{
+    (void) folder.createDirectory();
+    copyTuningFiles (sharedTuningCache(), folder, true);
+}
+
+SettingsFolder::~SettingsFolder()
+{
+    shareTuningCache();
+    (void) folder.deleteRecursively();
+}
+
+void SettingsFolder::shareTuningCache() const
+{
+    copyTuningFiles (folder, sharedTuningCache(), false);
+}
+
+Instrument::Instrument (double hostRate, int size)
+    : processor (std::make_unique<VelmoraAudioProcessor> (folder.get())), blockSize (size)
+{
+    processor->setPlayConfigDetails (0, 2, hostRate, size);
+    processor->prepareToPlay (hostRate, size);
+    folder.shareTuningCache();
+}
+
+Instrument::~Instrument()
+{
+    processor->releaseResources();
+    processor.reset();
+}
+
+juce::AudioBuffer<float> Instrument::play (const std::vector<MidiEvent>& events, int numSamples)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    juce::MidiBuffer midi;
+
+    for (const auto& event : events)
+        midi.addEvent (event.bytes.data(), (int) event.bytes.size(), event.position);
+
+    processor->processBlock (buffer, midi);
+    return buffer;
+}
+
+void Instrument::setParameter (int index, float normalisedValue)
+{
+    processor->getParameters()[index]->setValueNotifyingHost (normalisedValue);
+    (void) play (1);
+}
+
+float peakOf (const juce::AudioBuffer<float>& buffer)
+{
+    float peak = 0.0f;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        peak = juce::jmax (peak, buffer.getMagnitude (channel, 0, buffer.getNumSamples()));
+
+    return peak;
+}
+} // namespace ProcessorTest

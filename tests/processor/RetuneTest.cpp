@@ -1,0 +1,141 @@
+#include "ProcessorTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace ProcessorTest;
+
+namespace
+{
+const ClaviEngine& engineOf (const Instrument& instrument)
+{
+    return *instrument.dsp().engine->engine;
+}
+
+// Waits for the retune thread, then lets one block take the new engine over.
+void finishRetune (Instrument& instrument)
+{
+    instrument.processor->waitForRetune();
+    (void) instrument.play (1);
+    instrument.processor->runMessageThreadWork();
+}
+
+int countOf (const juce::StringArray& messages, const juce::String& message)
+{
+    int count = 0;
+    for (const auto& m : messages)
+        count += m == message ? 1 : 0;
+    return count;
+}
+
+float referencePitchInCache (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes) || bytes.getSize() < 4)
+        return 0.0f;
+    float pitch = 0.0f;
+    std::memcpy (&pitch, bytes.getData(), 4);
+    return pitch;
+}
+} // namespace
+
+TEST (Retune, NewReferencePitchRebuildsTheEngineAndClosesTheDialog)
+{
+    Instrument instrument;
+    MessageLog log (*instrument.processor);
+    (void) log.take();
+
+    instrument.processor->setGlobalSetting ("GlobalTuning", "1");
+    EXPECT_EQ (instrument.processor->getGlobalTuning(), 430.0f);
+    finishRetune (instrument);
+
+    EXPECT_EQ (engineOf (instrument).referencePitch, 430.0f);
+    const auto messages = log.take();
+    EXPECT_EQ (countOf (messages, "CloseDialog"), 1);
+    EXPECT_EQ (messages[messages.size() - 1], "CloseDialog");
+    for (int index = 0; index < 32; ++index)
+        EXPECT_TRUE (messages.contains ("UpdateParameter=" + juce::String (index))) << index;
+}
+
+TEST (Retune, SecondChangeDuringARetuneIsAppliedBeforeTheDialogCloses)
+{
+    Instrument instrument;
+    MessageLog log (*instrument.processor);
+    (void) log.take();
+
+    // The first change tunes every string again (the cache holds 440 Hz), so the
+    // second arrives while that runs.
+    instrument.processor->setGlobalSetting ("GlobalTuning", "1");
+    juce::Thread::sleep (100); // let the retune thread take 430 Hz first
+    instrument.processor->setGlobalSetting ("GlobalTuning", "21");
+    finishRetune (instrument);
+
+    EXPECT_EQ (instrument.processor->getGlobalTuning(), 450.0f);
+    EXPECT_EQ (engineOf (instrument).referencePitch, 450.0f);
+    const auto messages = log.take();
+    EXPECT_EQ (messages[messages.size() - 1], "CloseDialog");
+    EXPECT_EQ (countOf (messages, "CloseDialog"), 1);
+}
+
+TEST (Retune, UnchangedPitchStillRebuildsFromTheCache)
+{
+    Instrument instrument;
+    MessageLog log (*instrument.processor);
+    (void) log.take();
+    const auto* before = instrument.dsp().engine.get();
+
+    instrument.processor->setGlobalSetting ("GlobalTuning", "11");
+    finishRetune (instrument);
+
+    EXPECT_NE (instrument.dsp().engine.get(), before);
+    EXPECT_TRUE (engineOf (instrument).tuningLoadedFromFile);
+    EXPECT_EQ (countOf (log.take(), "CloseDialog"), 1);
+}
+
+TEST (Retune, NewEngineCarriesTheCurrentSettingsAndRate)
+{
+    Instrument instrument (96000.0);
+    instrument.setParameter (1, 1.0f);  // damper
+    instrument.setParameter (2, 0.0f);  // brilliant off
+
+    instrument.processor->setGlobalSetting ("GlobalTuning", "10");
+    finishRetune (instrument);
+
+    const auto& engine = engineOf (instrument);
+    EXPECT_EQ (engine.referencePitch, 439.0f);
+    EXPECT_EQ (engine.sampleRate, 48000.0f);
+    EXPECT_FLOAT_EQ (engine.damperLow, 2.7f * 1.2f + 1.3f);
+    EXPECT_EQ (engine.brilliantGain, 0.0f);
+    EXPECT_EQ (instrument.processor->getHoldFactor(), 1);
+}
+
+TEST (Retune, DestroyingTheProcessorStopsARunningRetuneWithoutTouchingTheCache)
+{
+    SettingsFolder folder;
+    {
+        VelmoraAudioProcessor processor (folder.get());
+        processor.prepareToPlay (44100.0, 512);
+        processor.setGlobalSetting ("GlobalTuning", "1");
+        EXPECT_TRUE (processor.isRetuning());
+    }
+
+    // The abandoned search wrote nothing: the cache still holds the old pitch.
+    EXPECT_EQ (referencePitchInCache (folder.getChildFile ("ClaviTuning.bin")), 440.0f);
+}
+
+TEST (Retune, PreparationInterruptsARetuneAndFinishesTheJob)
+{
+    for (double rate : { 44100.0, 48000.0 })
+    {
+        Instrument instrument;
+        MessageLog log (*instrument.processor);
+        (void) log.take();
+
+        instrument.processor->setGlobalSetting ("GlobalTuning", "5");
+        instrument.processor->prepareToPlay (rate, 512);
+        finishRetune (instrument);
+
+        EXPECT_EQ (engineOf (instrument).referencePitch, 434.0f) << rate;
+        EXPECT_EQ (engineOf (instrument).sampleRate, (float) rate) << rate;
+        EXPECT_EQ (countOf (log.take(), "CloseDialog"), 1) << rate;
+    }
+}
