@@ -165,7 +165,7 @@ void engineAndChainAlone (benchmark::State& state)
                                 (void) set.engine->processFeedbackInput (fed);
                                 set.delay->process (s, outLeft, outRight);
                                 set.reverb->process (outLeft, outRight);
-                                const auto v = set.outputLevel->process (outLeft, outRight);
+                                const auto v = set.outputLevel->processSample (outLeft, outRight);
                                 set.switcher->process();
                                 outLeft = outLeft * v * set.switcher->gain;
                                 outRight = outRight * v * set.switcher->gain;

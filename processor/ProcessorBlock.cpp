@@ -10,6 +10,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 {
     const juce::ScopedNoDenormals noDenormals;
     const ScopedProcessorContext context (this, ProcessorContext::audio);
+    audioThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
 
     if (dsp == nullptr)
         return;
@@ -158,7 +159,7 @@ void VelmoraAudioProcessor::handleController (int controller, int value)
 
 void VelmoraAudioProcessor::handleMidiProgramChange (int program)
 {
-    if (program < bankProgramCount.load (std::memory_order_relaxed))
+    if (program < programBank->getNumPrograms())
         setCurrentProgram (program);
 }
 
@@ -207,7 +208,7 @@ void VelmoraAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
             delay.process (s, outLeft, outRight);
             reverb.process (outLeft, outRight);
 
-            const auto volume = outputLevel.process (outLeft, outRight);
+            const auto volume = outputLevel.processSample (outLeft, outRight);
             switcher.process();
             const auto gain = switcher.gain;
             outLeft = outLeft * volume * gain;

@@ -52,24 +52,26 @@ void VelmoraAudioProcessor::parameterValueChanged (int index, float value)
 
     value = juce::jlimit (0.0f, 1.0f, value);
 
-    switch (context)
+    if (context == ProcessorContext::audio)
     {
-        case ProcessorContext::audio:
+        pendingEditorNotifications.raise (index);
+        applyParameter (index, value);
+    }
+    else if (context == ProcessorContext::exclusive)
+    {
+        sendActionMessage ("UpdateParameter=" + juce::String (index));
+        applyParameter (index, value);
+    }
+    else
+    {
+        // Posting a message allocates: on the host's audio thread the timer posts it.
+        if (isAudioThreadContext())
             pendingEditorNotifications.raise (index);
-            applyParameter (index, value);
-            break;
-
-        case ProcessorContext::exclusive:
+        else
             sendActionMessage ("UpdateParameter=" + juce::String (index));
-            applyParameter (index, value);
-            break;
 
-        case ProcessorContext::none:
-        case ProcessorContext::echo:
-            sendActionMessage ("UpdateParameter=" + juce::String (index));
-            latestValues[(size_t) index].store (value, std::memory_order_relaxed);
-            dirtyParameters.raise (index);
-            break;
+        latestValues[(size_t) index].store (value, std::memory_order_relaxed);
+        dirtyParameters.raise (index);
     }
 }
 

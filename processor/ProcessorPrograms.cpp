@@ -2,39 +2,37 @@
 
 #include "ProcessorContext.h"
 
-// The bank is only ever used under bankMutex and never on the audio thread; the audio
-// thread sees the program count and the current index through atomic mirrors.
-
-void VelmoraAudioProcessor::refreshProgramMirrors()
-{
-    bankProgramCount.store (programBank->getPrograms().size());
-    currentProgramMirror.store (programBank->getCurrentProgramIndex());
-}
+// The bank serialises its own operations; it is never used on the audio thread, which
+// only reads its lock-free program count.
 
 int VelmoraAudioProcessor::getNumPrograms()
 {
     if (wrapperType == wrapperType_VST3)
         return 1;
 
-    return bankProgramCount.load();
+    return programBank->getNumPrograms();
 }
 
 int VelmoraAudioProcessor::getCurrentProgram()
 {
-    return currentProgramMirror.load();
+    return programBank->getCurrentProgramIndex();
 }
 
 // Any thread. On the audio thread (a MIDI program change) only the resets happen there;
 // reading the program from the bank file is left to the message thread.
 void VelmoraAudioProcessor::setCurrentProgram (int index)
 {
+    if (isAudioThreadContext())
+    {
+        // Here or between two blocks on the same thread: no block runs meanwhile.
+        resetForProgramChange();
+        pendingProgramSelection.store (index);
+        return;
+    }
+
     switch (ScopedProcessorContext::currentFor (this))
     {
         case ProcessorContext::audio:
-            resetForProgramChange();
-            pendingProgramSelection.store (index);
-            return;
-
         case ProcessorContext::exclusive:
             resetForProgramChange();
             break;
@@ -52,11 +50,7 @@ void VelmoraAudioProcessor::setCurrentProgram (int index)
 // Not on the audio thread.
 void VelmoraAudioProcessor::selectProgramFromBank (int index)
 {
-    {
-        const std::lock_guard<std::mutex> lock (bankMutex);
-        programBank->selectProgram (index);
-        refreshProgramMirrors();
-    }
+    (void) programBank->selectProgram (index);
 
     sendActionMessage ("ProgramChanged");
     updateHostDisplay();
@@ -64,15 +58,12 @@ void VelmoraAudioProcessor::selectProgramFromBank (int index)
 
 const juce::String VelmoraAudioProcessor::getProgramName (int index)
 {
-    const std::lock_guard<std::mutex> lock (bankMutex);
     return programBank->getProgramName (index);
 }
 
 void VelmoraAudioProcessor::changeProgramName (int index, const juce::String& newName)
 {
-    const std::lock_guard<std::mutex> lock (bankMutex);
-    programBank->setProgramAttribute (index, "Name", newName);
-    refreshProgramMirrors();
+    (void) programBank->setProgramAttribute (index, "Name", newName);
 }
 
 //==============================================================================
@@ -80,14 +71,7 @@ void VelmoraAudioProcessor::changeProgramName (int index, const juce::String& ne
 // program and carries every value; the bank file is neither read nor written.
 void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::String text;
-
-    {
-        const std::lock_guard<std::mutex> lock (bankMutex);
-        text = programBank->getStateAsXml();
-    }
-
-    if (auto element = juce::parseXML (text))
+    if (auto element = juce::parseXML (programBank->getStateAsXml()))
         copyXmlToBinary (*element, destData);
 }
 
@@ -99,11 +83,7 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (element == nullptr)
         return;
 
-    {
-        const std::lock_guard<std::mutex> lock (bankMutex);
-        (void) programBank->setStateFromXml (element->toString());
-        refreshProgramMirrors();
-    }
+    (void) programBank->setStateFromXml (element->toString());
 
     sendActionMessage ("ProgramChanged");
 }

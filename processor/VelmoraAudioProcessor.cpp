@@ -65,12 +65,9 @@ VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
 
     retuner = std::make_unique<Retuner> (*this);
 
-    {
-        const std::lock_guard<std::mutex> lock (bankMutex);
-        programBank = std::make_unique<ProgramBank> (settingsFolder, "Velmora", getParameters());
-        programBank->selectProgram (0);
-        refreshProgramMirrors();
-    }
+    bankParameters = std::make_unique<ProgramBank::ProcessorParameters> (getParameters());
+    programBank = std::make_unique<ProgramBank> (settingsFolder, juce::String ("Velmora").replace (" ", "-"), *bankParameters);
+    (void) programBank->selectProgram (0);
 
     timer = std::make_unique<MessageThreadTimer> (*this);
     timer->startTimer (15);
@@ -189,9 +186,19 @@ void VelmoraAudioProcessor::addKeyboardMidi (const juce::MidiMessage& message)
     keyboardMidi->push (message);
 }
 
+// Inside the block callback, or on the thread that runs it (a host applies automation
+// there between blocks) unless that is the message thread (a test or a tool that drives
+// blocks itself).
 bool VelmoraAudioProcessor::isAudioThreadContext() const noexcept
 {
-    return ScopedProcessorContext::currentFor (this) == ProcessorContext::audio;
+    const auto context = ScopedProcessorContext::currentFor (this);
+
+    if (context == ProcessorContext::audio)
+        return true;
+
+    return context == ProcessorContext::none
+           && std::this_thread::get_id() == audioThread.load (std::memory_order_relaxed)
+           && ! juce::MessageManager::existsAndIsCurrentThread();
 }
 
 juce::AudioProcessorParameter* VelmoraAudioProcessor::getParameterAt (int index) const

@@ -11,7 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <thread>
 
 // The instrument as a host sees it: 32 parameters, MIDI in, stereo out, programs, state.
 //
@@ -19,6 +19,9 @@
 // - The DSP set is used by the audio thread while blocks run; its setters are called on
 //   the audio thread, or where no block can run (constructor, prepareToPlay,
 //   releaseResources).
+// - A host may change parameters on its audio thread just before a block (the VST3
+//   client does so for automation); the thread of the latest block counts as the audio
+//   thread then too, unless it is the message thread.
 // - Parameter changes from other threads land in a latest-value slot per parameter plus
 //   a dirty flag; the block callback applies dirty parameters at its top, in index
 //   order, through the same function the audio thread uses directly.
@@ -96,19 +99,10 @@ public:
     // The output level peak of the most recent block, for the logo.
     float getOutputPeak() const noexcept { return outputPeak.load (std::memory_order_relaxed); }
 
-    // Runs fn with the program bank while no other thread uses it (the bank reads and
-    // writes files: never call from the audio thread). Returns fn's result.
-    template <typename Function>
-    auto withProgramBank (Function&& fn)
-    {
-        const std::lock_guard<std::mutex> lock (bankMutex);
-        struct RefreshOnExit
-        {
-            VelmoraAudioProcessor& owner;
-            ~RefreshOnExit() { owner.refreshProgramMirrors(); }
-        } refresh { *this };
-        return fn (*programBank);
-    }
+    // The program bank, for saving, deleting, initialising and restoring programs. It
+    // serialises its own operations and reads and writes files: never use it on the
+    // audio thread. Selecting a program goes through setCurrentProgram.
+    ProgramBank& getProgramBank() noexcept { return *programBank; }
 
     // Applied at the start of the next block.
     void resetPitchBend();
@@ -172,7 +166,6 @@ private:
 
     bool isAudioThreadContext() const noexcept;
     std::string getTuningFilePath() const;
-    void refreshProgramMirrors();
     void selectProgramFromBank (int index);
     void startRetune();
     void retune();
@@ -183,6 +176,7 @@ private:
 
     //==============================================================================
     bool isMobileStandalone = false;
+    std::unique_ptr<ProgramBank::ProcessorParameters> bankParameters;
     std::unique_ptr<ProgramBank> programBank;
     std::unique_ptr<KeyboardMidiFifo> keyboardMidi;
     std::atomic<float> internalSampleRate { 44100.0f };
@@ -202,6 +196,7 @@ private:
 
     // Crossings, see the class comment.
     std::atomic<bool> dspReady { false };
+    std::atomic<std::thread::id> audioThread {};    // the thread of the latest block
     std::array<std::atomic<float>, parameterCount> latestValues {};
     AtomicFlagSet dirtyParameters;
     AtomicFlagSet pendingEditorNotifications;
@@ -214,11 +209,6 @@ private:
     std::atomic<float> builtPitch { 440.0f };       // pitch of the newest engine, current or pending
     std::atomic<bool> retuneInterrupted { false };
     std::atomic<bool> abortRetune { false };
-
-    // The bank reads and writes files; the audio thread only sees these mirrors.
-    std::mutex bankMutex;
-    std::atomic<int> bankProgramCount { 0 };
-    std::atomic<int> currentProgramMirror { -1 };
 
     std::unique_ptr<MessageThreadTimer> timer;
 

@@ -1,10 +1,6 @@
 #include "AllocationCounter.h"
-#include "AmpSimulatorHandle.h"
+#include "EffectChain.h"
 #include "EffectTestSignals.h"
-#include "Phaser.h"
-#include "StereoDelay.h"
-#include "StereoReverb.h"
-#include "WahFilterHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -16,36 +12,16 @@ using namespace effect_test;
 
 namespace
 {
-// The five effects in the order the instrument runs them, with the soft clip between the
-// amplifier and the delay.
-struct Chain
+// The chain as the render tool runs it, with the wah and the amplifier switched in.
+struct Chain : EffectChain
 {
-    explicit Chain (float rate) : wah (rate), phaser (rate), amp (rate), delay (rate), reverb (rate)
+    explicit Chain (float rate) : EffectChain (rate)
     {
         wah.setEnabled (true);
         amp.setEnabled (true);
     }
 
-    void process (float x, float& left, float& right)
-    {
-        float s = x;
-        if (wah.isEnabled())
-            s = wah.process (2.0f * s);
-        if (! phaser.isBypassed())
-            s = phaser.process (s);
-        if (amp.isEnabled())
-            amp.process (s);
-        s = std::clamp (0.5f * s, -1.0f, 1.0f);
-        s = 1.5f * s - 0.5f * (s * s * s);
-        delay.process (s, left, right);
-        reverb.process (left, right);
-    }
-
-    WahFilterHandle wah;
-    Phaser phaser;
-    AmpSimulatorHandle amp;
-    StereoDelay delay;
-    StereoReverb reverb;
+    void process (float x, float& left, float& right) { EffectChain::process (x, nullptr, left, right); }
 };
 
 struct Signal

@@ -24,6 +24,31 @@ TEST (ThreadCrossing, ParameterChangesFromAnotherThreadApplyAtTheNextBlock)
     EXPECT_EQ (log.take(), juce::StringArray ("UpdateParameter=28"));
 }
 
+TEST (ThreadCrossing, HostAutomationOnItsAudioThreadPostsNothingThere)
+{
+    Instrument instrument;
+    MessageLog log (*instrument.processor);
+    (void) log.take();
+
+    // A host thread that renders blocks and, between them, applies automation the way
+    // the VST3 client does (setValue, then the listeners) before the next block.
+    std::thread host ([&]
+                      {
+                          (void) instrument.play (64);
+                          auto* reverbLevel = instrument.processor->getParameters()[28];
+                          reverbLevel->setValue (0.5f);
+                          reverbLevel->sendValueChangedMessageToListeners (0.5f);
+                          (void) instrument.play (64);
+                      });
+    host.join();
+
+    EXPECT_TRUE (log.take().isEmpty());
+    EXPECT_FLOAT_EQ (instrument.dsp().reverb->getWetLevel(), 0.25f);
+
+    instrument.processor->runMessageThreadWork();
+    EXPECT_EQ (log.take(), juce::StringArray ("UpdateParameter=28"));
+}
+
 TEST (ThreadCrossing, ControllerMessagesFromTheAudioThreadReachTheEditorThroughTheTimer)
 {
     Instrument instrument;

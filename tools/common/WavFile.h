@@ -1,6 +1,6 @@
 #pragma once
 
-// Minimal reader and writer for mono 32-bit float WAV files, shared by the command-line
+// Minimal reader and writer for mono 32-bit float WAV files (and a stereo writer), shared by the command-line
 // tools (recordings generator, build-time converter, render tool). Not used by the
 // engine or the plug-in.
 
@@ -32,24 +32,26 @@ inline std::uint32_t getU32 (const unsigned char* p)
 
 inline std::uint16_t getU16 (const unsigned char* p) { return (std::uint16_t) (p[0] | (p[1] << 8)); }
 
-// Writes IEEE float, one channel, little-endian. Returns false if the file cannot be written.
-inline bool writeMonoFloat (const std::string& path, const std::vector<float>& samples, std::uint32_t rate)
+// Writes IEEE float, little-endian, from interleaved samples. Returns false if the file
+// cannot be written.
+inline bool writeFloat (const std::string& path, const std::vector<float>& interleaved, std::uint16_t channels,
+                        std::uint32_t rate)
 {
-    const auto dataBytes = (std::uint32_t) (samples.size() * 4);
+    const auto dataBytes = (std::uint32_t) (interleaved.size() * 4);
     std::string out;
     out += "RIFF";
     putU32 (out, 36 + dataBytes);
     out += "WAVEfmt ";
     putU32 (out, 16);
     putU16 (out, 3); // IEEE float
-    putU16 (out, 1);
+    putU16 (out, channels);
     putU32 (out, rate);
-    putU32 (out, rate * 4);
-    putU16 (out, 4);
+    putU32 (out, rate * 4u * channels);
+    putU16 (out, (std::uint16_t) (4 * channels));
     putU16 (out, 32);
     out += "data";
     putU32 (out, dataBytes);
-    for (float s : samples)
+    for (float s : interleaved)
     {
         std::uint32_t bits;
         std::memcpy (&bits, &s, 4);
@@ -58,6 +60,25 @@ inline bool writeMonoFloat (const std::string& path, const std::vector<float>& s
     std::ofstream file (path, std::ios::binary | std::ios::trunc);
     file.write (out.data(), (std::streamsize) out.size());
     return (bool) file;
+}
+
+inline bool writeMonoFloat (const std::string& path, const std::vector<float>& samples, std::uint32_t rate)
+{
+    return writeFloat (path, samples, 1, rate);
+}
+
+// left and right must have the same length.
+inline bool writeStereoFloat (const std::string& path, const std::vector<float>& left, const std::vector<float>& right,
+                              std::uint32_t rate)
+{
+    std::vector<float> interleaved;
+    interleaved.reserve (left.size() * 2);
+    for (std::size_t n = 0; n < left.size() && n < right.size(); ++n)
+    {
+        interleaved.push_back (left[n]);
+        interleaved.push_back (right[n]);
+    }
+    return writeFloat (path, interleaved, 2, rate);
 }
 
 struct MonoFloat

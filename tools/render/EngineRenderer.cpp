@@ -59,8 +59,9 @@ const std::map<std::string, BoolSetter>& switchSettings()
     return settings;
 }
 
-// Applies one event to the engine, or (engine null) only checks it.
-bool apply (ClaviEngine* engine, const RenderScript::Event& event, std::string& error)
+} // namespace
+
+bool EngineRenderer::applyEvent (ClaviEngine* engine, const RenderScript::Event& event, std::string& error)
 {
     const auto& args = event.arguments;
     const auto fail = [&] (const std::string& reason)
@@ -131,12 +132,11 @@ bool apply (ClaviEngine* engine, const RenderScript::Event& event, std::string& 
     }
     return true;
 }
-} // namespace
 
 bool EngineRenderer::check (const RenderScript& script, std::string& error)
 {
     for (const auto& event : script.events)
-        if (! apply (nullptr, event, error))
+        if (! applyEvent (nullptr, event, error))
             return false;
     return true;
 }
@@ -154,7 +154,7 @@ bool EngineRenderer::render (const RenderScript& script, const std::filesystem::
     for (long long n = 0; n < total; ++n)
     {
         while (next < script.events.size() && script.events[next].at <= n)
-            apply (&engine, script.events[next++], error);
+            applyEvent (&engine, script.events[next++], error);
         output[(std::size_t) n] = engine.renderSample();
     }
     return true;

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace
@@ -293,33 +292,4 @@ bool render (const RenderScript& script, const Options& options, std::vector<flo
     return true;
 }
 
-bool writeStereoFloatWav (const std::string& path, const std::vector<float>& left, const std::vector<float>& right,
-                          std::uint32_t rate)
-{
-    const auto frames = std::min (left.size(), right.size());
-    const auto dataBytes = (std::uint32_t) (frames * 8);
-    juce::MemoryOutputStream out;
-    out.write ("RIFF", 4);
-    out.writeInt ((int) (36 + dataBytes));
-    out.write ("WAVEfmt ", 8);
-    out.writeInt (16);
-    out.writeShort (3); // IEEE float
-    out.writeShort (2);
-    out.writeInt ((int) rate);
-    out.writeInt ((int) (rate * 8));
-    out.writeShort (8);
-    out.writeShort (32);
-    out.write ("data", 4);
-    out.writeInt ((int) dataBytes);
-
-    for (size_t i = 0; i < frames; ++i)
-    {
-        out.writeFloat (left[i]);
-        out.writeFloat (right[i]);
-    }
-
-    std::ofstream file (path, std::ios::binary | std::ios::trunc);
-    file.write (static_cast<const char*> (out.getData()), (std::streamsize) out.getDataSize());
-    return (bool) file;
-}
 } // namespace ProcessorRenderer

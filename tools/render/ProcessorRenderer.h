@@ -2,7 +2,6 @@
 
 #include "RenderScript.h"
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,7 +31,4 @@ bool check (const RenderScript& script, std::string& error);
 bool render (const RenderScript& script, const Options& options, std::vector<float>& left,
              std::vector<float>& right, std::string& error);
 
-// Writes an interleaved stereo IEEE-float WAV file.
-bool writeStereoFloatWav (const std::string& path, const std::vector<float>& left, const std::vector<float>& right,
-                          std::uint32_t rate);
 } // namespace ProcessorRenderer

@@ -2,6 +2,7 @@
 //   velmora-render [options] <script> <output.wav>
 // See README.md beside this file for the options and the script format.
 
+#include "ChainRenderer.h"
 #include "EngineRenderer.h"
 #include "ProcessorRenderer.h"
 #include "RenderScript.h"
@@ -18,7 +19,7 @@ namespace
 int usage()
 {
     std::fprintf (stderr,
-                  "usage: velmora-render [--mode engine|processor] [--rate HZ] [--pitch HZ] [--tuning PATH]\n"
+                  "usage: velmora-render [--mode engine|chain|processor] [--rate HZ] [--pitch HZ] [--tuning PATH]\n"
                   "                      [--length SAMPLES] [--block SAMPLES] [--settings FOLDER]\n"
                   "                      <script> <output.wav>\n");
     return 2;
@@ -98,7 +99,8 @@ int main (int argc, char** argv)
     if (length > 0.0)
         script.length = (long long) length;
 
-    std::vector<float> output;
+    std::vector<float> output, right;
+    bool written = false;
     if (mode == "engine")
     {
         if (! EngineRenderer::render (script, tuning, output, error))
@@ -106,6 +108,16 @@ int main (int argc, char** argv)
             std::fprintf (stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
             return 1;
         }
+        written = wav::writeMonoFloat (outputPath, output, (std::uint32_t) script.sampleRate);
+    }
+    else if (mode == "chain")
+    {
+        if (! ChainRenderer::render (script, tuning, output, right, error))
+        {
+            std::fprintf (stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
+            return 1;
+        }
+        written = wav::writeStereoFloat (outputPath, output, right, (std::uint32_t) script.sampleRate);
     }
     else if (mode == "processor")
     {
@@ -113,30 +125,21 @@ int main (int argc, char** argv)
         options.blockSize = (int) block;
         options.settingsFolder = settings;
         options.tuningCache = tuning;
-        std::vector<float> left, right;
 
-        if (! ProcessorRenderer::render (script, options, left, right, error))
+        if (! ProcessorRenderer::render (script, options, output, right, error))
         {
             std::fprintf (stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
             return 1;
         }
-
-        if (! ProcessorRenderer::writeStereoFloatWav (outputPath, left, right, (std::uint32_t) script.sampleRate))
-        {
-            std::fprintf (stderr, "cannot write %s\n", outputPath.c_str());
-            return 1;
-        }
-
-        std::printf ("%s: %zu stereo frames at %g Hz\n", outputPath.c_str(), left.size(), (double) script.sampleRate);
-        return 0;
+        written = wav::writeStereoFloat (outputPath, output, right, (std::uint32_t) script.sampleRate);
     }
     else
     {
-        std::fprintf (stderr, "unknown mode '%s' (available: engine, processor)\n", mode.c_str());
+        std::fprintf (stderr, "unknown mode '%s' (available: engine, chain, processor)\n", mode.c_str());
         return 2;
     }
 
-    if (! wav::writeMonoFloat (outputPath, output, (std::uint32_t) script.sampleRate))
+    if (! written)
     {
         std::fprintf (stderr, "cannot write %s\n", outputPath.c_str());
         return 1;
