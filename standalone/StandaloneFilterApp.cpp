@@ -2,6 +2,8 @@
 
 #include "EmbeddedResources.h"
 
+#include <juce_gui_extra/juce_gui_extra.h>
+
 namespace OrvStandalone
 {
 namespace

@@ -21,14 +21,8 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title,
     // for the holder (for its device page) already finds it.
     setContentOwned (new MainContentComponent (*this), true);
 
-    const auto x = settings != nullptr ? settings->getIntValue ("windowX", absentPosition) : absentPosition;
-    const auto y = settings != nullptr ? settings->getIntValue ("windowY", absentPosition) : absentPosition;
-
-    if (x == absentPosition || y == absentPosition)
-        centreWithSize (getWidth(), getHeight());
-    else
-        setBoundsConstrained ({ x, y, getWidth(), getHeight() });
-
+    // Resizable or not before placing: a resizable window grows a border, and the
+    // centring must see the final size.
     if (auto* processor = pluginHolder->getProcessor())
     {
         // The audio thread may hold this lock while it renders a block.
@@ -37,6 +31,14 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title,
         if (auto* editor = processor->getActiveEditor())
             setResizable (editor->isResizable(), false);
     }
+
+    const auto x = settings != nullptr ? settings->getIntValue ("windowX", absentPosition) : absentPosition;
+    const auto y = settings != nullptr ? settings->getIntValue ("windowY", absentPosition) : absentPosition;
+
+    if (x == absentPosition || y == absentPosition)
+        centreWithSize (getWidth(), getHeight());
+    else
+        setBoundsConstrained ({ x, y, getWidth(), getHeight() });
 }
 
 StandaloneFilterWindow::~StandaloneFilterWindow()

@@ -1,5 +1,6 @@
 #include "StandalonePluginHolder.h"
 
+#include "SafeXmlParser.h"
 #include "SettingsComponent.h"
 #include "StandaloneFilterWindow.h"
 
@@ -124,7 +125,10 @@ void StandalonePluginHolder::reloadAudioDeviceState (bool enableAudioInput,
 
     if (settings != nullptr)
     {
-        savedState = settings->getXmlValue ("audioSetup");
+        // Strictly parsed: the framework's own parser turns a truncated value such as
+        // "<DEVICESETUP deviceType=" into an empty setup, which would open no device at
+        // all instead of the default ones.
+        savedState = parseXmlSafely (settings->getValue ("audioSetup"));
 
         const auto mute = settings->getBoolValue ("shouldMuteInput", true);
         shouldMuteInput = mute;
