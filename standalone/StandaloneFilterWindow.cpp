@@ -13,7 +13,8 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title,
                             true),
       settings (settingsToUse)
 {
-    setTitleBarButtonsRequired (juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false);
+    setTitleBarButtonsRequired (juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton,
+                                false);
 
     pluginHolder = std::make_unique<StandalonePluginHolder> (settings, preferredDefaultDeviceName, channels);
 

@@ -25,6 +25,11 @@ namespace
 constexpr int startDeadlineMs = 180000; // the first run computes the tuning cache
 constexpr int exitDeadlineMs = 60000;
 
+// Where the first run leaves its window: clear of the corner where other GUI tests of a
+// parallel run open theirs, so that the clicks below land on this program only.
+constexpr int movedX = 900;
+constexpr int movedY = 560;
+
 struct CommandResult
 {
     int exitCode = -1;
@@ -274,11 +279,12 @@ TEST (Program, KeepsWindowPositionAndUnsavedEditsAcrossRuns)
         const auto window = waitForWindow (*program);
         ASSERT_TRUE (window.has_value()) << showLog();
 
-        ASSERT_EQ (runCommand ({ "xdotool", "windowmove", window->id, "123", "87" }).exitCode, 0);
+        ASSERT_EQ (runCommand ({ "xdotool", "windowmove", window->id, juce::String (movedX), juce::String (movedY) }).exitCode, 0);
         EXPECT_TRUE (pumpMessagesUntil ([&] {
             const auto moved = getGeometry (window->id);
-            return moved && moved->x == 123 && moved->y == 87;
+            return moved && moved->x == movedX && moved->y == movedY;
         }));
+        (void) runCommand ({ "xdotool", "windowraise", window->id });
 
         // Into the first parameter's slider, below the 26-pixel title bar.
         ASSERT_TRUE (click (*window, 180, 46));
@@ -294,8 +300,8 @@ TEST (Program, KeepsWindowPositionAndUnsavedEditsAcrossRuns)
     auto values = readSettingsFile (settingsFile);
     for (const auto* key : { "filterState", "windowX", "windowY", "shouldMuteInput" })
         EXPECT_EQ (values.count (key), 1u) << key;
-    EXPECT_EQ (values["windowX"], "123");
-    EXPECT_EQ (values["windowY"], "87");
+    EXPECT_EQ (values["windowX"], juce::String (movedX));
+    EXPECT_EQ (values["windowY"], juce::String (movedY));
     EXPECT_EQ (values["shouldMuteInput"], "1");
 
     firstState = decodeStoredState (values["filterState"]);
@@ -313,16 +319,16 @@ TEST (Program, KeepsWindowPositionAndUnsavedEditsAcrossRuns)
         ASSERT_TRUE (program->started());
         const auto window = waitForWindow (*program);
         ASSERT_TRUE (window.has_value()) << showLog();
-        EXPECT_EQ (window->x, 123);
-        EXPECT_EQ (window->y, 87);
+        EXPECT_EQ (window->x, movedX);
+        EXPECT_EQ (window->y, movedY);
 
         program->sendSignal (SIGTERM);
         ASSERT_EQ (program->waitForExit(), 0) << showLog();
     }
 
     values = readSettingsFile (settingsFile);
-    EXPECT_EQ (values["windowX"], "123");
-    EXPECT_EQ (values["windowY"], "87");
+    EXPECT_EQ (values["windowX"], juce::String (movedX));
+    EXPECT_EQ (values["windowY"], juce::String (movedY));
 
     const auto secondState = decodeStoredState (values["filterState"]);
     EXPECT_EQ (secondState.programIndex, firstState.programIndex);

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <unistd.h>
 
 // The standalone tests run inside a framework application, like the program itself: on
@@ -61,6 +62,11 @@ std::string makeTemporaryHome()
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+
+    // The framework loads Xlib at run time and unloads it when it shuts down. Blocks that
+    // Xlib still holds in its own static data then look unreachable to LeakSanitizer,
+    // which reports them as leaks at exit. Kept loaded, they are seen for what they are.
+    (void) ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_NODELETE);
 
     const auto home = makeTemporaryHome();
 
