@@ -1,25 +1,42 @@
-// Cost of each effect alone and of the whole effect chain, in nanoseconds per model
-// sample ("ns_per_sample"; the library prints it with a trailing "s", read it as ns).
-// Each iteration processes one block of noise.
+// Effect benchmarks: each effect alone, the whole chain alone, and the string model with
+// all sixty keys held followed by the chain. Counters as in EngineBench.cpp: real-time
+// factor (rendered seconds per wall second, 44,100 Hz) and seconds per sample. Denormals
+// are flushed, as a host does for the audio thread.
 
-#include "AmpSimulatorHandle.h"
+#include "ClaviEngine.h"
 #include "EffectChain.h"
-#include "Phaser.h"
-#include "StereoDelay.h"
-#include "StereoReverb.h"
-#include "WahFilterHandle.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
+
+#if defined(__SSE__) || defined(_M_X64)
+    #include <xmmintrin.h>
+#endif
 
 namespace
 {
-constexpr int blockSize = 512;
+constexpr int blockSize = 4410; // 100 ms
 constexpr float sampleRate = 44100.0f;
 
+void flushDenormals()
+{
+#if defined(__SSE__) || defined(_M_X64)
+    _mm_setcsr (_mm_getcsr() | 0x8040); // flush-to-zero and denormals-are-zero
+#endif
+}
+
+void report (benchmark::State& state)
+{
+    const double samples = (double) state.iterations() * blockSize;
+    state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
+    state.counters["s_per_sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// A block of quiet noise, roughly the engine's level.
 std::vector<float> noiseBlock()
 {
     std::vector<float> block (blockSize);
@@ -27,27 +44,47 @@ std::vector<float> noiseBlock()
     for (float& x : block)
     {
         state = state * 1664525u + 1013904223u;
-        x = 0.3f * (static_cast<float> (state >> 8) / 8388608.0f - 1.0f);
+        x = 0.3f * ((float) (state >> 8) / 8388608.0f - 1.0f);
     }
     return block;
 }
 
-void reportPerSample (benchmark::State& state)
+// Every effect in, at middling settings.
+void setUpChain (EffectChain& chain)
 {
-    // Inverted rate of samples scaled by 1e-9: nanoseconds per sample.
-    state.counters["ns_per_sample"] = benchmark::Counter (static_cast<double> (state.iterations()) * blockSize * 1e-9,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    chain.wah.setEnabled (true);
+    chain.wah.setMode (1);
+    chain.amp.setEnabled (true);
+    chain.amp.setDrive (0.5f);
+    chain.phaser.setRate (2.0f);
+    chain.phaser.setDepth (0.7f);
+    chain.delay.setLevel (0.5f);
+    chain.delay.setTime (0.6f);
+    chain.delay.setFeedback (0.5f);
+    chain.delay.setSpread (0.5f);
+    chain.reverb.setWetLevel (0.3f);
+    chain.reverb.setFeedback (0.6f);
 }
 
-void BM_Wah (benchmark::State& state)
+// Runs process(x) -> float over the noise block each iteration.
+template <typename Process>
+void runOverNoise (benchmark::State& state, Process&& process)
 {
-    WahFilter wah (sampleRate);
-    wah.setMode (static_cast<int> (state.range (0)));
+    flushDenormals();
     const auto input = noiseBlock();
+    float sink = 0.0f;
     for (auto _ : state)
         for (float x : input)
-            benchmark::DoNotOptimize (wah.process (2.0f * x));
-    reportPerSample (state);
+            sink += process (x);
+    benchmark::DoNotOptimize (sink);
+    report (state);
+}
+
+void BM_Wah (benchmark::State& state) // argument: mode
+{
+    WahFilter wah (sampleRate);
+    wah.setMode ((int) state.range (0));
+    runOverNoise (state, [&] (float x) { return wah.process (2.0f * x); });
 }
 BENCHMARK (BM_Wah)->Arg (1)->Arg (2)->Arg (3);
 
@@ -56,28 +93,19 @@ void BM_Phaser (benchmark::State& state)
     Phaser phaser (sampleRate);
     phaser.setRate (2.0f);
     phaser.setDepth (0.7f);
-    const auto input = noiseBlock();
-    for (auto _ : state)
-        for (float x : input)
-            benchmark::DoNotOptimize (phaser.process (x));
-    reportPerSample (state);
+    runOverNoise (state, [&] (float x) { return phaser.process (x); });
 }
 BENCHMARK (BM_Phaser);
 
-// Argument: overdrive in percent (0 skips the saturation entirely).
-void BM_Amp (benchmark::State& state)
+void BM_Amp (benchmark::State& state) // argument: overdrive in percent (0 skips the saturation)
 {
     AmpSimulator amp (sampleRate);
     amp.setType (2);
-    amp.setDrive (static_cast<float> (state.range (0)) / 100.0f);
-    const auto input = noiseBlock();
-    for (auto _ : state)
-        for (float x : input)
-        {
-            amp.processMono (x);
-            benchmark::DoNotOptimize (x);
-        }
-    reportPerSample (state);
+    amp.setDrive ((float) state.range (0) / 100.0f);
+    runOverNoise (state, [&] (float x) {
+        amp.processMono (x);
+        return x;
+    });
 }
 BENCHMARK (BM_Amp)->Arg (0)->Arg (50);
 
@@ -88,16 +116,11 @@ void BM_StereoDelay (benchmark::State& state)
     delay.setTime (0.6f);
     delay.setFeedback (0.5f);
     delay.setSpread (0.5f);
-    const auto input = noiseBlock();
-    for (auto _ : state)
-        for (float x : input)
-        {
-            float left, right;
-            delay.process (x, left, right);
-            benchmark::DoNotOptimize (left);
-            benchmark::DoNotOptimize (right);
-        }
-    reportPerSample (state);
+    runOverNoise (state, [&] (float x) {
+        float left, right;
+        delay.process (x, left, right);
+        return left + right;
+    });
 }
 BENCHMARK (BM_StereoDelay);
 
@@ -106,48 +129,143 @@ void BM_StereoReverb (benchmark::State& state)
     StereoReverb reverb (sampleRate);
     reverb.setWetLevel (0.3f);
     reverb.setFeedback (0.6f);
-    const auto input = noiseBlock();
-    for (auto _ : state)
-        for (float x : input)
-        {
-            float left = x, right = x;
-            reverb.process (left, right);
-            benchmark::DoNotOptimize (left);
-            benchmark::DoNotOptimize (right);
-        }
-    reportPerSample (state);
+    runOverNoise (state, [&] (float x) {
+        float left = x, right = x;
+        reverb.process (left, right);
+        return left + right;
+    });
 }
 BENCHMARK (BM_StereoReverb);
-} // namespace
 
-// The whole chain as the render tool runs it, every effect switched in.
-static void setUpChain (EffectChain& chain)
-{
-    chain.wah.setEnabled (true);
-    chain.amp.setEnabled (true);
-    chain.amp.setDrive (0.5f);
-    chain.phaser.setRate (2.0f);
-    chain.phaser.setDepth (0.7f);
-    chain.delay.setLevel (0.5f);
-    chain.delay.setTime (0.6f);
-    chain.delay.setFeedback (0.5f);
-    chain.delay.setSpread (0.5f);
-    chain.reverb.setWetLevel (0.3f);
-}
-
-static void BM_EffectChain (benchmark::State& state)
+void BM_EffectChain (benchmark::State& state)
 {
     EffectChain chain (sampleRate);
     setUpChain (chain);
-    const auto input = noiseBlock();
-    for (auto _ : state)
-        for (float x : input)
-        {
-            float left, right;
-            chain.process (x, nullptr, left, right);
-            benchmark::DoNotOptimize (left);
-            benchmark::DoNotOptimize (right);
-        }
-    reportPerSample (state);
+    runOverNoise (state, [&] (float x) {
+        float left, right;
+        chain.process (x, nullptr, left, right);
+        return left + right;
+    });
 }
 BENCHMARK (BM_EffectChain);
+
+// The same arithmetic with the five effects interleaved across samples over a block:
+// each pass runs the wah on sample n, the phaser on n - 1, the amplifier and soft clip on
+// n - 2, the delay on n - 3 and the reverb on n - 4. Each effect still sees its samples in
+// order, so the output is the same to the bit, but the five dependency chains overlap
+// instead of queuing one behind the other. Legal wherever no sample's result feeds the
+// next one: after the pickup-feedback tap always, before it while the feedback is 0.
+struct PipelinedChain
+{
+    explicit PipelinedChain (EffectChain& c) : chain (c) {}
+
+    void process (const float* input, float* left, float* right, int count)
+    {
+        for (int n = 0; n < count + 4; ++n)
+        {
+            if (n < count)
+                wahOut[(size_t) n] = chain.wah.process (2.0f * input[n]);
+            if (n >= 1 && n - 1 < count)
+                phaserOut[(size_t) (n - 1)] = chain.phaser.process (wahOut[(size_t) (n - 1)]);
+            if (n >= 2 && n - 2 < count)
+            {
+                float v = phaserOut[(size_t) (n - 2)];
+                chain.amp.process (v);
+                v = std::clamp (0.5f * v, -1.0f, 1.0f);
+                clipped[(size_t) (n - 2)] = 1.5f * v - 0.5f * (v * v * v);
+            }
+            if (n >= 3 && n - 3 < count)
+                chain.delay.process (clipped[(size_t) (n - 3)], left[n - 3], right[n - 3]);
+            if (n >= 4)
+                chain.reverb.process (left[n - 4], right[n - 4]);
+        }
+    }
+
+    EffectChain& chain;
+    std::vector<float> wahOut = std::vector<float> (blockSize), phaserOut = std::vector<float> (blockSize),
+                       clipped = std::vector<float> (blockSize);
+};
+
+void BM_EffectChainPipelined (benchmark::State& state)
+{
+    flushDenormals();
+    EffectChain chain (sampleRate);
+    setUpChain (chain);
+    PipelinedChain pipelined (chain);
+    const auto input = noiseBlock();
+    std::vector<float> left (blockSize), right (blockSize);
+    float sink = 0.0f;
+    for (auto _ : state)
+    {
+        pipelined.process (input.data(), left.data(), right.data(), blockSize);
+        sink += left[blockSize - 1];
+    }
+    benchmark::DoNotOptimize (sink);
+    report (state);
+}
+BENCHMARK (BM_EffectChainPipelined);
+
+// The string model with all sixty keys held (as BM_AllKeysHeld), then the whole chain,
+// with the pickup feedback path active as in the instrument.
+void BM_AllKeysHeldThroughTheChain (benchmark::State& state)
+{
+    flushDenormals();
+    auto folder = std::filesystem::temp_directory_path() / "velmora-bench";
+    std::filesystem::create_directories (folder);
+    ClaviEngine engine (sampleRate, 440.0f, folder);
+    EffectChain chain (sampleRate);
+    setUpChain (chain);
+    chain.pickupFeedback = 0.025f;
+    for (int key = 41; key <= 100; ++key)
+        engine.noteOn (key, 127);
+    float left = 0.0f, right = 0.0f;
+    for (int n = 0; n < 44100; ++n) // past the attack
+        chain.process (engine.renderSample(), &engine, left, right);
+
+    float sink = 0.0f;
+    for (auto _ : state)
+        for (int n = 0; n < blockSize; ++n)
+        {
+            chain.process (engine.renderSample(), &engine, left, right);
+            sink += left + right;
+        }
+    benchmark::DoNotOptimize (sink);
+    report (state);
+}
+BENCHMARK (BM_AllKeysHeldThroughTheChain);
+
+// Without pickup feedback: the engine renders 256-sample slices, then the pipelined chain
+// processes each slice.
+void BM_AllKeysHeldThenPipelinedChain (benchmark::State& state)
+{
+    flushDenormals();
+    auto folder = std::filesystem::temp_directory_path() / "velmora-bench";
+    std::filesystem::create_directories (folder);
+    ClaviEngine engine (sampleRate, 440.0f, folder);
+    EffectChain chain (sampleRate);
+    setUpChain (chain);
+    PipelinedChain pipelined (chain);
+    for (int key = 41; key <= 100; ++key)
+        engine.noteOn (key, 127);
+    for (int n = 0; n < 44100; ++n) // past the attack
+        engine.renderSample();
+
+    constexpr int slice = 256;
+    std::vector<float> mono (slice), left (slice), right (slice);
+    float sink = 0.0f;
+    for (auto _ : state)
+    {
+        for (int done = 0; done < blockSize; done += slice)
+        {
+            const int count = std::min (slice, blockSize - done);
+            for (int n = 0; n < count; ++n)
+                mono[(size_t) n] = engine.renderSample();
+            pipelined.process (mono.data(), left.data(), right.data(), count);
+            sink += left[0] + right[0];
+        }
+    }
+    benchmark::DoNotOptimize (sink);
+    report (state);
+}
+BENCHMARK (BM_AllKeysHeldThenPipelinedChain);
+} // namespace

@@ -26,6 +26,7 @@ void AmpSimulator::setDrive (float overdrive)
     if (! std::isfinite (overdrive))
         return;
 
+    overdrive = std::clamp (overdrive, 0.0f, 1.0f);
     const float drive = 65.0f * overdrive * overdrive + 1.0f;
     const float makeup = (overdrive + 0.5f) / (drive * 0.5f);
     driveGains.store (DriveGains { drive, makeup }, std::memory_order_relaxed);
@@ -74,7 +75,8 @@ void AmpSimulator::clearStates()
 
 void AmpSimulator::processMono (float& x)
 {
-    applyPendingChanges();
+    if (resetRequested.load (std::memory_order_relaxed) || requestedType.load (std::memory_order_relaxed) != type)
+        applyPendingChanges();
 
     const DriveGains gains = driveGains.load (std::memory_order_relaxed);
 

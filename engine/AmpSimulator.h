@@ -24,8 +24,8 @@ public:
     // already set clears nothing.
     void setType (int newType);
 
-    // Any thread. overdrive is the control value 0..1: drive = 65 x^2 + 1 and make-up
-    // gain = (x + 0.5) / (drive * 0.5). Non-finite values are ignored.
+    // Any thread. overdrive is the control value 0..1 (limited to it): drive = 65 x^2 + 1
+    // and make-up gain = (x + 0.5) / (drive * 0.5). Non-finite values are ignored.
     void setDrive (float overdrive);
 
     // Any thread. Clears the same states as a type change.

@@ -150,22 +150,44 @@ float ClaviEngine::renderSample()
         updateStringDelays();
     }
 
-    // 3. Strings, from the top string down: the order of the two sums is part of the sound.
-    float strikeSum = 0.0f, stringSum = 0.0f;
+    // 3. Strings. Within one sample every string is independent of the others, so they run
+    // in three passes: strike signal and fractional read of each sounding string; the
+    // dispersion chains of all of them section by section (DispersionBank); then the loss
+    // filter and write-back, the two sums strictly from the top string down (their order
+    // is part of the sound) and each released string's end.
+    int active[numStrings];
+    int activeCount = 0;
     for (int i = numStrings - 1; i >= 0; --i)
     {
         if (! noteActive[29 + i])
             continue;
-
         const float e = strikeEnvelopes[(std::size_t) i].stepStrike();
-        float v = e * b + e;
+        const float v = e * b + e;
         auto& comb = strikeCombs[(std::size_t) i];
         comb.push (v);
-        v = v - comb.front();
-        const float y = strings[(std::size_t) i].process (v + couplingSignal);
-        strikeSum += v;
-        stringSum += y;
+        strikeSignal[i] = v - comb.front();
+        dispersion.value[i] = strings[(std::size_t) i].readInterpolated();
+        active[activeCount++] = i;
+    }
 
+    if (activeCount > 0)
+    {
+        const int highest = active[0], lowest = active[activeCount - 1];
+        // Silent strings between the sounding ones run along on zero input and zero states.
+        for (int k = 1; k < activeCount; ++k)
+            for (int i = active[k] + 1; i < active[k - 1]; ++i)
+                dispersion.value[i] = 0.0f;
+        dispersion.run (lowest, highest);
+    }
+
+    float strikeSum = 0.0f, stringSum = 0.0f;
+    for (int k = 0; k < activeCount; ++k)
+    {
+        const int i = active[k];
+        const float y = dispersion.value[i];
+        strings[(std::size_t) i].writeBack (y, strikeSignal[i] + couplingSignal);
+        strikeSum += strikeSignal[i];
+        stringSum += y;
         if (samplesSinceStrike[i] < 0x3fffffff)
             ++samplesSinceStrike[i];
         if (noteReleased[29 + i])
@@ -223,6 +245,7 @@ void ClaviEngine::endReleasedString (int i, float y)
         && (float) samplesSinceStrike[i] > 2.0f * strings[(std::size_t) i].nominalDelay)
     {
         strings[(std::size_t) i].clear();
+        dispersion.clearString (i);
         noteActive[29 + i] = false;
     }
 }

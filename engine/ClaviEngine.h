@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "DispersionBank.h"
 #include "NoiseSampler.h"
 #include "RampEnvelope.h"
 #include "StateVariableFilter.h"
@@ -103,7 +104,11 @@ public:
     float bridgeGain = 0.0f, neckGain = 1.0f;
     float brilliantGain = 1.0f, trebleGain = 1.0f, mediumGain = 1.0f, softGain = 1.0f;
     bool switchCD = true, switchAB = true;
+    // The strings' delay lines, interpolators and loss filters. While the engine renders,
+    // their dispersion states live section by section in `dispersion`; the strings' own
+    // allpassStates serve the tuning simulation and stay zero afterwards.
     std::array<StringWaveguide, numStrings> strings;
+    DispersionBank dispersion;
     DelayLine bridgePickup, neckPickup;
     std::array<DelayLine, numStrings> strikeCombs;
     std::array<RampEnvelope, numStrings> strikeEnvelopes;
@@ -130,4 +135,6 @@ private:
     void rebuildTuning();
     void setStringDelay (int i, float glide);
     void endReleasedString (int i, float y);
+
+    float strikeSignal[numStrings] = {}; // per-sample scratch of the string passes
 };

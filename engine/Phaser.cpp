@@ -41,11 +41,11 @@ float Phaser::process (float x)
     float u = highPassed - feedbackState;
 
     // Each section is the all-pass (-a + z^-1) / (1 - a z^-1).
-    for (Stage& stage : stages)
+    coefficient = a;
+    for (float& state : stageStates)
     {
-        stage.coefficient = a;
-        const float m = stage.state - u * a;
-        stage.state = m * a + u;
+        const float m = state - u * a;
+        state = m * a + u;
         u = m;
     }
 

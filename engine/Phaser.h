@@ -36,15 +36,9 @@ public:
     float getPhase() const { return lfo.phase; }
     float getInputFilterCoefficient() const { return inputFilter.coefficient; }
     // The coefficient the sections used for the last sample.
-    float getStageCoefficient() const { return stages[0].coefficient; }
+    float getStageCoefficient() const { return coefficient; }
 
 private:
-    struct Stage
-    {
-        float state = 0.0f;
-        float coefficient = 0.5f;
-    };
-
     struct InputFilter
     {
         float coefficient;
@@ -58,7 +52,9 @@ private:
         std::atomic<float> increment;
     };
 
-    std::array<Stage, stageCount> stages;
+    // The sections share one coefficient, so it is kept once.
+    std::array<float, stageCount> stageStates {};
+    float coefficient = 0.5f;
     InputFilter inputFilter;
     Lfo lfo;
     std::atomic<bool> bypassed { false };

@@ -20,7 +20,7 @@ StereoDelay::StereoDelay (float sampleRate_)
 void StereoDelay::setLevel (float newLevel)
 {
     if (std::isfinite (newLevel))
-        level.store (newLevel, std::memory_order_relaxed);
+        level.store (std::clamp (newLevel, 0.0f, 1.0f), std::memory_order_relaxed);
 }
 
 void StereoDelay::setTime (float newTime)
@@ -32,7 +32,7 @@ void StereoDelay::setTime (float newTime)
 void StereoDelay::setFeedback (float newFeedback)
 {
     if (std::isfinite (newFeedback))
-        feedback.store (newFeedback, std::memory_order_relaxed);
+        feedback.store (std::clamp (newFeedback, 0.0f, 0.95f), std::memory_order_relaxed);
 }
 
 void StereoDelay::setSpread (float newSpread)
@@ -44,7 +44,7 @@ void StereoDelay::setSpread (float newSpread)
 // Reads delayFraction * n + 1 samples back, interpolating linearly between neighbours.
 // The read offset is limited to the line: at the longest settings the plain formula would
 // reach a sample before the oldest one, so the delay stops at n samples.
-float StereoDelay::readFractional (const DelayLine& line, float delayFraction)
+inline float StereoDelay::readFractional (const DelayLine& line, float delayFraction)
 {
     const int n = line.length;
     const float length = static_cast<float> (n);

@@ -18,10 +18,11 @@ class StereoDelay
 public:
     explicit StereoDelay (float sampleRate);
 
-    // Any thread. Non-finite values are ignored.
-    void setLevel (float newLevel);       // wet level (the processor passes v^2)
+    // Any thread. Each value is limited to the range the instrument's control gives, so
+    // the echoes always decay; non-finite values are ignored.
+    void setLevel (float newLevel);       // wet level 0..1 (the processor passes v^2)
     void setTime (float newTime);         // left delay as a fraction 0..1 of the line
-    void setFeedback (float newFeedback); // right output into the left line (0.95 v)
+    void setFeedback (float newFeedback); // right output into the left line, 0..0.95 (0.95 v)
     void setSpread (float newSpread);     // right delay as a fraction 0..1 of the left one
 
     // Any thread. Before the next sample: both lines empty with write positions 0 and the
@@ -40,6 +41,7 @@ public:
     float getTime() const { return time.load (std::memory_order_relaxed); }
     float getFeedback() const { return feedback.load (std::memory_order_relaxed); }
     float getSpread() const { return spread.load (std::memory_order_relaxed); }
+    float getSampleRate() const { return sampleRate; }
 
 private:
     static float readFractional (const DelayLine& line, float delayFraction);

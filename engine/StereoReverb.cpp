@@ -28,26 +28,27 @@ int StereoReverb::lengthFor (int line, float size) const
 void StereoReverb::setWetLevel (float newWet)
 {
     if (std::isfinite (newWet))
-        wet.store (newWet, std::memory_order_relaxed);
+        wet.store (std::clamp (newWet, 0.0f, 1.0f), std::memory_order_relaxed);
 }
 
 void StereoReverb::setFeedback (float newFeedback)
 {
     if (std::isfinite (newFeedback))
-        feedback.store (newFeedback, std::memory_order_relaxed);
+        feedback.store (std::clamp (newFeedback, 0.0f, 0.85f), std::memory_order_relaxed);
 }
 
 void StereoReverb::setDamping (float coefficient)
 {
     if (std::isfinite (coefficient))
-        damping.store (coefficient, std::memory_order_relaxed);
+        damping.store (std::clamp (coefficient, 0.0f, 1.0f), std::memory_order_relaxed);
 }
 
 void StereoReverb::setSize (float size)
 {
     if (! std::isfinite (size))
         return;
-    requestedSize.store (size, std::memory_order_relaxed);
+    // Beyond the largest size every line is at its allocated length anyway.
+    requestedSize.store (std::clamp (size, 0.0f, largestSize), std::memory_order_relaxed);
     sizeRequested.store (true, std::memory_order_release);
 }
 
@@ -56,9 +57,7 @@ void StereoReverb::applySize (float size)
     for (int i = 0; i < lineCount; ++i)
     {
         DelayLine& line = lines[static_cast<size_t> (i)];
-        // setLength keeps sizes beyond the largest (never sent by the processor) within
-        // the allocation.
-        line.setLength (lengthFor (i, std::max (size, 0.0f)));
+        line.setLength (lengthFor (i, size));
         line.clear();
     }
 }
@@ -66,17 +65,18 @@ void StereoReverb::applySize (float size)
 void StereoReverb::applyPendingRequests()
 {
     // Exchange, not load-then-store: a request raised between the two would be lost.
-    if (sizeRequested.load (std::memory_order_relaxed) && sizeRequested.exchange (false, std::memory_order_acquire))
+    if (sizeRequested.exchange (false, std::memory_order_acquire))
         applySize (requestedSize.load (std::memory_order_relaxed));
 
-    if (clearRequested.load (std::memory_order_relaxed) && clearRequested.exchange (false, std::memory_order_acquire))
+    if (clearRequested.exchange (false, std::memory_order_acquire))
         for (DelayLine& line : lines)
             line.clear();
 }
 
 void StereoReverb::process (float& left, float& right)
 {
-    applyPendingRequests();
+    if (hasPendingRequests())
+        applyPendingRequests();
 
     const float x = (left + right) * 0.5f;
     const float h = allpass (ap4, allpass (ap3, allpass (ap2, allpass (ap1, x))));

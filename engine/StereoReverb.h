@@ -40,13 +40,15 @@ public:
 
     explicit StereoReverb (float sampleRate);
 
-    // Any thread. Non-finite values are ignored.
-    void setWetLevel (float newWet);        // the processor passes v^2
-    void setFeedback (float newFeedback);   // branch cross-feed (0.85 v)
-    void setDamping (float coefficient);    // pole of both damping low-passes (v)
+    // Any thread. Each value is limited to the range the instrument's control gives, so
+    // the tank stays stable; non-finite values are ignored.
+    void setWetLevel (float newWet);        // 0..1 (the processor passes v^2)
+    void setFeedback (float newFeedback);   // branch cross-feed 0..0.85 (0.85 v)
+    void setDamping (float coefficient);    // pole of both damping low-passes, 0..1 (v)
 
-    // Any thread. Lines become max (1, trunc (sampleRate / 32768 * base length * size)) long,
-    // at most their allocated length, and empty; applied before the next sample.
+    // Any thread. Lines become max (1, trunc (sampleRate / 32768 * base length * size)) long
+    // and empty, applied before the next sample; sizes are limited to 0..1.5 (the control
+    // gives 0.5..1.5). Non-finite values are ignored.
     void setSize (float size);
 
     // Any thread. Before the next sample all ten lines are emptied; the damping states stay.
@@ -65,6 +67,11 @@ private:
     int lengthFor (int line, float size) const;
     void applySize (float size);
     void applyPendingRequests();
+
+    bool hasPendingRequests() const
+    {
+        return sizeRequested.load (std::memory_order_relaxed) || clearRequested.load (std::memory_order_relaxed);
+    }
 
     float allpass (Line line, float x)
     {

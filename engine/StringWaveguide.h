@@ -32,7 +32,62 @@ struct StringWaveguide
     void clear();
 
     // One sample; returns the output of the dispersion chain (before the loss filter).
-    float process (float input);
+    // The engine performs the same three steps itself, with the dispersion of all its
+    // strings side by side (DispersionBank).
+    float process (float input)
+    {
+        const float y = runDispersion (readInterpolated());
+        writeBack (y, input);
+        return y;
+    }
+
+    // Fractional read behind the write position through the all-pass interpolator.
+    float readInterpolated()
+    {
+        float readPosition = (float) write - currentDelay;
+        if (readPosition < 0.0f)
+            readPosition += (float) capacity;
+
+        int k = (int) readPosition;
+        const float fraction = readPosition - (float) k;
+
+        // A position a hair below zero can round up to exactly `capacity` after the wrap:
+        // that is position 0 of the circle, not the spare value past its end.
+        if (k >= capacity)
+            k -= capacity;
+        int k1 = k - 1;
+        if (k1 < 0)
+            k1 += capacity;
+
+        const float y = (buffer[(std::size_t) k] - interpolatorState) * fraction + buffer[(std::size_t) k1];
+        interpolatorState = y;
+        return y;
+    }
+
+    // The chain of identical dispersion all-pass sections (-a + z^-1) / (1 - a z^-1).
+    float runDispersion (float y)
+    {
+        const float a = allpassCoefficient;
+        for (int stage = 0; stage < allpassStages; ++stage)
+        {
+            float& s = allpassStates[stage];
+            const float m = s - a * y;
+            s = a * m + y;
+            y = m;
+        }
+        return y;
+    }
+
+    // Loss filter on the dispersion output, then (loss x loop gain + input) is written and
+    // the write position advances.
+    void writeBack (float y, float input)
+    {
+        const float loss = y * lossComplement + lossPole * lossState;
+        lossState = loss;
+        buffer[(std::size_t) write] = loss * loopGain + input;
+        if (++write >= capacity)
+            write = 0;
+    }
 
     void setLossPole (float p)
     {

@@ -20,7 +20,7 @@ void WahFilter::setMode (int newMode)
 void WahFilter::setSensitivity (float x)
 {
     if (std::isfinite (x))
-        sensitivity.store (15.0f * x, std::memory_order_relaxed);
+        sensitivity.store (15.0f * std::clamp (x, 0.0f, 1.0f), std::memory_order_relaxed);
 }
 
 void WahFilter::setPedal (float x)

@@ -33,8 +33,8 @@ public:
     // Any thread. The LFO rate in Hz. Non-finite values are ignored.
     void setRate (float hz) { lfo.setRate (hz); }
 
-    // Any thread. x is the control value; the envelope follower's input gain becomes 15 x.
-    // Non-finite values are ignored.
+    // Any thread. x is the control value 0..1 (limited to it); the envelope follower's
+    // input gain becomes 15 x. Non-finite values are ignored.
     void setSensitivity (float x);
 
     // Any thread. Pedal position, limited to 0..1 (beyond it the filter would leave its

@@ -8,8 +8,8 @@ namespace
 // by the framework's parser along the same path, so the depth it counts is the depth the
 // parser will recurse to. It is stricter than that parser wherever the two could part
 // (no gap after "<", no comments inside tags, no "<" in attribute values, only references
-// the parser resolves without a document type definition), and whatever it rejects our
-// writer never produces.
+// the parser resolves without a document type definition, processing instructions only
+// before the root), and whatever it rejects our writer never produces.
 class StructureCheck
 {
 public:
@@ -239,9 +239,9 @@ private:
             }
             else if (startsWith ("<?"))
             {
-                position += 2;
-                if (! skipPast ("?>"))
-                    return false;
+                // Inside an element the parser skips an instruction, then rolls back to it
+                // to read the text that follows, and never gets past it.
+                return false;
             }
             else if (startsWith ("<![CDATA["))
             {

@@ -8,12 +8,13 @@
 
     The framework's parser recurses once per nesting level and expands entities declared
     in a document type definition, so a hostile or damaged file could exhaust the stack or
-    expand without end. The text is first checked, without recursion, against the plain
-    XML our own writer produces (elements, quoted attributes, text, the five named and the
-    numeric character references, comments, processing instructions and CDATA, nested at
-    most `maxDepth` deep); only text that passes goes to the framework's parser, and never
-    from a file, so a document can never make it read another one. Anything else yields
-    null, exactly as a document that does not parse.
+    expand without end, and an instruction followed by text inside an element stalls it
+    for ever. The text is first checked, without recursion, against the plain XML our own
+    writer produces (a declaration, elements, quoted attributes, text, the five named and
+    the numeric character references, comments and CDATA, nested at most `maxDepth` deep);
+    only text that passes goes to the framework's parser, and never from a file, so a
+    document can never make it read another one. Anything else yields null, exactly as a
+    document that does not parse.
 */
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int maxDepth = 32);
 

@@ -101,7 +101,9 @@ TEST (AmpSimulator, DriveAndMakeupFollowTheOverdriveControl)
         float overdrive, drive, makeup;
     };
     AmpSimulator amp (44100.0f);
-    for (const Case& c : { Case { 0.0f, 1.0f, 1.0f }, Case { 0.5f, 17.25f, 0.11594f }, Case { 1.0f, 66.0f, 0.04545f } })
+    // Beyond the control's range 0..1 the value is limited to it.
+    for (const Case& c : { Case { 0.0f, 1.0f, 1.0f }, Case { 0.5f, 17.25f, 0.11594f }, Case { -3.0f, 1.0f, 1.0f },
+                           Case { 1.0e30f, 66.0f, 0.04545f }, Case { 1.0f, 66.0f, 0.04545f } })
     {
         amp.setDrive (c.overdrive);
         EXPECT_FLOAT_EQ (amp.getDrive(), c.drive) << c.overdrive;

@@ -1,3 +1,4 @@
+#include "ClaviEngineHandle.h"
 #include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -246,4 +247,28 @@ TEST (ClaviEngineNotes, SettingsWriteTheirFields)
     e->processFeedbackInput (1.0f);
     EXPECT_EQ (e->externalInput, e->feedbackFilter.high);
     EXPECT_NE (e->externalInput, 0.0f);
+}
+
+TEST (ClaviEngineHandle, ForwardsToItsEngine)
+{
+    engine_test::TemporaryFolder folder;
+    ClaviEngineHandle handle (48000.0f, 440.0f, engine_test::writeCraftedCache (folder.path, 48000.0f));
+    ASSERT_TRUE (handle.engine->tuningLoadedFromFile);
+    EXPECT_EQ (handle.engine->sampleRate, 48000.0f);
+    handle.noteOn (60, 100);
+    EXPECT_TRUE (handle.engine->noteActive[48]);
+    handle.setTreble (false);
+    EXPECT_EQ (handle.engine->trebleGain, 0.0f);
+    handle.setPickupSwitchAB (false);
+    EXPECT_EQ (handle.engine->bridgeGain, 1.0f);
+    handle.setPitchBend (0.5f);
+    EXPECT_EQ (handle.engine->pitchBendOffset, 0.12f);
+    handle.triggerSpecialSample();
+    EXPECT_EQ (handle.engine->sampler.voices[1].note, 1);
+    float peak = 0.0f;
+    for (int n = 0; n < 4800; ++n)
+        peak = std::max (peak, std::abs (handle.renderSample()));
+    EXPECT_GT (peak, 0.01f);
+    handle.allNotesOff();
+    EXPECT_TRUE (handle.engine->noteReleased[48]);
 }

@@ -181,22 +181,36 @@ TEST (StereoDelay, LevelZeroPassesTheInputAndClearEmptiesTheLines)
     EXPECT_EQ (delay.getSmoothedTime(), 0.01f);
 }
 
-TEST (StereoDelay, NonFiniteSettingsAreIgnored)
+TEST (StereoDelay, SettingsAreLimitedToTheirRangesAndNonFiniteOnesIgnored)
 {
-    StereoDelay delay (44100.0f);
-    delay.setLevel (0.5f);
-    delay.setTime (0.5f);
-    delay.setFeedback (0.5f);
-    delay.setSpread (0.5f);
-    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    struct Case
     {
-        delay.setLevel (bad);
-        delay.setTime (bad);
-        delay.setFeedback (bad);
-        delay.setSpread (bad);
+        void (StereoDelay::*set) (float);
+        float (StereoDelay::*get)() const;
+        float requested, stored;
+    };
+    const Case cases[] = {
+        { &StereoDelay::setLevel, &StereoDelay::getLevel, 0.25f, 0.25f },
+        { &StereoDelay::setLevel, &StereoDelay::getLevel, 3.0f, 1.0f },
+        { &StereoDelay::setLevel, &StereoDelay::getLevel, -1.0f, 0.0f },
+        { &StereoDelay::setTime, &StereoDelay::getTime, 0.3f, 0.3f },
+        { &StereoDelay::setTime, &StereoDelay::getTime, 7.0f, 1.0f },
+        { &StereoDelay::setFeedback, &StereoDelay::getFeedback, 0.95f, 0.95f },
+        { &StereoDelay::setFeedback, &StereoDelay::getFeedback, 2.0f, 0.95f }, // echoes always decay
+        { &StereoDelay::setFeedback, &StereoDelay::getFeedback, -0.5f, 0.0f },
+        { &StereoDelay::setSpread, &StereoDelay::getSpread, 0.6f, 0.6f },
+        { &StereoDelay::setSpread, &StereoDelay::getSpread, -1.0f, 0.0f },
+    };
+    for (const Case& c : cases)
+    {
+        StereoDelay delay (44100.0f);
+        (delay.*c.set) (c.requested);
+        EXPECT_EQ ((delay.*c.get)(), c.stored) << c.requested;
+        for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity() })
+        {
+            (delay.*c.set) (bad);
+            EXPECT_EQ ((delay.*c.get)(), c.stored) << c.requested;
+        }
     }
-    EXPECT_EQ (delay.getLevel(), 0.5f);
-    EXPECT_EQ (delay.getTime(), 0.5f);
-    EXPECT_EQ (delay.getFeedback(), 0.5f);
-    EXPECT_EQ (delay.getSpread(), 0.5f);
 }

@@ -101,6 +101,35 @@ TEST (StereoReverb, LineLengthsFollowRateAndSize)
     }
 }
 
+TEST (StereoReverb, SettingsAreLimitedToTheirRangesAndNonFiniteOnesIgnored)
+{
+    struct Case
+    {
+        void (StereoReverb::*set) (float);
+        float (StereoReverb::*get)() const;
+        float requested, stored;
+    };
+    const Case cases[] = {
+        { &StereoReverb::setWetLevel, &StereoReverb::getWetLevel, 0.5f, 0.5f },
+        { &StereoReverb::setWetLevel, &StereoReverb::getWetLevel, 2.0f, 1.0f },
+        { &StereoReverb::setWetLevel, &StereoReverb::getWetLevel, -1.0f, 0.0f },
+        { &StereoReverb::setFeedback, &StereoReverb::getFeedback, 0.85f, 0.85f },
+        { &StereoReverb::setFeedback, &StereoReverb::getFeedback, 1.0f, 0.85f }, // the tank stays stable
+        { &StereoReverb::setDamping, &StereoReverb::getDamping, 0.3f, 0.3f },
+        { &StereoReverb::setDamping, &StereoReverb::getDamping, 1.5f, 1.0f },
+        { &StereoReverb::setDamping, &StereoReverb::getDamping, -0.5f, 0.0f },
+    };
+    for (const Case& c : cases)
+    {
+        StereoReverb reverb (44100.0f);
+        (reverb.*c.set) (c.requested);
+        EXPECT_EQ ((reverb.*c.get)(), c.stored) << c.requested;
+        (reverb.*c.set) (std::numeric_limits<float>::quiet_NaN());
+        (reverb.*c.set) (std::numeric_limits<float>::infinity());
+        EXPECT_EQ ((reverb.*c.get)(), c.stored) << c.requested;
+    }
+}
+
 TEST (StereoReverb, SizeChangesWaitForTheAudioThreadAndStayInsideTheLines)
 {
     StereoReverb reverb (44100.0f);
@@ -115,7 +144,8 @@ TEST (StereoReverb, SizeChangesWaitForTheAudioThreadAndStayInsideTheLines)
         int ap1, delayB;
     };
     // Sizes the processor never sends: limited to the allocation, and at least one sample.
-    for (const Case& c : { Case { 5.0f, 248, 5945 }, Case { 0.0f, 1, 1 }, Case { -2.0f, 1, 1 } })
+    for (const Case& c : { Case { 5.0f, 248, 5945 }, Case { 1.0e30f, 248, 5945 }, Case { 0.0f, 1, 1 },
+                           Case { -2.0f, 1, 1 } })
     {
         reverb.setSize (c.size);
         step (reverb);

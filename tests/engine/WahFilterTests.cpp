@@ -83,6 +83,10 @@ TEST (WahFilter, SettersAndTheirLimits)
     EXPECT_EQ (wah.getLfo().getIncrement(), 10.0f * (1.0f / 44100.0f));
     handle.setSensitivity (1.0f);
     EXPECT_EQ (wah.getSensitivity(), 15.0f);
+    handle.setSensitivity (4.0f);
+    EXPECT_EQ (wah.getSensitivity(), 15.0f);
+    handle.setSensitivity (-1.0f);
+    EXPECT_EQ (wah.getSensitivity(), 0.0f);
     handle.setSensitivity (0.2f);
     EXPECT_EQ (wah.getSensitivity(), 3.0f);
 

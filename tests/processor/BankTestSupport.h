@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 /** A fresh folder under the system's temporary folder, removed with everything in it. */
@@ -84,18 +85,20 @@ private:
     std::unique_ptr<ProgramBank::ProcessorParameters> adapter;
 };
 
-inline juce::MemoryBlock factoryBankBytes()
+// Bytes as std::string: comparable (also when empty) and readable in a failure message.
+inline std::string factoryBankBytes()
 {
     int size = 0;
     const auto* data = EmbeddedResources::getNamedResource ("Velmora_FactoryBank_xml", size);
-    return { data, (size_t) size };
+    return data != nullptr ? std::string (data, (size_t) size) : std::string();
 }
 
-inline juce::MemoryBlock fileBytes (const juce::File& file)
+inline std::string fileBytes (const juce::File& file)
 {
     juce::MemoryBlock block;
     file.loadFileAsData (block);
-    return block;
+    return block.getSize() == 0 ? std::string()
+                                : std::string (static_cast<const char*> (block.getData()), block.getSize());
 }
 
 inline std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)

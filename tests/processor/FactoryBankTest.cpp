@@ -116,7 +116,7 @@ juce::String writerForm (float value)
 juce::String factoryText()
 {
     const auto bytes = factoryBankBytes();
-    return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
+    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
 }
 } // namespace
 

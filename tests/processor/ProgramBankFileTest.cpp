@@ -115,7 +115,7 @@ TEST (ProgramBankFallback, AnUnreadableBankIsKeptBeforeItIsReplaced)
     const std::pair<const char*, std::string> cases[] = {
         { "not xml", "this is not a bank" },
         { "empty file", "" },
-        { "truncated", std::string (static_cast<const char*> (factory.getData()), 4000) },
+        { "truncated", factory.substr (0, 4000) },
         { "foreign root", "<?xml version=\"1.0\"?>\n<Bank><Program ID=\"0\" Name=\"Mine\"/></Bank>\n" },
         { "entity expansion",
           "<!DOCTYPE Velmora [<!ENTITY a \"&a;&a;\">]>\n<Velmora><Program ID=\"0\" Name=\"&a;\"/></Velmora>" },
@@ -164,6 +164,7 @@ TEST_F (ProgramBankFile, SavingOverADamagedBankKeepsItFirst)
     const auto bank = makeBank();
     writeBankFile (settings, "damaged while running");
     const auto backupBefore = fileBytes (backupFile());
+    ASSERT_FALSE (backupBefore.empty());
 
     EXPECT_EQ (bank->saveProgram ("Fresh"), 0);
     EXPECT_EQ (keptCopy (".unreadable").loadFileAsString(), "damaged while running");

@@ -1,6 +1,7 @@
 #include "BankFile.h"
 #include "BankTestSupport.h"
 
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -379,6 +380,47 @@ TEST_F (ProgramBankPrograms, TheProcessorsParameterListServesAsTarget)
     EXPECT_EQ (target.getParameterValue (32), 0.0f);
     EXPECT_EQ (target.getParameterName (-1), "");
     target.setParameterValueNotifyingHost (40, 0.5f);
+}
+
+// A rewrite puts a whole new file in place of the old one rather than writing into it:
+// a reader that opened the bank before the change still reads the complete old bank, so
+// an interrupted write can never leave a truncated one. Saving and restoring back up first.
+TEST_F (ProgramBankPrograms, EveryRewriteReplacesTheFileWholeAfterAnyBackup)
+{
+    struct Rewrite
+    {
+        const char* label;
+        std::function<bool (ProgramBank&)> run;
+        bool backsUp;
+    };
+
+    const Rewrite rewrites[] = {
+        { "save", [] (ProgramBank& b) { return b.saveProgram ("New") >= 0; }, true },
+        { "rename", [] (ProgramBank& b) { return b.setProgramAttribute (0, "Name", "X"); }, false },
+        { "delete", [] (ProgramBank& b) { return b.deleteProgram (0); }, false },
+        { "restore", [] (ProgramBank& b) { return b.restoreFactoryBank(); }, true },
+    };
+
+    for (const auto& rewrite : rewrites)
+    {
+        SCOPED_TRACE (rewrite.label);
+        const auto before = fileBytes (bankFile());
+        const auto backupBefore = fileBytes (backupFile());
+        juce::FileInputStream openedBefore (bankFile());
+        ASSERT_TRUE (openedBefore.openedOk());
+
+        ASSERT_TRUE (rewrite.run (*bank));
+
+        // Read to the end of what the handle holds (its length by path is the new file's).
+        std::string seen;
+        char buffer[4096];
+        for (int n; (n = openedBefore.read (buffer, (int) sizeof (buffer))) > 0;)
+            seen.append (buffer, (size_t) n);
+
+        EXPECT_TRUE (seen == before);
+        EXPECT_TRUE (fileBytes (bankFile()) != before);
+        EXPECT_TRUE (fileBytes (backupFile()) == (rewrite.backsUp ? before : backupBefore));
+    }
 }
 
 // Operations from two threads at once are serialised; the file stays a whole bank.

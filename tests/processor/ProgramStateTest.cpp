@@ -120,24 +120,34 @@ TEST (ProgramState, GarbageBlocksChangeNothing)
 
 TEST (ProgramState, OutOfRangeAndNonFiniteValuesNeverReachTheListenerUnclamped)
 {
-    Instrument instrument;
-    auto& processor = *instrument.processor;
-    auto* amplifierType = processor.getParameters()[19];
-
-    // A host (or an old program) hands values outside 0..1 and values that are no numbers.
-    for (float value : { 7.0f, -3.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() })
+    // A host (or an old program) hands the amplifier type, which indexes a table, values
+    // outside 0..1 and values that are no numbers.
+    const struct
     {
-        amplifierType->sendValueChangedMessageToListeners (value);
-        (void) instrument.play (64);
-    }
+        float value;
+        int type;
+    } cases[] = {
+        { 7.0f, 4 },
+        { -3.0f, 0 },
+        // Not numbers at all: ignored, the type set before stays.
+        { std::numeric_limits<float>::infinity(), 2 },
+        { std::numeric_limits<float>::quiet_NaN(), 2 },
+    };
 
-    // Everything the listener applied stayed within the table.
-    for (int block = 0; block < 10; ++block)
+    for (const auto& c : cases)
     {
-        const auto out = instrument.play (512);
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < out.getNumSamples(); ++i)
-                ASSERT_TRUE (std::isfinite (out.getSample (channel, i)));
+        Instrument instrument;
+        instrument.setParameter (18, 1.0f); // the amplifier takes a new type while it runs
+        instrument.setParameter (19, 0.5f);
+        for (int block = 0; block < 14; ++block)
+            (void) instrument.play (512);
+        ASSERT_EQ (instrument.dsp().amp->getAmp().getType(), 2);
+
+        instrument.processor->getParameters()[19]->sendValueChangedMessageToListeners (c.value);
+        for (int block = 0; block < 14; ++block)
+            (void) instrument.play (512);
+
+        EXPECT_EQ (instrument.dsp().amp->getAmp().getType(), c.type) << c.value;
     }
 }
 

@@ -17,10 +17,10 @@ juce::String nested (int depth, const juce::String& betweenOpenings = {})
 TEST (SafeXmlParser, AcceptsWhatOurWriterAndAHandEditorWrite)
 {
     const juce::String accepted[] = {
-        juce::String::fromUTF8 (static_cast<const char*> (factoryBankBytes().getData()), (int) factoryBankBytes().getSize()),
+        juce::String::fromUTF8 (factoryBankBytes().data(), (int) factoryBankBytes().size()),
         "<a/>",
         "  <?xml version=\"1.0\"?>\n<!-- note --><?pi x?>\n<a x='1'\r\n   y = \"2\">text &amp; &LT; &#60; &#x3c; "
-        "<![CDATA[<b></c>]]><!-- </a></a> --><?pi </a>?><b/></a> anything after the root",
+        "<![CDATA[<b></c>]]><!-- </a></a> --><b/></a> anything after the root",
         "<Velmora><Program Name=\"&quot;&apos;&gt;\"/></Velmora>",
         nested (32),
     };
@@ -54,6 +54,8 @@ TEST (SafeXmlParser, RejectsWhatCouldRecurseExpandOrReadOtherFiles)
         "<a><!-- never closed </a>",
         "<a><![CDATA[ never closed </a>",
         "<a></a", // the closing tag never ends
+        "<a><?pi?>text</a>", // would stall the parser
+        "<a><?pi?>  <b/></a>",
         nested (33),
         // Closing tags hidden in comments must not hide how deep the elements really go.
         nested (33, "<!--</a></a></a>-->"),

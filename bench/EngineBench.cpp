@@ -1,0 +1,107 @@
+// String-model benchmarks: real-time factor (rendered seconds per wall second) and
+// nanoseconds per sample. Denormals are flushed, as a host does for the audio thread.
+#include "ClaviEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#if defined(__SSE__) || defined(_M_X64)
+    #include <xmmintrin.h>
+#endif
+
+namespace
+{
+void flushDenormals()
+{
+#if defined(__SSE__) || defined(_M_X64)
+    _mm_setcsr (_mm_getcsr() | 0x8040); // flush-to-zero and denormals-are-zero
+#endif
+}
+
+std::filesystem::path cacheFolder()
+{
+    auto folder = std::filesystem::temp_directory_path() / "velmora-bench";
+    std::filesystem::create_directories (folder);
+    return folder;
+}
+
+void report (benchmark::State& state, float sampleRate, long long samples)
+{
+    state.counters["realtime_x"] = benchmark::Counter ((double) samples / sampleRate, benchmark::Counter::kIsRate);
+    state.counters["s_per_sample"] = benchmark::Counter ((double) samples,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+constexpr int blockSize = 4410; // 100 ms at 44,100 Hz
+
+// keys: first and last key held; restrike: strike them again every 100 ms.
+void renderKeys (benchmark::State& state, int firstKey, int lastKey, bool restrike)
+{
+    flushDenormals();
+    const float rate = 44100.0f;
+    ClaviEngine engine (rate, 440.0f, cacheFolder());
+    for (int key = firstKey; key <= lastKey; ++key)
+        engine.noteOn (key, 127);
+    for (int n = 0; n < 44100; ++n) // past the attack
+        engine.renderSample();
+
+    long long samples = 0;
+    float sink = 0.0f;
+    for (auto _ : state)
+    {
+        if (restrike)
+            for (int key = firstKey; key <= lastKey; ++key)
+                engine.noteOn (key, 127);
+        for (int n = 0; n < blockSize; ++n)
+            sink += engine.renderSample();
+        samples += blockSize;
+    }
+    benchmark::DoNotOptimize (sink);
+    report (state, rate, samples);
+}
+
+void BM_IdleEngine (benchmark::State& state)
+{
+    renderKeys (state, 0, -1, false);
+}
+
+void BM_AllKeysHeld (benchmark::State& state)
+{
+    renderKeys (state, 41, 100, false);
+}
+
+void BM_AllKeysRestruckEvery100ms (benchmark::State& state)
+{
+    renderKeys (state, 41, 100, true);
+}
+
+void BM_Key41Alone (benchmark::State& state)
+{
+    renderKeys (state, 41, 41, false);
+}
+
+void BM_Key100Alone (benchmark::State& state)
+{
+    renderKeys (state, 100, 100, false);
+}
+
+void BM_TuningRebuild (benchmark::State& state)
+{
+    flushDenormals();
+    const auto rate = (float) state.range (0);
+    for (auto _ : state)
+    {
+        ClaviEngine engine (rate, 440.0f, std::filesystem::path());
+        benchmark::DoNotOptimize (engine.tuningData.adjust[0]);
+    }
+}
+} // namespace
+
+BENCHMARK (BM_IdleEngine);
+BENCHMARK (BM_AllKeysHeld);
+BENCHMARK (BM_AllKeysRestruckEvery100ms);
+BENCHMARK (BM_Key41Alone);
+BENCHMARK (BM_Key100Alone);
+BENCHMARK (BM_TuningRebuild)->Arg (44100)->Arg (48000)->Unit (benchmark::kMillisecond)->Iterations (2);
