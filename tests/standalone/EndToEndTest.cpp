@@ -286,7 +286,9 @@ TEST (Program, KeepsWindowPositionAndUnsavedEditsAcrossRuns)
         }));
         (void) runCommand ({ "xdotool", "windowraise", window->id });
 
-        // Into the first parameter's slider, below the 26-pixel title bar.
+        // Into the first parameter's slider, below the 26-pixel title bar, as the
+        // framework's generic editor lays it out; the instrument's own editor will need
+        // its own spot here.
         ASSERT_TRUE (click (*window, 180, 46));
         // The close button is the rightmost one in the title bar.
         ASSERT_TRUE (click (*window, window->width - 20, 12));
