@@ -1,5 +1,10 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds everything and plays the instrument.
+# Sets up a fresh Debian machine, builds the standalone program and starts it.
+#
+# The program opens the default audio output and every enabled MIDI input; its device
+# settings, window position and sound are kept in ~/.config/Velmora/Velmora.settings.
+# Without a screen to open its window on (no DISPLAY), a demo phrase is rendered through
+# the string model to a WAV file instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -8,10 +13,16 @@ tools/install-deps.sh
 
 export CCACHE_BASEDIR="$(dirname "$root")"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build/release -j"$(nproc)"
 
-# Until the standalone program exists, "playing" means rendering a demo phrase through the
-# string model. The tuning cache lives in the build folder, so only the first run computes it.
+if [ -n "${DISPLAY:-}" ]; then
+    cmake --build build/release -j"$(nproc)" --target Velmora_Standalone
+    program="$root/build/release/Velmora_artefacts/Release/Standalone/Velmora"
+    echo "Starting $program"
+    exec "$program"
+fi
+
+# The tuning cache lives in the build folder, so only the first render computes it.
+cmake --build build/release -j"$(nproc)" --target velmora-render
 demo="$root/build/release/velmora-demo.wav"
 build/release/tools/render/velmora-render --tuning build/release tools/render/demo.txt "$demo" > /dev/null
-echo "Built. Demo phrase rendered through the string model: $demo"
+echo "No display to open the window on. Demo phrase rendered through the string model: $demo"

@@ -1,0 +1,101 @@
+#include "QuitSignalWatcher.h"
+
+#if JUCE_LINUX || JUCE_BSD
+ #include <cerrno>
+ #include <csignal>
+ #include <fcntl.h>
+ #include <unistd.h>
+#endif
+
+#include <atomic>
+#include <iterator>
+
+namespace OrvStandalone
+{
+#if JUCE_LINUX || JUCE_BSD
+namespace
+{
+constexpr int watchedSignals[] = { SIGTERM, SIGINT };
+
+// The pipe's write end, read by the handler; -1 while no watcher exists.
+std::atomic<int> signalPipe { -1 };
+static_assert (std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free descriptor");
+
+struct sigaction previousActions[std::size (watchedSignals)];
+
+void writeQuitRequest (int)
+{
+    const auto savedErrno = errno;
+    const char byte = 1;
+
+    if (const auto fd = signalPipe.load(); fd >= 0)
+        (void) ::write (fd, &byte, 1);
+
+    errno = savedErrno;
+}
+} // namespace
+
+QuitSignalWatcher::QuitSignalWatcher (std::function<void()> callback)
+    : onQuitRequested (std::move (callback))
+{
+    jassert (signalPipe.load() < 0);
+
+    int ends[2];
+
+    if (::pipe2 (ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+
+    readEnd = ends[0];
+    writeEnd = ends[1];
+    signalPipe.store (writeEnd);
+
+    juce::LinuxEventLoop::registerFdCallback (readEnd, [this] (int fd) { drain (fd); });
+
+    struct sigaction action = {};
+    action.sa_handler = writeQuitRequest;
+    sigemptyset (&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+
+    for (size_t i = 0; i < std::size (watchedSignals); ++i)
+        ::sigaction (watchedSignals[i], &action, &previousActions[i]);
+}
+
+QuitSignalWatcher::~QuitSignalWatcher()
+{
+    if (readEnd < 0)
+        return;
+
+    for (size_t i = 0; i < std::size (watchedSignals); ++i)
+        ::sigaction (watchedSignals[i], &previousActions[i], nullptr);
+
+    signalPipe.store (-1);
+    juce::LinuxEventLoop::unregisterFdCallback (readEnd);
+    ::close (readEnd);
+    ::close (writeEnd);
+}
+
+// message thread
+void QuitSignalWatcher::drain (int fd)
+{
+    char bytes[64];
+    auto received = false;
+
+    while (::read (fd, bytes, sizeof (bytes)) > 0)
+        received = true;
+
+    // Several signals in a row still make a single request.
+    if (received && onQuitRequested)
+        onQuitRequested();
+}
+#else
+// Other systems send the program the framework's own quit request.
+QuitSignalWatcher::QuitSignalWatcher (std::function<void()> callback)
+    : onQuitRequested (std::move (callback))
+{
+}
+
+QuitSignalWatcher::~QuitSignalWatcher() = default;
+
+void QuitSignalWatcher::drain (int) {}
+#endif
+} // namespace OrvStandalone

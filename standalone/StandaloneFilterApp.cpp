@@ -1,0 +1,122 @@
+#include "StandaloneFilterApp.h"
+
+#include "EmbeddedResources.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+namespace OrvStandalone
+{
+namespace
+{
+// Shown while the program starts, when the artwork carries a splash image; without one
+// the program simply starts without it.
+void showSplashScreenIfAvailable()
+{
+    int size = 0;
+    const auto* data = EmbeddedResources::getNamedResource ("Velmora_Splash_png", size);
+
+    if (data == nullptr || size <= 0)
+        return;
+
+    const auto image = juce::ImageCache::getFromMemory (data, size);
+
+    if (! image.isValid())
+        return;
+
+    // The splash screen deletes itself once 0.5 s have passed; a click does not remove it.
+    auto* splash = new juce::SplashScreen ("Velmora", image, false);
+    splash->deleteAfterDelay (juce::RelativeTime::seconds (0.5), false);
+}
+} // namespace
+
+StandaloneFilterApp::StandaloneFilterApp()
+{
+    showSplashScreenIfAvailable();
+
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
+
+    appProperties.setStorageParameters (getSettingsOptions());
+
+    juce::Desktop::setScreenSaverEnabled (false);
+}
+
+StandaloneFilterApp::~StandaloneFilterApp()
+{
+    quitSignals.reset();
+    mainWindow.reset();
+}
+
+juce::PropertiesFile::Options StandaloneFilterApp::getSettingsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Velmora";
+    options.filenameSuffix = ".settings";
+    options.osxLibrarySubFolder = "Application Support";
+    // The program's own folder, beside (not inside) the maker's folder that holds the
+    // instrument's files.
+    options.folderName = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                             .getChildFile ("Velmora")
+                             .getFullPathName();
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = 3000;
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    return options;
+}
+
+void StandaloneFilterApp::initialise (const juce::String&)
+{
+    // Ending the session or Ctrl+C in a terminal quit like the system's quit request.
+    quitSignals = std::make_unique<QuitSignalWatcher> ([] {
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+            app->systemRequestedQuit();
+    });
+
+    mainWindow.reset (createWindow());
+    mainWindow->setVisible (true);
+}
+
+StandaloneFilterWindow* StandaloneFilterApp::createWindow()
+{
+    return new StandaloneFilterWindow (getApplicationName(),
+                                       juce::LookAndFeel::getDefaultLookAndFeel().findColour (
+                                           juce::ResizableWindow::backgroundColourId),
+                                       appProperties.getUserSettings(),
+                                       {},
+                                       { StandalonePluginHolder::PluginInOuts { 0, 2 } });
+}
+
+void StandaloneFilterApp::shutdown()
+{
+    // The window stores its position, stops audio and deletes the editor and the
+    // holder, which deletes the processor and stores the device state.
+    mainWindow.reset();
+    appProperties.saveIfNeeded();
+}
+
+void StandaloneFilterApp::systemRequestedQuit()
+{
+    if (mainWindow != nullptr)
+        if (auto* holder = mainWindow->getPluginHolder())
+            holder->savePluginState();
+
+    if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+    {
+        // The dismissed components finish going away first; then ask again.
+        juce::Timer::callAfterDelay (100, [] {
+            if (auto* app = juce::JUCEApplicationBase::getInstance())
+                app->systemRequestedQuit();
+        });
+        return;
+    }
+
+    quit();
+}
+} // namespace OrvStandalone
+
+juce::JUCEApplicationBase* juce_CreateApplication();
+
+juce::JUCEApplicationBase* juce_CreateApplication()
+{
+    return new OrvStandalone::StandaloneFilterApp();
+}

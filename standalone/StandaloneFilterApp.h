@@ -1,0 +1,37 @@
+#pragma once
+
+#include "QuitSignalWatcher.h"
+#include "StandaloneFilterWindow.h"
+
+namespace OrvStandalone
+{
+/** The standalone program: a splash screen while it starts, its settings file
+    ("Velmora/Velmora.settings" in the user's application-data folder), the main window,
+    and a quit that always stores the plug-in state first. Message thread only. */
+class StandaloneFilterApp : public juce::JUCEApplication
+{
+public:
+    StandaloneFilterApp();
+    ~StandaloneFilterApp() override;
+
+    const juce::String getApplicationName() override { return "Velmora"; }
+    const juce::String getApplicationVersion() override { return "1.0.0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void systemRequestedQuit() override;
+
+    virtual StandaloneFilterWindow* createWindow();
+
+    /** The program's settings file: "<application data>/Velmora/Velmora.settings". */
+    static juce::PropertiesFile::Options getSettingsOptions();
+
+private:
+    juce::ApplicationProperties appProperties;
+    std::unique_ptr<StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<QuitSignalWatcher> quitSignals;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterApp)
+};
+} // namespace OrvStandalone
