@@ -73,6 +73,11 @@ VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
     timer->startTimer (15);
 }
 
+void VelmoraAudioProcessor::stopMessageThreadTimer()
+{
+    timer->stopTimer();
+}
+
 VelmoraAudioProcessor::~VelmoraAudioProcessor()
 {
     timer.reset();

@@ -120,6 +120,10 @@ public:
     // without a running message loop (tests, the render tool) can drive it.
     void runMessageThreadWork();
 
+    // For code that calls runMessageThreadWork itself and must not have the timer do the
+    // same work at a moment of its own choosing (tests that check what a block posted).
+    void stopMessageThreadTimer();
+
     // Stops a running retune and waits for it (tests, shutdown).
     void waitForRetune();
 

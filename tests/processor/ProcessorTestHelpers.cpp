@@ -46,6 +46,9 @@ void SettingsFolder::shareTuningCache() const
 Instrument::Instrument (double hostRate, int size)
     : processor (std::make_unique<VelmoraAudioProcessor> (folder.get())), blockSize (size)
 {
+    // The tests run the message-thread work themselves, so that what a block posted is
+    // seen before anything else delivers it.
+    processor->stopMessageThreadTimer();
     processor->setPlayConfigDetails (0, 2, hostRate, size);
     processor->prepareToPlay (hostRate, size);
     folder.shareTuningCache();
