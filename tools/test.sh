@@ -86,6 +86,7 @@ xvfb_pids=()
 cleanup() { for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
+# Starts an X server of its own and sets "display" to its name.
 start_display() {
     local fd_file
     fd_file=$(mktemp)
@@ -95,7 +96,7 @@ start_display() {
         [ -s "$fd_file" ] && break
         sleep 0.1
     done
-    echo ":$(head -n 1 "$fd_file")"
+    display=":$(head -n 1 "$fd_file")"
     rm -f "$fd_file"
 }
 
@@ -133,7 +134,7 @@ run_fuzzers() {
 SECONDS=0
 test_pids=()
 for stage in "${stages[@]}"; do
-    display=$(start_display)
+    start_display
     (export DISPLAY="$display"; SECONDS=0
      if test_stage "$stage" > "build/$stage.test.log" 2>&1; then
          echo "=== $stage tests passed in ${SECONDS}s"

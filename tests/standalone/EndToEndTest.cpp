@@ -178,7 +178,15 @@ std::optional<WindowGeometry> waitForWindow (ProgramProcess& program)
 
             const auto found = runCommand ({ "xdotool", "search", "--all", "--onlyvisible", "--pid",
                                              juce::String (program.getPid()), "--name", "^Velmora$" });
-            windowId = juce::StringArray::fromLines (found.output.trim())[0].trim();
+            // Only a window number counts: xdotool may also print warnings about windows
+            // of other clients that came and went while it searched.
+            windowId = {};
+            for (const auto& line : juce::StringArray::fromLines (found.output))
+                if (line.trim().isNotEmpty() && line.trim().containsOnly ("0123456789"))
+                {
+                    windowId = line.trim();
+                    break;
+                }
             return windowId.isNotEmpty();
         },
         startDeadlineMs);
