@@ -3,31 +3,22 @@
 // factor (rendered seconds per wall second, 44,100 Hz) and seconds per sample. Denormals
 // are flushed, as a host does for the audio thread.
 
+#include "BenchSupport.h"
 #include "ClaviEngine.h"
 #include "EffectChain.h"
+#include "SoftClip.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
+#include <memory>
 #include <vector>
-
-#if defined(__SSE__) || defined(_M_X64)
-    #include <xmmintrin.h>
-#endif
 
 namespace
 {
 constexpr int blockSize = 4410; // 100 ms
 constexpr float sampleRate = 44100.0f;
-
-void flushDenormals()
-{
-#if defined(__SSE__) || defined(_M_X64)
-    _mm_setcsr (_mm_getcsr() | 0x8040); // flush-to-zero and denormals-are-zero
-#endif
-}
 
 void report (benchmark::State& state)
 {
@@ -64,6 +55,15 @@ void setUpChain (EffectChain& chain)
     chain.delay.setSpread (0.5f);
     chain.reverb.setWetLevel (0.3f);
     chain.reverb.setFeedback (0.6f);
+}
+
+// The string model with all sixty keys struck at full velocity (as BM_AllKeysHeld).
+std::unique_ptr<ClaviEngine> engineWithAllKeysStruck()
+{
+    auto engine = std::make_unique<ClaviEngine> (sampleRate, 440.0f, cacheFolder());
+    for (int key = 41; key <= 100; ++key)
+        engine->noteOn (key, 127);
+    return engine;
 }
 
 // Runs process(x) -> float over the noise block each iteration.
@@ -171,8 +171,8 @@ struct PipelinedChain
             {
                 float v = phaserOut[(size_t) (n - 2)];
                 chain.amp.process (v);
-                v = std::clamp (0.5f * v, -1.0f, 1.0f);
-                clipped[(size_t) (n - 2)] = 1.5f * v - 0.5f * (v * v * v);
+                cubicSoftClip (v);
+                clipped[(size_t) (n - 2)] = v;
             }
             if (n >= 3 && n - 3 < count)
                 chain.delay.process (clipped[(size_t) (n - 3)], left[n - 3], right[n - 3]);
@@ -210,14 +210,11 @@ BENCHMARK (BM_EffectChainPipelined);
 void BM_AllKeysHeldThroughTheChain (benchmark::State& state)
 {
     flushDenormals();
-    auto folder = std::filesystem::temp_directory_path() / "velmora-bench";
-    std::filesystem::create_directories (folder);
-    ClaviEngine engine (sampleRate, 440.0f, folder);
+    const auto held = engineWithAllKeysStruck();
+    auto& engine = *held;
     EffectChain chain (sampleRate);
     setUpChain (chain);
     chain.pickupFeedback = 0.025f;
-    for (int key = 41; key <= 100; ++key)
-        engine.noteOn (key, 127);
     float left = 0.0f, right = 0.0f;
     for (int n = 0; n < 44100; ++n) // past the attack
         chain.process (engine.renderSample(), &engine, left, right);
@@ -239,14 +236,11 @@ BENCHMARK (BM_AllKeysHeldThroughTheChain);
 void BM_AllKeysHeldThenPipelinedChain (benchmark::State& state)
 {
     flushDenormals();
-    auto folder = std::filesystem::temp_directory_path() / "velmora-bench";
-    std::filesystem::create_directories (folder);
-    ClaviEngine engine (sampleRate, 440.0f, folder);
+    const auto held = engineWithAllKeysStruck();
+    auto& engine = *held;
     EffectChain chain (sampleRate);
     setUpChain (chain);
     PipelinedChain pipelined (chain);
-    for (int key = 41; key <= 100; ++key)
-        engine.noteOn (key, 127);
     for (int n = 0; n < 44100; ++n) // past the attack
         engine.renderSample();
 

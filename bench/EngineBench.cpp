@@ -1,32 +1,14 @@
 // String-model benchmarks: real-time factor (rendered seconds per wall second) and
 // nanoseconds per sample. Denormals are flushed, as a host does for the audio thread.
+#include "BenchSupport.h"
 #include "ClaviEngine.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
-
-#if defined(__SSE__) || defined(_M_X64)
-    #include <xmmintrin.h>
-#endif
 
 namespace
 {
-void flushDenormals()
-{
-#if defined(__SSE__) || defined(_M_X64)
-    _mm_setcsr (_mm_getcsr() | 0x8040); // flush-to-zero and denormals-are-zero
-#endif
-}
-
-std::filesystem::path cacheFolder()
-{
-    auto folder = std::filesystem::temp_directory_path() / "velmora-bench";
-    std::filesystem::create_directories (folder);
-    return folder;
-}
-
 void report (benchmark::State& state, float sampleRate, long long samples)
 {
     state.counters["realtime_x"] = benchmark::Counter ((double) samples / sampleRate, benchmark::Counter::kIsRate);

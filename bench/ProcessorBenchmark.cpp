@@ -7,7 +7,6 @@
 // second) and the worst block's time as a fraction of the block's duration.
 
 #include "DspSet.h"
-#include "SoftClip.h"
 #include "VelmoraAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -150,21 +149,14 @@ void engineAndChainAlone (benchmark::State& state)
                         untilRestrike -= blockSize;
                         float outLeft = 0.0f, outRight = 0.0f;
                         int h = 0;
+                        auto effects = set.effects();
 
                         for (int i = 0; i < blockSize; ++i)
                         {
                             if (h == 0)
                             {
-                                auto s = set.engine->renderSample();
-                                s = set.wah->process (2.0f * s);
-                                s = set.phaser->process (s);
-                                set.amp->process (s);
-                                cubicSoftClip (s);
-                                auto fed = 0.0f;
-                                rationalSoftClip (fed);
-                                (void) set.engine->processFeedbackInput (fed);
-                                set.delay->process (s, outLeft, outRight);
-                                set.reverb->process (outLeft, outRight);
+                                const auto fed = effects.process (set.engine->renderSample(), 0.0f, outLeft, outRight);
+                                set.engine->processFeedbackInput (fed);
                                 const auto v = set.outputLevel->processSample (outLeft, outRight);
                                 set.switcher->process();
                                 outLeft = outLeft * v * set.switcher->gain;

@@ -74,6 +74,25 @@ ProgramInfo readProgram (const juce::XmlElement& program)
     return info;
 }
 
+juce::XmlElement* addProgram (juce::XmlElement& root, int id, const juce::String& name)
+{
+    auto* program = root.createNewChildElement ("Program");
+    program->setAttribute ("ID", id);
+    program->setAttribute ("Name", name);
+    program->setAttribute ("Description", juce::String());
+    program->setAttribute ("Favorite", 0);
+    program->setAttribute ("ProgramChange", -1);
+    return program;
+}
+
+void addParameter (juce::XmlElement& program, const juce::String& id, const juce::String& name, double value)
+{
+    auto* element = program.createNewChildElement ("Parameter");
+    element->setAttribute ("ID", id);
+    element->setAttribute ("Name", name);
+    element->setAttribute ("Value", value);
+}
+
 std::vector<ParameterChange> readParameterChanges (const juce::XmlElement& program)
 {
     std::vector<ParameterChange> changes;

@@ -25,6 +25,13 @@ int readInt (const juce::XmlElement& element, const juce::String& attributeName,
 /** A "Program" element as a list entry, with the file format's defaults for anything missing. */
 ProgramInfo readProgram (const juce::XmlElement& program);
 
+/** Appends a "Program" element with the attributes a new program starts with, in the
+    file's order: "ID", "Name", "Description" (empty), "Favorite" 0, "ProgramChange" -1. */
+juce::XmlElement* addProgram (juce::XmlElement& root, int id, const juce::String& name);
+
+/** Appends a "Parameter" element with its "ID", "Name" and "Value", in that order. */
+void addParameter (juce::XmlElement& program, const juce::String& id, const juce::String& name, double value);
+
 /** One value a program gives a parameter. */
 struct ParameterChange
 {

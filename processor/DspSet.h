@@ -3,6 +3,7 @@
 #include "AmpSimulatorHandle.h"
 #include "ClaviEngineHandle.h"
 #include "ClickFreeSwitcher.h"
+#include "EffectPath.h"
 #include "OutputLevelMeter.h"
 #include "Phaser.h"
 #include "StereoDelay.h"
@@ -20,6 +21,9 @@ struct DspSet
     // switchTarget receives the click-free switcher's actions at its silent point.
     DspSet (float sampleRate, float referencePitch, const std::string& tuningFilePath,
             ClickFreeSwitcher::Target* switchTarget);
+
+    // The effects of this set as the block callback plays them.
+    EffectPath effects() { return { *wah, *phaser, *amp, *delay, *reverb }; }
 
     float sampleRate;
     std::unique_ptr<ClaviEngineHandle> engine;

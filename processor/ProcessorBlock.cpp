@@ -2,7 +2,6 @@
 
 #include "ParameterTable.h"
 #include "ProcessorContext.h"
-#include "SoftClip.h"
 
 // Everything here runs on the audio thread: no allocation, no lock, no waiting.
 
@@ -167,11 +166,7 @@ void VelmoraAudioProcessor::handleMidiProgramChange (int program)
 void VelmoraAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
 {
     auto& engine = *dsp->engine;
-    auto& wah = *dsp->wah;
-    auto& phaser = *dsp->phaser;
-    auto& amp = *dsp->amp;
-    auto& delay = *dsp->delay;
-    auto& reverb = *dsp->reverb;
+    auto effects = dsp->effects();
     auto& outputLevel = *dsp->outputLevel;
     auto& switcher = *dsp->switcher;
 
@@ -188,25 +183,8 @@ void VelmoraAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     {
         if (hold == 0)
         {
-            auto s = engine.renderSample();
-
-            if (wah.isEnabled())
-                s = wah.process (2.0f * s);
-
-            if (! phaser.isBypassed())
-                s = phaser.process (s);
-
-            if (amp.isEnabled())
-                amp.process (s);
-
-            cubicSoftClip (s);
-
-            auto fedBack = s * feedbackGain;
-            rationalSoftClip (fedBack);
-            (void) engine.processFeedbackInput (fedBack);
-
-            delay.process (s, outLeft, outRight);
-            reverb.process (outLeft, outRight);
+            const auto fedBack = effects.process (engine.renderSample(), feedbackGain, outLeft, outRight);
+            engine.processFeedbackInput (fedBack);
 
             const auto volume = outputLevel.processSample (outLeft, outRight);
             switcher.process();

@@ -129,14 +129,7 @@ void VelmoraAudioProcessor::postSwitchAction (int index, float value)
 // now, not on those that existed when the action was posted.
 void VelmoraAudioProcessor::applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value)
 {
-    switch (kind)
-    {
-        case ClickFreeSwitcher::wahEnabled: dsp->wah->setEnabled (value > 0.0f); break;
-        case ClickFreeSwitcher::phaserEnabled: dsp->phaser->setBypassed (! (value > 0.0f)); break;
-        case ClickFreeSwitcher::ampEnabled: dsp->amp->setEnabled (value > 0.0f); break;
-        case ClickFreeSwitcher::ampType: dsp->amp->setType (static_cast<int> (value)); break;
-        case ClickFreeSwitcher::numActionKinds: break;
-    }
+    dsp->effects().applySwitchAction (kind, value);
 }
 
 // The re-send after a preparation or a retune: every parameter set to its own value and

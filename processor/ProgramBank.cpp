@@ -156,12 +156,7 @@ int ProgramBank::saveProgramLocked (const juce::String& name)
     if (program == nullptr)
     {
         id = nextProgramIdFor (root.get());
-        program = root->createNewChildElement ("Program");
-        program->setAttribute ("ID", id);
-        program->setAttribute ("Name", name);
-        program->setAttribute ("Description", juce::String());
-        program->setAttribute ("Favorite", 0);
-        program->setAttribute ("ProgramChange", -1);
+        program = BankFile::addProgram (*root, id, name);
     }
 
     storeCurrentValues (*program);
@@ -210,12 +205,7 @@ void ProgramBank::storeCurrentValues (juce::XmlElement& program)
             olderElement->setAttribute ("Value", value);
 
         if (! hasElementWithId)
-        {
-            auto* element = program.createNewChildElement ("Parameter");
-            element->setAttribute ("ID", id);
-            element->setAttribute ("Name", displayName);
-            element->setAttribute ("Value", value);
-        }
+            BankFile::addParameter (program, id, displayName, value);
     }
 }
 
@@ -224,15 +214,11 @@ bool ProgramBank::selectProgram (int index)
 {
     const juce::ScopedLock sl (lock);
 
-    auto root = BankFile::read (bankFile);
-    if (root == nullptr || ! BankFile::belongsToBank (*root, bankName))
+    const auto file = readProgramFromFile (index);
+    if (file.program == nullptr)
         return false;
 
-    auto* program = findProgramElement (*root, index);
-    if (program == nullptr)
-        return false;
-
-    applyChanges (*program);
+    applyChanges (*file.program);
     currentIndex = index;
     return true;
 }
@@ -247,20 +233,14 @@ bool ProgramBank::deleteProgram (int index)
 {
     const juce::ScopedLock sl (lock);
 
-    auto root = BankFile::read (bankFile);
-    if (root == nullptr || ! BankFile::belongsToBank (*root, bankName))
+    const auto file = readProgramFromFile (index);
+    if (file.program == nullptr)
         return false;
 
-    auto* program = findProgramElement (*root, index);
-    if (program == nullptr)
+    file.root->removeChildElement (file.program, true);
+
+    if (! writeAndReload (*file.root))
         return false;
-
-    root->removeChildElement (program, true);
-
-    if (! BankFile::write (*root, bankFile))
-        return false;
-
-    loadBank();
 
     if (programs.isEmpty())
     {
@@ -291,21 +271,12 @@ bool ProgramBank::setProgramAttribute (int index, const juce::String& attributeN
 
     const juce::ScopedLock sl (lock);
 
-    auto root = BankFile::read (bankFile);
-    if (root == nullptr || ! BankFile::belongsToBank (*root, bankName))
+    const auto file = readProgramFromFile (index);
+    if (file.program == nullptr)
         return false;
 
-    auto* program = findProgramElement (*root, index);
-    if (program == nullptr)
-        return false;
-
-    program->setAttribute (attributeName, value);
-
-    if (! BankFile::write (*root, bankFile))
-        return false;
-
-    loadBank();
-    return true;
+    file.program->setAttribute (attributeName, value);
+    return writeAndReload (*file.root);
 }
 
 bool ProgramBank::restoreFactoryBank()
@@ -330,6 +301,26 @@ bool ProgramBank::restoreFactoryBank()
 }
 
 //==============================================================================
+ProgramBank::ProgramInFile ProgramBank::readProgramFromFile (int index) const
+{
+    ProgramInFile file;
+    file.root = BankFile::read (bankFile);
+
+    if (file.root != nullptr && BankFile::belongsToBank (*file.root, bankName))
+        file.program = findProgramElement (*file.root, index);
+
+    return file;
+}
+
+bool ProgramBank::writeAndReload (const juce::XmlElement& root)
+{
+    if (! BankFile::write (root, bankFile))
+        return false;
+
+    loadBank();
+    return true;
+}
+
 juce::XmlElement* ProgramBank::findProgramElement (juce::XmlElement& root, int index) const
 {
     if (index < 0 || index >= programs.size())
@@ -438,21 +429,12 @@ juce::String ProgramBank::getStateAsXml() const
     const juce::ScopedLock sl (lock);
 
     juce::XmlElement root (bankName);
-    auto* program = root.createNewChildElement ("Program");
-    program->setAttribute ("ID", 0);
-    program->setAttribute ("Name", getCurrentProgramName());
-    program->setAttribute ("Description", juce::String());
-    program->setAttribute ("Favorite", 0);
-    program->setAttribute ("ProgramChange", -1);
+    auto* program = BankFile::addProgram (root, 0, getCurrentProgramName());
     program->setAttribute ("ProgramIndex", currentIndex.load());
 
     for (int index = 0; index < numParameters; ++index)
-    {
-        auto* element = program->createNewChildElement ("Parameter");
-        element->setAttribute ("ID", parameterTable[index].id);
-        element->setAttribute ("Name", parameters.getParameterName (index));
-        element->setAttribute ("Value", (double) parameters.getParameterValue (index));
-    }
+        BankFile::addParameter (*program, parameterTable[index].id, parameters.getParameterName (index),
+                                (double) parameters.getParameterValue (index));
 
     return root.toString();
 }

@@ -3,6 +3,7 @@
 #include "ProgramInfo.h"
 
 #include <atomic>
+#include <memory>
 
 /** The instrument's programs: one XML bank file in the settings folder, its ".bak" copy,
     an in-memory list of the programs sorted by ID, and the current position in it.
@@ -122,7 +123,19 @@ private:
         unreadable
     };
 
+    /** The bank file as it is now and, in it, the element of the program at a position;
+        `program` is null when the file cannot be read as this bank or holds no such program. */
+    struct ProgramInFile
+    {
+        std::unique_ptr<juce::XmlElement> root;
+        juce::XmlElement* program = nullptr;
+    };
+
     ReadResult readProgramList();
+    ProgramInFile readProgramFromFile (int index) const;
+    /** Replaces the bank file with `root` and reloads the list; false (and no reload) when
+        nothing was written. */
+    bool writeAndReload (const juce::XmlElement& root);
     int saveProgramLocked (const juce::String& name);
     bool keepUnreadableCopy();
     void backUp();

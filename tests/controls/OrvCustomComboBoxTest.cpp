@@ -46,6 +46,25 @@ struct CountingBox : public OrvCustomComboBox
     int mouseUps = 0;
 };
 
+// A box that opens at once, alone on a panel of that size without a window: the list
+// opens into the panel. The opening's animation is cancelled before the box goes.
+struct PanelFixture
+{
+    PanelFixture (int panelWidth, int panelHeight, juce::Rectangle<int> boxBounds, bool drawArrow = true,
+                  bool menuMode = false)
+        : box (0, drawArrow, menuMode)
+    {
+        panel.setSize (panelWidth, panelHeight);
+        panel.addAndMakeVisible (box);
+        box.setBounds (boxBounds);
+    }
+
+    ~PanelFixture() { animator().cancelAnimation (&box.getPopupViewport(), false); }
+
+    juce::Component panel;
+    OrvCustomComboBox box;
+};
+
 // A panel of 400 x 512 in a window, with a box and a neighbour to click.
 struct WindowFixture
 {
@@ -212,11 +231,8 @@ TEST (OrvCustomComboBox, ListOpensWhereThereIsRoom)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        juce::Component panel;
-        panel.setSize (400, 512);
-        OrvCustomComboBox box (0, true, false);
-        panel.addAndMakeVisible (box);
-        box.setBounds (10, c.boxY, 120, c.boxHeight);
+        PanelFixture f (400, 512, { 10, c.boxY, 120, c.boxHeight });
+        auto& box = f.box;
         box.setItemHeight (c.itemHeight);
         box.setPopupWidth (c.popupWidth);
         box.setForceOpenBelow (c.forceBelow);
@@ -224,8 +240,8 @@ TEST (OrvCustomComboBox, ListOpensWhereThereIsRoom)
 
         box.showPopup();
         auto& viewport = box.getPopupViewport();
-        EXPECT_EQ (viewport.getParentComponent(), &panel);
-        EXPECT_EQ (panel.getIndexOfChildComponent (&viewport), panel.getNumChildComponents() - 1);
+        EXPECT_EQ (viewport.getParentComponent(), &f.panel);
+        EXPECT_EQ (f.panel.getIndexOfChildComponent (&viewport), f.panel.getNumChildComponents() - 1);
         EXPECT_EQ (viewport.getBounds(), c.expectedStart);
         EXPECT_EQ (animator().getComponentDestination (&viewport), c.expectedFinal);
         EXPECT_EQ (box.doesPopupOpenAbove(), c.expectAbove);
@@ -236,17 +252,13 @@ TEST (OrvCustomComboBox, ListOpensWhereThereIsRoom)
         EXPECT_EQ (box.getItem (c.rows - 1)->getBounds(),
                    juce::Rectangle<int> (20, (c.rows - 1) * rowHeight, listWidth - 20, rowHeight));
         EXPECT_FALSE (box.isPopupShowing()); // opening, not yet open
-        animator().cancelAnimation (&viewport, false);
     }
 }
 
 TEST (OrvCustomComboBox, SizeSettersIgnoreZeroAndBelow)
 {
-    juce::Component panel;
-    panel.setSize (400, 512);
-    OrvCustomComboBox box (0, true, false);
-    panel.addAndMakeVisible (box);
-    box.setBounds (10, 10, 120, 25);
+    PanelFixture f (400, 512, { 10, 10, 120, 25 });
+    auto& box = f.box;
     addNumberedItems (box, 3);
     box.setItemHeight (30);
     box.setItemHeight (0);
@@ -257,16 +269,12 @@ TEST (OrvCustomComboBox, SizeSettersIgnoreZeroAndBelow)
 
     box.showPopup();
     EXPECT_EQ (box.getItem (1)->getBounds(), juce::Rectangle<int> (20, 30, 160, 30));
-    animator().cancelAnimation (&box.getPopupViewport(), false);
 }
 
 TEST (OrvCustomComboBox, OpenListShowsTheSelectedRowAtTheTopWithADot)
 {
-    juce::Component panel;
-    panel.setSize (300, 300);
-    OrvCustomComboBox box (0, true, false);
-    panel.addAndMakeVisible (box);
-    box.setBounds (0, 0, 200, 26);
+    PanelFixture f (300, 300, { 0, 0, 200, 26 });
+    auto& box = f.box;
     colourIn (box);
     addNumberedItems (box, 21);
     box.setSelectedId (5);
@@ -296,16 +304,12 @@ TEST (OrvCustomComboBox, OpenListShowsTheSelectedRowAtTheTopWithADot)
     box.setSelectedId (77);
     box.showPopup();
     EXPECT_LT (box.getList().selectedMarkerY, 1);
-    animator().cancelAnimation (&box.getPopupViewport(), false);
 }
 
 TEST (OrvCustomComboBox, RowsUseTheDefaultTypefaceAtRowHeightLessTen)
 {
-    juce::Component panel;
-    panel.setSize (300, 300);
-    OrvCustomComboBox box (0, true, false);
-    panel.addAndMakeVisible (box);
-    box.setBounds (0, 0, 200, 30);
+    PanelFixture f (300, 300, { 0, 0, 200, 30 });
+    auto& box = f.box;
     addNumberedItems (box, 2);
     const juce::Font face ("Verdana", 11.0f, juce::Font::bold);
     box.setItemFont (face);
@@ -318,16 +322,12 @@ TEST (OrvCustomComboBox, RowsUseTheDefaultTypefaceAtRowHeightLessTen)
     EXPECT_EQ (box.closedBoxFont (30).getTypefaceName(), face.getTypefaceName());
     // The row's text fits its row.
     EXPECT_LE (rowFont.getHeight(), (float) box.getItem (0)->getHeight() - 2.0f);
-    animator().cancelAnimation (&box.getPopupViewport(), false);
 }
 
 TEST (OrvCustomComboBox, ClickingARowPicksItAndDraggingDoesNot)
 {
-    juce::Component panel;
-    panel.setSize (300, 300);
-    OrvCustomComboBox box (0, true, false);
-    panel.addAndMakeVisible (box);
-    box.setBounds (0, 0, 200, 30);
+    PanelFixture f (300, 300, { 0, 0, 200, 30 });
+    auto& box = f.box;
     box.addItem ("One", 1);
     box.addItem ("-", 2);
     box.addItem ("Three", 3);
@@ -344,16 +344,12 @@ TEST (OrvCustomComboBox, ClickingARowPicksItAndDraggingDoesNot)
     EXPECT_EQ (changes, std::vector<int> { 3 });
     EXPECT_EQ (box.getDisplayedText(), "Three");
     EXPECT_TRUE (box.getItem (2)->selected);
-    animator().cancelAnimation (&box.getPopupViewport(), false);
 }
 
 TEST (OrvCustomComboBox, MenuModeNeverShowsADotButStillPicks)
 {
-    juce::Component panel;
-    panel.setSize (300, 300);
-    OrvCustomComboBox menu (0, false, true);
-    panel.addAndMakeVisible (menu);
-    menu.setBounds (0, 0, 60, 30);
+    PanelFixture f (300, 300, { 0, 0, 60, 30 }, false, true);
+    auto& menu = f.box;
     addNumberedItems (menu, 3);
     menu.setSelectedId (2);
     int changes = 0;
@@ -365,7 +361,6 @@ TEST (OrvCustomComboBox, MenuModeNeverShowsADotButStillPicks)
     row.mouseUp (clickOn (row));
     EXPECT_EQ (menu.getSelectedId(), 3);
     EXPECT_EQ (changes, 1);
-    animator().cancelAnimation (&menu.getPopupViewport(), false);
 }
 
 TEST (OrvCustomComboBox, WithoutParentOrRowsOpeningIsHarmless)
@@ -378,15 +373,11 @@ TEST (OrvCustomComboBox, WithoutParentOrRowsOpeningIsHarmless)
     dispatchPendingMessages();
     EXPECT_FALSE (orphan.isPopupShowing());
 
-    juce::Component panel;
-    panel.setSize (300, 300);
-    OrvCustomComboBox empty (0, true, false);
-    panel.addAndMakeVisible (empty);
-    empty.setBounds (0, 0, 100, 30);
+    PanelFixture f (300, 300, { 0, 0, 100, 30 });
+    auto& empty = f.box;
     empty.showPopup();
     EXPECT_EQ (animator().getComponentDestination (&empty.getPopupViewport()), juce::Rectangle<int> (0, 30, 100, 0));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return empty.isPopupShowing(); }));
-    animator().cancelAnimation (&empty.getPopupViewport(), false);
 }
 
 //==============================================================================

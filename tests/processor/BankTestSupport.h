@@ -85,6 +85,25 @@ private:
     std::unique_ptr<ProgramBank::ProcessorParameters> adapter;
 };
 
+/** A settings folder in a fresh temporary folder, the parameters a bank applies to, and
+    the files the bank keeps there. */
+class BankFolderTest : public ::testing::Test
+{
+protected:
+    TemporaryFolder temp;
+    juce::File settings = temp.root.getChildFile ("settings");
+    TestParameters parameters;
+
+    /** A bank named as the processor names it, over the folder as it is now. */
+    std::unique_ptr<ProgramBank> makeBank()
+    {
+        return std::make_unique<ProgramBank> (settings, "Velmora", parameters.target());
+    }
+
+    juce::File bankFile() const { return settings.getChildFile ("Velmora.programs"); }
+    juce::File backupFile() const { return settings.getChildFile ("Velmora.programs.bak"); }
+};
+
 // Bytes as std::string: comparable (also when empty) and readable in a failure message.
 inline std::string factoryBankBytes()
 {

@@ -3,20 +3,12 @@
 // Loading, first run, fallback and factory restore: what the bank does with the file it finds.
 namespace
 {
-class ProgramBankFile : public ::testing::Test
+class ProgramBankFile : public BankFolderTest
 {
 protected:
-    TemporaryFolder temp;
-    juce::File settings = temp.root.getChildFile ("Orvane").getChildFile ("Velmora");
-    TestParameters parameters;
+    // Two levels down, neither of them there yet, as on a first run.
+    ProgramBankFile() { settings = temp.root.getChildFile ("Orvane").getChildFile ("Velmora"); }
 
-    std::unique_ptr<ProgramBank> makeBank()
-    {
-        return std::make_unique<ProgramBank> (settings, "Velmora", parameters.target());
-    }
-
-    juce::File bankFile() const { return settings.getChildFile ("Velmora.programs"); }
-    juce::File backupFile() const { return settings.getChildFile ("Velmora.programs.bak"); }
     juce::File keptCopy (const char* suffix) const { return settings.getChildFile (juce::String ("Velmora.programs") + suffix); }
 };
 

@@ -9,16 +9,10 @@
 // factory bank a first run leaves.
 namespace
 {
-class ProgramBankPrograms : public ::testing::Test
+class ProgramBankPrograms : public BankFolderTest
 {
 protected:
-    TemporaryFolder temp;
-    juce::File settings = temp.root.getChildFile ("settings");
-    TestParameters parameters;
-    std::unique_ptr<ProgramBank> bank = std::make_unique<ProgramBank> (settings, "Velmora", parameters.target());
-
-    juce::File bankFile() const { return settings.getChildFile ("Velmora.programs"); }
-    juce::File backupFile() const { return settings.getChildFile ("Velmora.programs.bak"); }
+    std::unique_ptr<ProgramBank> bank = makeBank();
 
     // The Program element with that ID in the bank file as it is now.
     std::unique_ptr<juce::XmlElement> programInFile (int id) const

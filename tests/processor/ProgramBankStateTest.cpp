@@ -4,15 +4,10 @@
 // without touching the bank file.
 namespace
 {
-class ProgramBankState : public ::testing::Test
+class ProgramBankState : public BankFolderTest
 {
 protected:
-    TemporaryFolder temp;
-    juce::File settings = temp.root.getChildFile ("settings");
-    TestParameters parameters;
     ProgramBank bank{ settings, "Velmora", parameters.target() };
-
-    juce::File bankFile() const { return settings.getChildFile ("Velmora.programs"); }
 };
 
 juce::String stateWith (const juce::String& programAttributes, const juce::String& parameterElements)

@@ -14,6 +14,7 @@
 // the parameter sets they were first saved with; users' banks copied from them carry those,
 // so the bank must keep reading them.
 
+#include "BankFile.h"
 #include "ParameterTable.h"
 
 #include <juce_core/juce_core.h>
@@ -156,39 +157,26 @@ std::vector<Entry> olderOrder (int program)
     return entries;
 }
 
-void addParameter (juce::XmlElement& program, const char* id, const juce::String& name, float value)
-{
-    auto* element = program.createNewChildElement ("Parameter");
-    element->setAttribute ("ID", id);
-    element->setAttribute ("Name", name);
-    element->setAttribute ("Value", (double) value);
-}
-
 std::unique_ptr<juce::XmlElement> buildFactoryBank()
 {
     auto bank = std::make_unique<juce::XmlElement> ("Velmora");
 
     for (int p = 0; p < numPrograms; ++p)
     {
-        auto* program = bank->createNewChildElement ("Program");
-        program->setAttribute ("ID", p);
-        program->setAttribute ("Name", programNames[p]);
-        program->setAttribute ("Description", "");
-        program->setAttribute ("Favorite", 0);
-        program->setAttribute ("ProgramChange", -1);
+        auto* program = BankFile::addProgram (*bank, p, programNames[p]);
 
         for (const auto& entry : p <= 2 ? olderOrder (p) : tableOrder())
         {
             if (entry.legacy != nullptr)
             {
-                addParameter (*program, entry.legacy->id, entry.legacy->name, entry.legacy->value);
+                BankFile::addParameter (*program, entry.legacy->id, entry.legacy->name, entry.legacy->value);
                 continue;
             }
 
             const auto value = programValues[entry.parameterIndex][p];
             jassert (value != absent);
             const auto& row = parameterTable[entry.parameterIndex];
-            addParameter (*program, row.id.toRawUTF8(), row.name, value);
+            BankFile::addParameter (*program, row.id, row.name, value);
         }
     }
 

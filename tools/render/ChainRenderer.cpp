@@ -4,24 +4,11 @@
 #include "EffectChain.h"
 #include "EngineRenderer.h"
 
-#include <cmath>
 #include <functional>
 #include <map>
-#include <sstream>
 
 namespace
 {
-bool number (const std::string& text, float& value)
-{
-    std::istringstream in (text);
-    double v = 0.0;
-    in >> v;
-    if (! in || ! in.eof() || ! std::isfinite (v))
-        return false;
-    value = (float) v;
-    return true;
-}
-
 using Setter = std::function<void (EffectChain&, float)>;
 
 // Settings that take a number, in the units of the effect's own setter.
@@ -94,7 +81,7 @@ bool apply (ClaviEngine* engine, EffectChain* chain, const RenderScript::Event& 
         if (setting != numberSettings().end())
         {
             float value = 0.0f;
-            if (! number (args[1], value))
+            if (! RenderScript::readNumber (args[1], value))
                 return fail ("expected a number for " + args[0]);
             if (chain != nullptr)
                 setting->second (*chain, value);
@@ -104,16 +91,21 @@ bool apply (ClaviEngine* engine, EffectChain* chain, const RenderScript::Event& 
         const auto switched = switchSettings().find (args[0]);
         if (switched != switchSettings().end())
         {
-            const bool isType = switched->second == ClickFreeSwitcher::ampType;
             float value = 0.0f;
-            if (! isType && (args[1] == "on" || args[1] == "1"))
-                value = 1.0f;
-            else if (! isType && (args[1] == "off" || args[1] == "0"))
-                value = 0.0f;
-            else if (! isType)
+            bool on = false;
+            if (switched->second == ClickFreeSwitcher::ampType)
+            {
+                if (! RenderScript::readNumber (args[1], value))
+                    return fail ("expected a number for " + args[0]);
+            }
+            else if (RenderScript::readSwitch (args[1], on))
+            {
+                value = on ? 1.0f : 0.0f;
+            }
+            else
+            {
                 return fail ("expected on/off for " + args[0]);
-            else if (! number (args[1], value))
-                return fail ("expected a number for " + args[0]);
+            }
             if (chain != nullptr)
             {
                 // At sample 0 a switch is the initial state: no fade before the first sound.

@@ -2,6 +2,7 @@
 
 #include "AmpSimulatorHandle.h"
 #include "ClickFreeSwitcher.h"
+#include "EffectPath.h"
 #include "Phaser.h"
 #include "StereoDelay.h"
 #include "StereoReverb.h"
@@ -10,10 +11,10 @@
 class ClaviEngine;
 
 // The instrument's per-sample effect path after the string model, for the render tool,
-// the benchmarks and the tests: wah (fed twice the engine's sample) -> phaser ->
-// amplifier -> cubic soft clip -> pickup feedback into the engine -> stereo delay ->
-// reverb -> click-free switch gain. The output volume and level meter belong to the
-// processor and are left out. The effect switches and the amplifier type go through the
+// the benchmarks and the tests: the EffectPath the processor plays through (wah (fed
+// twice the engine's sample) -> phaser -> amplifier -> cubic soft clip -> pickup feedback
+// into the engine -> stereo delay -> reverb), then the click-free switch gain. The output volume
+// and level meter belong to the processor and are left out. The effect switches and the amplifier type go through the
 // click-free switcher, as in the instrument; the objects start as constructed (wah and
 // amplifier off, phaser in, delay level 0, reverb wet 0.25).
 class EffectChain : private ClickFreeSwitcher::Target
@@ -38,4 +39,7 @@ public:
     StereoReverb reverb;
     ClickFreeSwitcher switcher;
     float pickupFeedback = 0.0f; // gain of the fed-back signal (the instrument uses 0.05 x its control)
+
+private:
+    EffectPath path() { return { wah, phaser, amp, delay, reverb }; }
 };

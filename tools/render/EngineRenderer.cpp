@@ -2,35 +2,10 @@
 
 #include "ClaviEngine.h"
 
-#include <cmath>
-#include <functional>
 #include <map>
-#include <sstream>
 
 namespace
 {
-bool number (const std::string& text, float& value)
-{
-    std::istringstream in (text);
-    double v = 0.0;
-    in >> v;
-    if (! in || ! in.eof() || ! std::isfinite (v))
-        return false;
-    value = (float) v;
-    return true;
-}
-
-bool flag (const std::string& text, bool& value)
-{
-    if (text == "on" || text == "1")
-        value = true;
-    else if (text == "off" || text == "0")
-        value = false;
-    else
-        return false;
-    return true;
-}
-
 using FloatSetter = void (ClaviEngine::*) (float);
 using BoolSetter = void (ClaviEngine::*) (bool);
 
@@ -74,14 +49,14 @@ bool EngineRenderer::applyEvent (ClaviEngine* engine, const RenderScript::Event&
 
     if (c == "noteon")
     {
-        if (args.size() != 2 || ! number (args[0], a) || ! number (args[1], b))
+        if (args.size() != 2 || ! RenderScript::readNumber (args[0], a) || ! RenderScript::readNumber (args[1], b))
             return fail ("expected: noteon <key> <velocity>");
         if (engine)
             engine->noteOn ((int) a, (int) b);
     }
     else if (c == "noteoff")
     {
-        if (args.size() != 1 || ! number (args[0], a))
+        if (args.size() != 1 || ! RenderScript::readNumber (args[0], a))
             return fail ("expected: noteoff <key>");
         if (engine)
             engine->noteOff ((int) a);
@@ -95,7 +70,7 @@ bool EngineRenderer::applyEvent (ClaviEngine* engine, const RenderScript::Event&
     }
     else if (c == "bend" || c == "pressure")
     {
-        if (args.size() != 1 || ! number (args[0], a))
+        if (args.size() != 1 || ! RenderScript::readNumber (args[0], a))
             return fail ("expected one number");
         if (engine)
             c == "bend" ? engine->setPitchBend (a) : engine->setAftertouch (a);
@@ -109,14 +84,14 @@ bool EngineRenderer::applyEvent (ClaviEngine* engine, const RenderScript::Event&
         bool on = false;
         if (f != floatSettings().end())
         {
-            if (! number (args[1], a))
+            if (! RenderScript::readNumber (args[1], a))
                 return fail ("expected a number for " + args[0]);
             if (engine)
                 (engine->*(f->second)) (a);
         }
         else if (s != switchSettings().end())
         {
-            if (! flag (args[1], on))
+            if (! RenderScript::readSwitch (args[1], on))
                 return fail ("expected on/off for " + args[0]);
             if (engine)
                 (engine->*(s->second)) (on);

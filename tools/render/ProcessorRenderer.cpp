@@ -5,17 +5,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <sstream>
 
 namespace
 {
-bool number (const std::string& text, double& value)
-{
-    std::istringstream in (text);
-    in >> value;
-    return in && in.eof() && std::isfinite (value);
-}
-
 bool midiByte (const std::string& text, juce::uint8& value)
 {
     if (text.empty() || text.size() > 2)
@@ -37,7 +29,7 @@ bool midiByte (const std::string& text, juce::uint8& value)
 bool wholeNumberIn (const std::string& text, int low, int high, int& value)
 {
     double v = 0.0;
-    if (! number (text, v) || v != std::floor (v) || v < low || v > high)
+    if (! RenderScript::readNumber (text, v) || v != std::floor (v) || v < low || v > high)
         return false;
     value = (int) v;
     return true;
@@ -90,7 +82,7 @@ bool midiBytesOf (const RenderScript::Event& event, std::vector<juce::uint8>& by
     if (event.command == "bend")
     {
         double bend = 0.0;
-        if (a.size() != 1 || ! number (a[0], bend) || bend < -0.5 || bend > 0.5)
+        if (a.size() != 1 || ! RenderScript::readNumber (a[0], bend) || bend < -0.5 || bend > 0.5)
             return error = "bend takes -0.5..0.5", true;
         const auto value = (int) std::lround ((bend + 0.5) * 16383.0);
         bytes = { 0xE0, (juce::uint8) (value & 0x7F), (juce::uint8) (value >> 7) };
@@ -100,7 +92,7 @@ bool midiBytesOf (const RenderScript::Event& event, std::vector<juce::uint8>& by
     if (event.command == "pressure")
     {
         double pressure = 0.0;
-        if (a.size() != 1 || ! number (a[0], pressure) || pressure < 0.0 || pressure > 1.0)
+        if (a.size() != 1 || ! RenderScript::readNumber (a[0], pressure) || pressure < 0.0 || pressure > 1.0)
             return error = "pressure takes 0..1", true;
         bytes = { 0xD0, (juce::uint8) std::lround (pressure * 127.0) };
         return true;
@@ -121,7 +113,7 @@ bool checkEvent (const RenderScript::Event& event, std::string& error)
 
     if (event.command == "param")
     {
-        if (a.size() != 2 || findParameterIndex (a[0]) < 0 || ! number (a[1], value) || value < 0.0 || value > 1.0)
+        if (a.size() != 2 || findParameterIndex (a[0]) < 0 || ! RenderScript::readNumber (a[1], value) || value < 0.0 || value > 1.0)
             return error = "param takes a parameter ID and a normalised value 0..1", false;
         return true;
     }

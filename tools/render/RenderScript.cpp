@@ -4,16 +4,6 @@
 #include <cmath>
 #include <sstream>
 
-namespace
-{
-bool toNumber (const std::string& text, double& value)
-{
-    std::istringstream in (text);
-    in >> value;
-    return in && in.eof() && std::isfinite (value);
-}
-} // namespace
-
 bool RenderScript::parse (std::istream& in, std::string& error)
 {
     std::string text;
@@ -41,7 +31,7 @@ bool RenderScript::parse (std::istream& in, std::string& error)
         const std::string& keyword = tokens[0];
         if (keyword == "rate" || keyword == "pitch" || keyword == "length")
         {
-            if (tokens.size() != 2 || ! toNumber (tokens[1], value) || value <= 0.0)
+            if (tokens.size() != 2 || ! readNumber (tokens[1], value) || value <= 0.0)
                 return fail (keyword + " needs one positive number");
             if (keyword == "rate")
                 sampleRate = (float) value;
@@ -52,7 +42,7 @@ bool RenderScript::parse (std::istream& in, std::string& error)
         }
         else if (keyword == "at")
         {
-            if (tokens.size() < 3 || ! toNumber (tokens[1], value) || value < 0.0 || value != std::floor (value))
+            if (tokens.size() < 3 || ! readNumber (tokens[1], value) || value < 0.0 || value != std::floor (value))
                 return fail ("expected: at <sample index> <command> [arguments]");
             Event event;
             event.at = (long long) value;
@@ -67,6 +57,37 @@ bool RenderScript::parse (std::istream& in, std::string& error)
         }
     }
     std::stable_sort (events.begin(), events.end(), [] (const Event& a, const Event& b) { return a.at < b.at; });
+    return true;
+}
+
+bool RenderScript::readNumber (const std::string& word, double& value)
+{
+    std::istringstream in (word);
+    double v = 0.0;
+    in >> v;
+    if (! in || ! in.eof() || ! std::isfinite (v))
+        return false;
+    value = v;
+    return true;
+}
+
+bool RenderScript::readNumber (const std::string& word, float& value)
+{
+    double v = 0.0;
+    if (! readNumber (word, v))
+        return false;
+    value = (float) v;
+    return true;
+}
+
+bool RenderScript::readSwitch (const std::string& word, bool& value)
+{
+    if (word == "on" || word == "1")
+        value = true;
+    else if (word == "off" || word == "0")
+        value = false;
+    else
+        return false;
     return true;
 }
 

@@ -27,4 +27,11 @@ struct RenderScript
     bool parse (std::istream& in, std::string& error);
 
     long long samplesToRender() const;
+
+    // How every renderer reads an argument. A number is one whole word that reads as a
+    // finite number ("60", "-0.5", "1e3"); a switch is "on" or "1", "off" or "0". False,
+    // and no value, for anything else.
+    static bool readNumber (const std::string& word, double& value);
+    static bool readNumber (const std::string& word, float& value);
+    static bool readSwitch (const std::string& word, bool& value);
 };

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "AmpSimulatorHandle.h"
+#include "ClickFreeSwitcher.h"
+#include "Phaser.h"
+#include "SoftClip.h"
+#include "StereoDelay.h"
+#include "StereoReverb.h"
+#include "WahFilterHandle.h"
+
+// The instrument's per-sample effect path after the string model: wah (fed twice the
+// engine's sample) -> phaser -> amplifier -> cubic soft clip -> stereo delay -> reverb,
+// with the pickup feedback taken after the soft clip. It owns nothing: the processor
+// (whose objects are rebuilt whole on a rate change) and the render tool's EffectChain
+// hand in their own, so that both play through the same arithmetic. What follows the
+// reverb (the processor's volume and level meter, the click-free switcher's gain) stays
+// with them.
+struct EffectPath
+{
+    WahFilterHandle& wah;
+    Phaser& phaser;
+    AmpSimulatorHandle& amp;
+    StereoDelay& delay;
+    StereoReverb& reverb;
+
+    // One model sample; s is the engine's output. Writes the reverb's stereo output and
+    // returns the engine's feedback input for its next sample: the clipped signal times
+    // feedbackGain, kept below unity. Audio thread; inline, as it runs once per sample.
+    float process (float s, float feedbackGain, float& left, float& right)
+    {
+        if (wah.isEnabled())
+            s = wah.process (2.0f * s);
+
+        if (! phaser.isBypassed())
+            s = phaser.process (s);
+
+        if (amp.isEnabled())
+            amp.process (s);
+
+        cubicSoftClip (s);
+
+        auto fedBack = s * feedbackGain;
+        rationalSoftClip (fedBack);
+
+        delay.process (s, left, right);
+        reverb.process (left, right);
+        return fedBack;
+    }
+
+    // What the click-free switcher applies at its silent point: the effect switches and
+    // the amplifier type. Audio thread.
+    void applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value);
+};
