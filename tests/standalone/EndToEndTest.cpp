@@ -62,13 +62,23 @@ public:
     ProgramProcess (const juce::File& homeFolder, const juce::File& logFile)
     {
         std::vector<std::string> variables;
+        std::string sanitizerOptions;
         for (char** entry = environ; *entry != nullptr; ++entry)
         {
             const std::string variable (*entry);
-            if (variable.rfind ("HOME=", 0) != 0 && variable.rfind ("XDG_CONFIG_HOME=", 0) != 0)
+            if (variable.rfind ("ASAN_OPTIONS=", 0) == 0)
+                sanitizerOptions = variable.substr (13) + ":";
+            else if (variable.rfind ("HOME=", 0) != 0 && variable.rfind ("XDG_CONFIG_HOME=", 0) != 0)
                 variables.push_back (variable);
         }
         variables.push_back ("HOME=" + homeFolder.getFullPathName().toStdString());
+
+        // In a sanitizer build the program's leak check runs after the framework has
+        // unloaded the X libraries it opened at run time; whatever those libraries kept
+        // until exit is then reported as leaked by an unknown module, on some systems and
+        // not others. This test is about what the program keeps between runs; the
+        // holder's and processor's own leaks are checked in this test program itself.
+        variables.push_back ("ASAN_OPTIONS=" + sanitizerOptions + "detect_leaks=0");
 
         std::vector<char*> environment;
         for (auto& variable : variables)
