@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #if defined(__SSE__) || defined(_M_X64)
-    #include <xmmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 // Denormals are flushed in every benchmark, as a host does for the audio thread.

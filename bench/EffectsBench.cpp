@@ -24,7 +24,8 @@ void report (benchmark::State& state)
 {
     const double samples = (double) state.iterations() * blockSize;
     state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
-    state.counters["s_per_sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s_per_sample"] =
+        benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // A block of quiet noise, roughly the engine's level.
@@ -67,7 +68,7 @@ std::unique_ptr<ClaviEngine> engineWithAllKeysStruck()
 }
 
 // Runs process(x) -> float over the noise block each iteration.
-template <typename Process>
+template<typename Process>
 void runOverNoise (benchmark::State& state, Process&& process)
 {
     flushDenormals();
@@ -102,10 +103,12 @@ void BM_Amp (benchmark::State& state) // argument: overdrive in percent (0 skips
     AmpSimulator amp (sampleRate);
     amp.setType (2);
     amp.setDrive ((float) state.range (0) / 100.0f);
-    runOverNoise (state, [&] (float x) {
-        amp.processMono (x);
-        return x;
-    });
+    runOverNoise (state,
+                  [&] (float x)
+                  {
+                      amp.processMono (x);
+                      return x;
+                  });
 }
 BENCHMARK (BM_Amp)->Arg (0)->Arg (50);
 
@@ -116,11 +119,13 @@ void BM_StereoDelay (benchmark::State& state)
     delay.setTime (0.6f);
     delay.setFeedback (0.5f);
     delay.setSpread (0.5f);
-    runOverNoise (state, [&] (float x) {
-        float left, right;
-        delay.process (x, left, right);
-        return left + right;
-    });
+    runOverNoise (state,
+                  [&] (float x)
+                  {
+                      float left, right;
+                      delay.process (x, left, right);
+                      return left + right;
+                  });
 }
 BENCHMARK (BM_StereoDelay);
 
@@ -129,11 +134,13 @@ void BM_StereoReverb (benchmark::State& state)
     StereoReverb reverb (sampleRate);
     reverb.setWetLevel (0.3f);
     reverb.setFeedback (0.6f);
-    runOverNoise (state, [&] (float x) {
-        float left = x, right = x;
-        reverb.process (left, right);
-        return left + right;
-    });
+    runOverNoise (state,
+                  [&] (float x)
+                  {
+                      float left = x, right = x;
+                      reverb.process (left, right);
+                      return left + right;
+                  });
 }
 BENCHMARK (BM_StereoReverb);
 
@@ -141,11 +148,13 @@ void BM_EffectChain (benchmark::State& state)
 {
     EffectChain chain (sampleRate);
     setUpChain (chain);
-    runOverNoise (state, [&] (float x) {
-        float left, right;
-        chain.process (x, nullptr, left, right);
-        return left + right;
-    });
+    runOverNoise (state,
+                  [&] (float x)
+                  {
+                      float left, right;
+                      chain.process (x, nullptr, left, right);
+                      return left + right;
+                  });
 }
 BENCHMARK (BM_EffectChain);
 

@@ -11,9 +11,10 @@ namespace
 {
 void report (benchmark::State& state, float sampleRate, long long samples)
 {
-    state.counters["realtime_x"] = benchmark::Counter ((double) samples / sampleRate, benchmark::Counter::kIsRate);
-    state.counters["s_per_sample"] = benchmark::Counter ((double) samples,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_x"] =
+        benchmark::Counter ((double) samples / sampleRate, benchmark::Counter::kIsRate);
+    state.counters["s_per_sample"] =
+        benchmark::Counter ((double) samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 constexpr int blockSize = 4410; // 100 ms at 44,100 Hz

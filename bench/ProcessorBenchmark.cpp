@@ -19,7 +19,8 @@ juce::File benchmarkSettingsFolder()
 {
     static const juce::File folder = []
     {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("velmora-bench-settings");
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getChildFile ("velmora-bench-settings");
         (void) f.createDirectory();
         return f;
     }();
@@ -33,21 +34,21 @@ void ensureFramework()
 
 // Values that switch every effect on and make them work.
 constexpr std::pair<int, float> effectSettings[] = {
-    { 15, 1.0f },  // wah on
-    { 16, 0.0f },  // wah LFO
-    { 21, 1.0f },  // phaser on
-    { 18, 1.0f },  // amplifier on
-    { 19, 0.5f },  // amplifier type
-    { 20, 0.6f },  // overdrive
-    { 24, 0.6f },  // delay level
-    { 28, 0.5f },  // reverb level
+    {15, 1.0f}, // wah on
+    {16, 0.0f}, // wah LFO
+    {21, 1.0f}, // phaser on
+    {18, 1.0f}, // amplifier on
+    {19, 0.5f}, // amplifier type
+    {20, 0.6f}, // overdrive
+    {24, 0.6f}, // delay level
+    {28, 0.5f}, // reverb level
 };
 
 struct BlockClock
 {
     double worstSeconds = 0.0;
 
-    template <typename Function>
+    template<typename Function>
     void time (Function&& fn)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -113,7 +114,9 @@ void engineAndChainAlone (benchmark::State& state)
     const auto modelRate = hostRate == 96000.0 ? 48000.0f : static_cast<float> (hostRate);
     const auto hold = static_cast<int> (hostRate / modelRate) - 1;
 
-    DspSet set (modelRate, 440.0f, benchmarkSettingsFolder().getChildFile ("ClaviTuning.bin").getFullPathName().toStdString(), nullptr);
+    DspSet set (modelRate, 440.0f,
+                benchmarkSettingsFolder().getChildFile ("ClaviTuning.bin").getFullPathName().toStdString(),
+                nullptr);
     set.wah->setEnabled (true);
     set.wah->setMode (1);
     set.wah->setRate (2.5f);
@@ -136,38 +139,40 @@ void engineAndChainAlone (benchmark::State& state)
 
     for (auto _ : state)
     {
-        clock.time ([&]
+        clock.time (
+            [&]
+            {
+                if (untilRestrike <= 0)
+                {
+                    for (int key = 41; key <= 100; ++key)
+                        set.engine->noteOn (key, 100);
+
+                    untilRestrike += restrikeInterval;
+                }
+
+                untilRestrike -= blockSize;
+                float outLeft = 0.0f, outRight = 0.0f;
+                int h = 0;
+                auto effects = set.effects();
+
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    if (h == 0)
                     {
-                        if (untilRestrike <= 0)
-                        {
-                            for (int key = 41; key <= 100; ++key)
-                                set.engine->noteOn (key, 100);
+                        const auto fed =
+                            effects.process (set.engine->renderSample(), 0.0f, outLeft, outRight);
+                        set.engine->processFeedbackInput (fed);
+                        const auto v = set.outputLevel->processSample (outLeft, outRight);
+                        set.switcher->process();
+                        outLeft = outLeft * v * set.switcher->gain;
+                        outRight = outRight * v * set.switcher->gain;
+                    }
 
-                            untilRestrike += restrikeInterval;
-                        }
-
-                        untilRestrike -= blockSize;
-                        float outLeft = 0.0f, outRight = 0.0f;
-                        int h = 0;
-                        auto effects = set.effects();
-
-                        for (int i = 0; i < blockSize; ++i)
-                        {
-                            if (h == 0)
-                            {
-                                const auto fed = effects.process (set.engine->renderSample(), 0.0f, outLeft, outRight);
-                                set.engine->processFeedbackInput (fed);
-                                const auto v = set.outputLevel->processSample (outLeft, outRight);
-                                set.switcher->process();
-                                outLeft = outLeft * v * set.switcher->gain;
-                                outRight = outRight * v * set.switcher->gain;
-                            }
-
-                            left[(size_t) i] = outLeft;
-                            right[(size_t) i] = outRight;
-                            h = h + 1 > hold ? 0 : h + 1;
-                        }
-                    });
+                    left[(size_t) i] = outLeft;
+                    right[(size_t) i] = outRight;
+                    h = h + 1 > hold ? 0 : h + 1;
+                }
+            });
 
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());
@@ -178,9 +183,9 @@ void engineAndChainAlone (benchmark::State& state)
 
 void blockConfigurations (benchmark::internal::Benchmark* benchmark)
 {
-    for (int rate : { 48000, 96000 })
-        for (int block : { 64, 512 })
-            benchmark->Args ({ rate, block });
+    for (int rate : {48000, 96000})
+        for (int block : {64, 512})
+            benchmark->Args ({rate, block});
 
     benchmark->Unit (benchmark::kMicrosecond);
 }

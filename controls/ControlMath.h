@@ -13,7 +13,7 @@ namespace ControlMath
 // (value - minimum) / (maximum - minimum), or 0 for an empty or inverted range.
 inline double proportionInRange (double value, double minimum, double maximum)
 {
-    if (! (maximum > minimum))
+    if (!(maximum > minimum))
         return 0.0;
 
     const auto p = (value - minimum) / (maximum - minimum);
@@ -33,7 +33,10 @@ inline int truncateToInt (double value, int fallback = 0)
 }
 
 // A frame count from outside (an absent attribute reads as 0) made usable.
-inline int atLeastOneFrame (int numFrames) { return numFrames < 1 ? 1 : numFrames; }
+inline int atLeastOneFrame (int numFrames)
+{
+    return numFrames < 1 ? 1 : numFrames;
+}
 
 // Draws frame `frameIndex` of a vertical strip into `destination`, scaling when the sizes
 // differ. Only the part of the frame's source rectangle that lies inside the image is
@@ -41,7 +44,7 @@ inline int atLeastOneFrame (int numFrames) { return numFrames < 1 ? 1 : numFrame
 inline void drawStripFrame (juce::Graphics& g, const juce::Image& strip, int frameIndex, int frameWidth,
                             int frameHeight, juce::Rectangle<int> destination)
 {
-    if (! strip.isValid() || frameWidth <= 0 || frameHeight <= 0 || destination.isEmpty())
+    if (!strip.isValid() || frameWidth <= 0 || frameHeight <= 0 || destination.isEmpty())
         return;
 
     const auto frameTop = (juce::int64) frameIndex * frameHeight;

@@ -29,12 +29,12 @@ void ImgAnimation::setPosition (float newPosition)
 
 void ImgAnimation::paint (juce::Graphics& g)
 {
-    if (! strip.isValid())
+    if (!strip.isValid())
     {
         g.fillAll (juce::Colours::black);
         return;
     }
 
     ControlMath::drawStripFrame (g, strip, currentFrame, frameWidth, frameHeight,
-                                 { 0, 0, frameWidth, frameHeight });
+                                 {0, 0, frameWidth, frameHeight});
 }

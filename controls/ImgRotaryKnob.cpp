@@ -22,18 +22,19 @@ ImgRotaryKnob::~ImgRotaryKnob() = default;
 
 int ImgRotaryKnob::getFrameForValue (double value) const
 {
-    const auto p = juce::jlimit (0.0, 1.0, ControlMath::proportionInRange (value, getMinimum(), getMaximum()));
+    const auto p =
+        juce::jlimit (0.0, 1.0, ControlMath::proportionInRange (value, getMinimum(), getMaximum()));
     return ControlMath::truncateToInt (p * (numFrames - 1));
 }
 
 void ImgRotaryKnob::paint (juce::Graphics& g)
 {
-    if (! isEnabled())
+    if (!isEnabled())
         g.setOpacity (0.2f);
 
     currentFrame = getFrameForValue (getValue());
     ControlMath::drawStripFrame (g, strip, currentFrame, frameWidth, frameHeight,
-                                 { 0, 0, frameWidth, frameHeight });
+                                 {0, 0, frameWidth, frameHeight});
 }
 
 juce::String ImgRotaryKnob::getTextFromValue (double)

@@ -3,10 +3,7 @@
 #include "ControlMath.h"
 
 ImgToggleButton::ImgToggleButton (const juce::Image& stripImage, int frameCount, bool latching, bool reversed)
-    : juce::ToggleButton (juce::String()),
-      isToggle (latching),
-      isReversed (reversed),
-      strip (stripImage),
+    : juce::ToggleButton (juce::String()), isToggle (latching), isReversed (reversed), strip (stripImage),
       numFrames (latching ? ControlMath::atLeastOneFrame (frameCount) : 2)
 {
     // A key press on a focused momentary button clicks it without latching it on.
@@ -52,7 +49,7 @@ void ImgToggleButton::mouseUp (const juce::MouseEvent& e)
 
     if (isToggle)
     {
-        setToggleState (! getToggleState(), juce::sendNotification);
+        setToggleState (!getToggleState(), juce::sendNotification);
         if (safeThis == nullptr)
             return;
         currentFrame = (numFrames - 1) * (getToggleState() ? 1 : 0);
@@ -76,7 +73,7 @@ void ImgToggleButton::mouseUp (const juce::MouseEvent& e)
 void ImgToggleButton::paint (juce::Graphics& g)
 {
     // A state set from outside without notification shows at the next paint.
-    if (isToggle && ! isPressed)
+    if (isToggle && !isPressed)
         currentFrame = (numFrames - 1) * (getToggleState() ? 1 : 0);
 
     ControlMath::drawStripFrame (g, strip, getDrawnFrame(), frameWidth, frameHeight, getLocalBounds());

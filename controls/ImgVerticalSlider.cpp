@@ -67,7 +67,7 @@ void ImgVerticalSlider::paint (juce::Graphics& g)
     if (backgroundImage.isValid())
         g.drawImageAt (backgroundImage, 0, 0);
 
-    if (! thumbImage.isValid())
+    if (!thumbImage.isValid())
         return;
 
     const auto y = getThumbTopForValue (getValue());

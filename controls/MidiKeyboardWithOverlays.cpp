@@ -9,19 +9,19 @@ MidiKeyboardWithOverlays::~MidiKeyboardWithOverlays() = default;
 
 void MidiKeyboardWithOverlays::mouseDown (const juce::MouseEvent& e)
 {
-    if (! e.mods.isRightButtonDown())
+    if (!e.mods.isRightButtonDown())
         juce::MidiKeyboardComponent::mouseDown (e);
 }
 
 void MidiKeyboardWithOverlays::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! e.mods.isRightButtonDown())
+    if (!e.mods.isRightButtonDown())
         juce::MidiKeyboardComponent::mouseDrag (e);
 }
 
 void MidiKeyboardWithOverlays::mouseUp (const juce::MouseEvent& e)
 {
-    if (! e.mods.isRightButtonDown())
+    if (!e.mods.isRightButtonDown())
     {
         juce::MidiKeyboardComponent::mouseUp (e);
         return;

@@ -23,27 +23,27 @@ public:
 
         juce::Rectangle<float> getClearButtonArea() const noexcept { return clearButtonArea; }
 
-        void mouseUp(const juce::MouseEvent& e) override;
-        void paint(juce::Graphics& g) override;
+        void mouseUp (const juce::MouseEvent& e) override;
+        void paint (juce::Graphics& g) override;
         void resized() override;
 
     private:
         juce::Rectangle<float> clearButtonArea;
 
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TextEditorWithClearButton)
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TextEditorWithClearButton)
     };
 
     // maxTextLength 0: no limit; allowedCharacters empty: all characters.
-    MobileStyleTextEditor(int maxTextLength, const juce::String& allowedCharacters);
+    MobileStyleTextEditor (int maxTextLength, const juce::String& allowedCharacters);
     ~MobileStyleTextEditor() override;
 
     // true lays the prompt out and fades it in; false fades it out and hides it.
     // message thread
-    void show(bool visible, const juce::String& prompt = "Enter: ", const juce::String& initialText = {},
-              int fieldWidth = 200, int height = 36);
+    void show (bool visible, const juce::String& prompt = "Enter: ", const juce::String& initialText = {},
+               int fieldWidth = 200, int height = 36);
 
     // Shows the hint line under the prompt. message thread
-    void setHintText(const juce::String& text);
+    void setHintText (const juce::String& text);
 
     // Reports the field's text, then hides (Return, OK). message thread
     void submit();
@@ -52,15 +52,15 @@ public:
     void cancel();
 
     // Receives the field's whole text on Return or OK, before the overlay fades out.
-    std::function<void(const juce::String&)> onTextEntered;
+    std::function<void (const juce::String&)> onTextEntered;
 
     juce::Label& getPromptLabel() noexcept { return promptLabel; }
     juce::Label& getHintLabel() noexcept { return hintLabel; }
     TextEditorWithClearButton& getTextField() noexcept { return textField; }
     juce::TextButton* getOkButton() noexcept { return okButton.get(); }
 
-    void mouseUp(const juce::MouseEvent& e) override;
-    void paint(juce::Graphics& g) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
 
 private:
     void hide();
@@ -73,5 +73,5 @@ private:
     int maxTextLength;
     juce::String allowedCharacters;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MobileStyleTextEditor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MobileStyleTextEditor)
 };

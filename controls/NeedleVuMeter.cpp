@@ -29,5 +29,5 @@ void NeedleVuMeter::paint (juce::Graphics& g)
         g.drawImageAt (backgroundImage, 0, 0);
 
     ControlMath::drawStripFrame (g, needleStrip, currentFrame, frameWidth, frameHeight,
-                                 { 0, 0, frameWidth, frameHeight });
+                                 {0, 0, frameWidth, frameHeight});
 }

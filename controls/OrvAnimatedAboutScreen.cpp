@@ -8,12 +8,12 @@ constexpr int fadeMilliseconds = 250;
 } // namespace
 
 OrvAnimatedAboutScreen::OrvAnimatedAboutScreen()
-    : juliaImage(juce::Image::RGB, fractalWidth, fractalHeight, true)
+    : juliaImage (juce::Image::RGB, fractalWidth, fractalHeight, true)
 {
     // Opaque and cached: nothing behind it is repainted, and a repaint of the owner
     // alone does not recompute the fractal.
-    setOpaque(true);
-    setBufferedToImage(true);
+    setOpaque (true);
+    setBufferedToImage (true);
 }
 
 OrvAnimatedAboutScreen::~OrvAnimatedAboutScreen() = default;
@@ -26,35 +26,36 @@ juce::String OrvAnimatedAboutScreen::makeAboutText()
          << "A Physical Modeling Clavinet Simulation\n"
          << "Modelled and built by the Orvane team\n"
          << "www.orvane.example\n\n"
-         << "Version: " << "1.0.0" << " - build date: "
-         << juce::Time::getCompilationDate().toString(true, false) << " ";
+         << "Version: "
+         << "1.0.0"
+         << " - build date: " << juce::Time::getCompilationDate().toString (true, false) << " ";
     return text;
 }
 
 void OrvAnimatedAboutScreen::show()
 {
     aboutText = makeAboutText();
-    toFront(true);
-    juce::Desktop::getInstance().getAnimator().fadeIn(this, fadeMilliseconds);
+    toFront (true);
+    juce::Desktop::getInstance().getAnimator().fadeIn (this, fadeMilliseconds);
 }
 
 void OrvAnimatedAboutScreen::advanceTick()
 {
-    tickCounter = juce::jmin(tickCounter + 1, lastTextTick);
+    tickCounter = juce::jmin (tickCounter + 1, lastTextTick);
 }
 
-void OrvAnimatedAboutScreen::mouseDown(const juce::MouseEvent&)
+void OrvAnimatedAboutScreen::mouseDown (const juce::MouseEvent&)
 {
-    juce::Desktop::getInstance().getAnimator().fadeOut(this, fadeMilliseconds);
+    juce::Desktop::getInstance().getAnimator().fadeOut (this, fadeMilliseconds);
 }
 
 void OrvAnimatedAboutScreen::renderFractal()
 {
-    const double p = 2.0 * std::sin(phase);
+    const double p = 2.0 * std::sin (phase);
     const double imaginaryStep = 0.27015 * p;
 
-    juliaImage.clear(juliaImage.getBounds(), juce::Colours::black);
-    juce::Image::BitmapData pixels(juliaImage, juce::Image::BitmapData::writeOnly);
+    juliaImage.clear (juliaImage.getBounds(), juce::Colours::black);
+    juce::Image::BitmapData pixels (juliaImage, juce::Image::BitmapData::writeOnly);
 
     for (int i = 0; i < fractalHeight; ++i)
     {
@@ -73,48 +74,48 @@ void OrvAnimatedAboutScreen::renderFractal()
                 if (re * re + im * im > 4.0)
                 {
                     float hue = (float) k / (float) maxIterations * 0.333f + hueOffset;
-                    hue -= std::floor(hue);
-                    pixels.setPixelColour(j, i, juce::Colour::fromHSV(hue, 1.0f, 1.0f, 1.0f));
+                    hue -= std::floor (hue);
+                    pixels.setPixelColour (j, i, juce::Colour::fromHSV (hue, 1.0f, 1.0f, 1.0f));
                     break;
                 }
             }
         }
     }
 
-    phase = nextPhase(phase);
-    hueOffset = nextHueOffset(hueOffset);
+    phase = nextPhase (phase);
+    hueOffset = nextHueOffset (hueOffset);
 }
 
-double OrvAnimatedAboutScreen::nextPhase(double value)
+double OrvAnimatedAboutScreen::nextPhase (double value)
 {
     value += 0.01;
     return value > 3.14 ? value - 6.28 : value;
 }
 
-float OrvAnimatedAboutScreen::nextHueOffset(float value)
+float OrvAnimatedAboutScreen::nextHueOffset (float value)
 {
     value += 0.005f;
     return value >= 1.0f ? value - 1.0f : value;
 }
 
-void OrvAnimatedAboutScreen::paint(juce::Graphics& g)
+void OrvAnimatedAboutScreen::paint (juce::Graphics& g)
 {
     renderFractal();
 
     const int w = getWidth();
     const int h = getHeight();
 
-    g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
-    g.drawImage(juliaImage, 0, 0, w, h, 0, 0, fractalWidth, fractalHeight);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (juliaImage, 0, 0, w, h, 0, 0, fractalWidth, fractalHeight);
 
     if (tickCounter >= lastTextTick)
         return;
 
-    const juce::Rectangle<int> box(w / 2 - 200, h / 2 - 100, 400, 200);
-    g.setColour(juce::Colour(0xe0606666u));
-    g.fillRoundedRectangle(box.toFloat(), 10.0f);
+    const juce::Rectangle<int> box (w / 2 - 200, h / 2 - 100, 400, 200);
+    g.setColour (juce::Colour (0xe0606666u));
+    g.fillRoundedRectangle (box.toFloat(), 10.0f);
 
-    g.setFont(juce::Font(20.0f));
-    g.setColour(juce::Colour(0xfff0f0fau));
-    g.drawFittedText(aboutText, box, juce::Justification::centred, 0, 0.0f);
+    g.setFont (juce::Font (20.0f));
+    g.setColour (juce::Colour (0xfff0f0fau));
+    g.drawFittedText (aboutText, box, juce::Justification::centred, 0, 0.0f);
 }

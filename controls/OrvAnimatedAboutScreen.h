@@ -36,11 +36,11 @@ public:
 
     // One frame's step of the fractal's phase (radians, kept near -pi..pi) and of the
     // hue added to its colours (0..1).
-    static double nextPhase(double phase);
-    static float nextHueOffset(float hueOffset);
+    static double nextPhase (double phase);
+    static float nextHueOffset (float hueOffset);
 
-    void mouseDown(const juce::MouseEvent& e) override;
-    void paint(juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
 
 private:
     // Renders one frame into juliaImage and steps the animation.
@@ -52,5 +52,5 @@ private:
     juce::Image juliaImage;
     double phase = 0.0;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OrvAnimatedAboutScreen)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvAnimatedAboutScreen)
 };

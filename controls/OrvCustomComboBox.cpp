@@ -19,13 +19,13 @@ OrvCustomComboBox::ClickableLabel::~ClickableLabel() = default;
 void OrvCustomComboBox::ClickableLabel::mouseUp (const juce::MouseEvent& e)
 {
     // A drag scrolls the list; only a click picks.
-    if (! e.mouseWasDraggedSinceMouseDown() && onClick)
+    if (!e.mouseWasDraggedSinceMouseDown() && onClick)
         onClick (itemId);
 }
 
 void OrvCustomComboBox::ClickableLabel::paint (juce::Graphics& g)
 {
-    if (! isSeparator)
+    if (!isSeparator)
     {
         juce::Label::paint (g);
         return;
@@ -73,10 +73,10 @@ void OrvCustomComboBox::ViewportWithOverlay::paintOverChildren (juce::Graphics& 
 
     const auto viewY = getViewPositionY();
     if (viewY < content->getHeight() - getHeight())
-        g.drawArrow ({ w - 10.0f, h - 30.0f, w - 10.0f, h - 4.0f }, 2.0f, 10.0f, 10.0f);
+        g.drawArrow ({w - 10.0f, h - 30.0f, w - 10.0f, h - 4.0f}, 2.0f, 10.0f, 10.0f);
 
     if (viewY >= 1)
-        g.drawArrow ({ w - 10.0f, 30.0f, w - 10.0f, 4.0f }, 2.0f, 10.0f, 10.0f);
+        g.drawArrow ({w - 10.0f, 30.0f, w - 10.0f, 4.0f}, 2.0f, 10.0f, 10.0f);
 }
 
 //==============================================================================
@@ -201,7 +201,8 @@ void OrvCustomComboBox::paint (juce::Graphics& g)
         chevron.startNewSubPath ((float) w - 27.0f, m - 2.0f);
         chevron.lineTo ((float) w - 20.0f, m + 3.0f);
         chevron.lineTo ((float) w - 13.0f, m - 2.0f);
-        g.strokePath (chevron, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        g.strokePath (chevron,
+                      juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 
     itemFont.setHeight ((float) juce::jmax (h - 8, 8));
@@ -236,7 +237,7 @@ void OrvCustomComboBox::showPopup()
         row->setFont (rowFont (rowH));
     }
 
-    if (! menuMode && selectedId > 0)
+    if (!menuMode && selectedId > 0)
         list.selectedMarkerY = (getSelectedIndex() + 1) * rowH - rowH / 2 - 5;
 
     const auto listH = n * rowH;
@@ -252,15 +253,15 @@ void OrvCustomComboBox::showPopup()
     if (y < spaceBelow || listH < spaceBelow || forceOpenBelow)
     {
         popupOpensAbove = false;
-        start = { x, y + rowH, getWidth(), 0 };
-        target = { x, y + rowH, popW, juce::jmin (y + rowH + listH, parentHeight) - y - rowH };
+        start = {x, y + rowH, getWidth(), 0};
+        target = {x, y + rowH, popW, juce::jmin (y + rowH + listH, parentHeight) - y - rowH};
     }
     else
     {
         popupOpensAbove = true;
         const auto top = juce::jmax (0, y - listH);
-        start = { x, y, getWidth(), 0 };
-        target = { x, top, popW, y - top };
+        start = {x, y, getWidth(), 0};
+        target = {x, top, popW, y - top};
     }
 
     viewport.setViewedComponent (&list, false);
@@ -273,11 +274,12 @@ void OrvCustomComboBox::showPopup()
     desktopAnimator().animateComponent (&viewport, target, 1.0f, popupAnimationMs, false, 0.0, 0.0);
 
     juce::Component::SafePointer<OrvCustomComboBox> safeThis (this);
-    juce::Timer::callAfterDelay (popupAnimationMs, [safeThis]
-    {
-        if (safeThis != nullptr)
-            safeThis->popupShown();
-    });
+    juce::Timer::callAfterDelay (popupAnimationMs,
+                                 [safeThis]
+                                 {
+                                     if (safeThis != nullptr)
+                                         safeThis->popupShown();
+                                 });
 }
 
 void OrvCustomComboBox::popupShown()
@@ -296,25 +298,26 @@ void OrvCustomComboBox::popupShown()
 
 void OrvCustomComboBox::hidePopup()
 {
-    if (! isShowing())
+    if (!isShowing())
         return;
 
     const auto edge = popupOpensAbove ? getY() : getBottom();
-    desktopAnimator().animateComponent (&viewport, { getX(), edge, getWidth(), 0 }, 1.0f, popupAnimationMs, false,
-                                        0.0, 0.0);
+    desktopAnimator().animateComponent (&viewport, {getX(), edge, getWidth(), 0}, 1.0f, popupAnimationMs,
+                                        false, 0.0, 0.0);
 
     juce::Component::SafePointer<OrvCustomComboBox> safeThis (this);
-    juce::Timer::callAfterDelay (popupAnimationMs, [safeThis]
-    {
-        if (safeThis != nullptr)
-            safeThis->popupHidden();
-    });
+    juce::Timer::callAfterDelay (popupAnimationMs,
+                                 [safeThis]
+                                 {
+                                     if (safeThis != nullptr)
+                                         safeThis->popupHidden();
+                                 });
 }
 
 void OrvCustomComboBox::popupHidden()
 {
     // A box whose panel was hidden meanwhile stays as it is; its next click closes it.
-    if (! isShowing())
+    if (!isShowing())
         return;
 
     if (auto* parent = getParentComponent(); parent != nullptr && viewport.getParentComponent() == parent)
@@ -350,15 +353,15 @@ bool OrvCustomComboBox::isPartOfPopup (const juce::Component* component) const
 //==============================================================================
 void OrvCustomComboBox::mouseUp (const juce::MouseEvent& e)
 {
-    if (! popupShowing && e.eventComponent == this)
+    if (!popupShowing && e.eventComponent == this)
         showPopup();
-    else if (! isPartOfPopup (e.eventComponent))
+    else if (!isPartOfPopup (e.eventComponent))
         hidePopup();
 }
 
 void OrvCustomComboBox::globalFocusChanged (juce::Component* focusedComponent)
 {
-    if (! isShowing() || ! popupShowing)
+    if (!isShowing() || !popupShowing)
         return;
 
     if (focusedComponent == this || isPartOfPopup (focusedComponent))
@@ -373,8 +376,8 @@ void OrvCustomComboBox::globalFocusChanged (juce::Component* focusedComponent)
 
 bool OrvCustomComboBox::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
-    if (popupShowing && key.getKeyCode() == juce::KeyPress::escapeKey
-        && ! key.getModifiers().isAnyModifierKeyDown())
+    if (popupShowing && key.getKeyCode() == juce::KeyPress::escapeKey &&
+        !key.getModifiers().isAnyModifierKeyDown())
         hidePopup();
 
     return true;

@@ -50,8 +50,8 @@ juce::Path OrvCustomKnob::getShadowPath() const
 }
 
 void OrvCustomKnob::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                      float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
-                                      juce::Slider&)
+                                      float sliderPosProportional, float rotaryStartAngle,
+                                      float rotaryEndAngle, juce::Slider&)
 {
     const auto radius = (float) juce::jmin (height / 2, width / 2) - 4.0f;
     if (radius <= 0.0f)
@@ -70,8 +70,8 @@ void OrvCustomKnob::drawRotarySlider (juce::Graphics& g, int x, int y, int width
         g.setColour (juce::LookAndFeel_V4::findColour (juce::Slider::textBoxTextColourId));
         g.setFont (innerLabelFont());
         g.drawText (innerLabel,
-                    juce::Rectangle<int> ((int) (centreX - radius), (int) (centreY - radius), (int) (2.0f * radius),
-                                          (int) (2.0f * radius)),
+                    juce::Rectangle<int> ((int) (centreX - radius), (int) (centreY - radius),
+                                          (int) (2.0f * radius), (int) (2.0f * radius)),
                     juce::Justification::centred, true);
     }
 

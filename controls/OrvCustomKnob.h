@@ -33,8 +33,9 @@ public:
     // The font of the inner label.
     static juce::Font innerLabelFont() { return juce::Font (12.0f); }
 
-    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
-                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
+    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
+                           float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
+                           juce::Slider& slider) override;
 
 private:
     juce::String innerLabel;

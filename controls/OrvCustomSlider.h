@@ -37,7 +37,7 @@ private:
 
     int dragThreshold = 2;
     bool lockDragAxis;
-    juce::Colour colour { 0xffa0a0a0 };
+    juce::Colour colour{0xffa0a0a0};
     int width;
     int thumbWidth;
     int axisState = undecided;

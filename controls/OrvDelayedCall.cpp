@@ -11,18 +11,18 @@ OrvDelayedCall::Scheduler& replacementScheduler()
 }
 } // namespace
 
-void OrvDelayedCall::schedule(int milliseconds, Call call)
+void OrvDelayedCall::schedule (int milliseconds, Call call)
 {
     if (call == nullptr)
         return;
 
     if (auto& scheduler = replacementScheduler())
-        scheduler(milliseconds, std::move(call));
+        scheduler (milliseconds, std::move (call));
     else
-        juce::Timer::callAfterDelay(milliseconds, std::move(call));
+        juce::Timer::callAfterDelay (milliseconds, std::move (call));
 }
 
-void OrvDelayedCall::setScheduler(Scheduler replacement)
+void OrvDelayedCall::setScheduler (Scheduler replacement)
 {
-    replacementScheduler() = std::move(replacement);
+    replacementScheduler() = std::move (replacement);
 }

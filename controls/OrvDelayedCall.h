@@ -10,14 +10,14 @@ class OrvDelayedCall
 {
 public:
     using Call = std::function<void()>;
-    using Scheduler = std::function<void(int milliseconds, Call call)>;
+    using Scheduler = std::function<void (int milliseconds, Call call)>;
 
     // message thread
-    static void schedule(int milliseconds, Call call);
+    static void schedule (int milliseconds, Call call);
 
     // Replaces the scheduler; an empty one restores juce::Timer::callAfterDelay.
     // message thread
-    static void setScheduler(Scheduler replacement);
+    static void setScheduler (Scheduler replacement);
 
 private:
     OrvDelayedCall() = delete;

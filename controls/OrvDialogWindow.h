@@ -30,8 +30,8 @@ public:
     // the previous one (which is dropped uncalled) and receives true for OK or Return,
     // false for Cancel, Escape and the please-wait start signal.
     // any thread (takes the message-manager lock)
-    void show(int type, const juce::String& title, const juce::String& message,
-              std::function<void(bool)> onClose);
+    void show (int type, const juce::String& title, const juce::String& message,
+               std::function<void (bool)> onClose);
 
     // Fades out, leaves the modal state and stops the timer; reports nothing.
     // any thread (takes the message-manager lock)
@@ -52,15 +52,15 @@ public:
     // One step of the countdown or the pendulum. message thread
     void timerCallback() override;
 
-    void mouseDown(const juce::MouseEvent& e) override;
-    void paint(juce::Graphics& g) override;
-    bool keyPressed(const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     using juce::Component::keyPressed;
 
 private:
     void okButtonClicked();
     void cancelButtonClicked();
-    void closeAndReport(bool result);
+    void closeAndReport (bool result);
     bool isTopmostModal() const;
 
     std::unique_ptr<SquareButton> okButton;
@@ -71,7 +71,7 @@ private:
     juce::Colour backgroundColour;
     float progress = 0.0f;
     float progressStep = 0.0f;
-    std::function<void(bool)> onClose;
+    std::function<void (bool)> onClose;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OrvDialogWindow)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvDialogWindow)
 };

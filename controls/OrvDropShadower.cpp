@@ -10,8 +10,10 @@ OrvDropShadower::OrvDropShadower (juce::Component& ownerComponent, juce::Colour 
 
     const auto ownerBounds = ownerComponent.getBounds();
     const auto atLeastZero = [] (int v) { return v < 1 ? 0 : v; };
-    setBounds (atLeastZero (ownerBounds.getX() + offset.x - radius), atLeastZero (ownerBounds.getY() + offset.y - radius),
-               atLeastZero (ownerBounds.getWidth() + 2 * radius), atLeastZero (ownerBounds.getHeight() + 2 * radius));
+    setBounds (atLeastZero (ownerBounds.getX() + offset.x - radius),
+               atLeastZero (ownerBounds.getY() + offset.y - radius),
+               atLeastZero (ownerBounds.getWidth() + 2 * radius),
+               atLeastZero (ownerBounds.getHeight() + 2 * radius));
 
     // A shadow is decoration: clicks in its margin belong to the controls underneath.
     setInterceptsMouseClicks (false, false);
@@ -22,7 +24,8 @@ OrvDropShadower::OrvDropShadower (juce::Component& ownerComponent, juce::Colour 
     const auto shift = (ownerBounds.getPosition() - getPosition()).toFloat();
 
     if (givenShape.isEmpty())
-        shape.addRectangle (shift.x, shift.y, (float) ownerBounds.getWidth(), (float) ownerBounds.getHeight());
+        shape.addRectangle (shift.x, shift.y, (float) ownerBounds.getWidth(),
+                            (float) ownerBounds.getHeight());
     else
     {
         shape = givenShape;
@@ -41,7 +44,7 @@ OrvDropShadower::~OrvDropShadower() = default;
 void OrvDropShadower::paint (juce::Graphics& g)
 {
     // The framework's blur needs a radius of at least 1.
-    if (owner == nullptr || ! owner->isVisible() || shadow.radius <= 0)
+    if (owner == nullptr || !owner->isVisible() || shadow.radius <= 0)
         return;
 
     shadow.drawForPath (g, shape);

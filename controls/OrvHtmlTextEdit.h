@@ -44,22 +44,22 @@ public:
 
     // Empties the view; resetStyle also returns to "Verdana" 18, white on black.
     // message thread
-    void clear(bool resetStyle);
+    void clear (bool resetStyle);
 
     // Reads the HTML subset and appends its text after what the view holds. Never fails:
     // what it does not know it drops. message thread
-    void appendHtml(const juce::String& html);
+    void appendHtml (const juce::String& html);
 
-    void setBackgroundColour(juce::Colour colour);
-    void setShowLinkTooltips(bool shouldShow);
-    void setMobileStyle(bool shouldUseMobileStyle);
+    void setBackgroundColour (juce::Colour colour);
+    void setShowLinkTooltips (bool shouldShow);
+    void setMobileStyle (bool shouldUseMobileStyle);
 
     juce::TextEditor& getTextEditor() noexcept { return *editor; }
 
     // Highlights the next case-insensitive occurrence, wrapping to the start once; false
     // when the text occurs nowhere or is empty (an empty text also clears the search).
     // message thread
-    bool findNext(const juce::String& text);
+    bool findNext (const juce::String& text);
 
     const juce::String& getSearchText() const noexcept { return searchText; }
     bool isMobileStyle() const noexcept { return mobileStyle; }
@@ -67,7 +67,7 @@ public:
 
     // Receives the target of a clicked link that is not a web link (a copy: the owner
     // may reload the view from inside the call).
-    std::function<void(const juce::String&)> onLinkClicked;
+    std::function<void (const juce::String&)> onLinkClicked;
 
     // Where pictures come from: the data and size for a resource name (the src with "."
     // turned into "_" and "-" removed), null or a size of 0 for none. Defaults to the
@@ -76,15 +76,15 @@ public:
 
     // Opens a web link that passed isOpenableWebLink(). Defaults to launchInBrowser;
     // replaceable so that nothing starts a browser under test.
-    std::function<void(const juce::String& url)> openWebLink;
+    std::function<void (const juce::String& url)> openWebLink;
 
     // True only for "http://" or "https://" (any case) followed by URL characters alone:
     // no blanks, quotes, backticks, "$", "\" or control characters.
-    static bool isOpenableWebLink(const juce::String& target);
+    static bool isOpenableWebLink (const juce::String& target);
 
     // Starts the desktop's browser with the URL as one argument of an argument vector;
     // no shell ever sees it.
-    static void launchInBrowser(const juce::String& url);
+    static void launchInBrowser (const juce::String& url);
 
     // What the reader produced, for owners and tests.
     const juce::Array<HtmlLink>& getLinks() const noexcept { return links; }
@@ -102,11 +102,11 @@ public:
     int getTooltipWidth() const noexcept { return tooltipWidth; }
 
     // The link under a point of the editor, or null.
-    const HtmlLink* findLinkAt(juce::Point<int> positionInEditor) const;
+    const HtmlLink* findLinkAt (juce::Point<int> positionInEditor) const;
 
-    void mouseMove(const juce::MouseEvent& e) override;
-    void mouseUp(const juce::MouseEvent& e) override;
-    void paintOverChildren(juce::Graphics& g) override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
     // A release further than this from its press is a drag, not a click on a link.
@@ -122,10 +122,10 @@ private:
     class Reader;
 
     void applyFont();
-    void setTextColour(juce::Colour colour);
-    void insertText(const juce::String& text);
-    int findCharacterAt(juce::Point<int> positionInEditor) const;
-    void followLink(const HtmlLink& link);
+    void setTextColour (juce::Colour colour);
+    void insertText (const juce::String& text);
+    int findCharacterAt (juce::Point<int> positionInEditor) const;
+    void followLink (const HtmlLink& link);
 
     juce::String searchText;
     std::unique_ptr<juce::TextEditor> editor;
@@ -140,14 +140,14 @@ private:
     int styleFlags = 0;
     juce::Colour currentColour;
     juce::Colour savedColour;
-    juce::Colour linkColour { 0xFFFFFF00u };
+    juce::Colour linkColour{0xFFFFFF00u};
     bool showLinkTooltips = true;
     bool mobileStyle = false;
     int textHeight = 0;
     bool tooltipVisible = false;
     juce::String tooltipText;
     juce::Point<int> tooltipPosition;
-    juce::Font tooltipFont { "Arial", 14.0f, juce::Font::plain };
+    juce::Font tooltipFont{"Arial", 14.0f, juce::Font::plain};
     int tooltipWidth = 100;
     juce::OwnedArray<juce::ImageComponent> images;
     juce::String currentLinkTarget;
@@ -157,5 +157,5 @@ private:
     juce::Array<HtmlLink> links;
     juce::Array<StyledRun> runs;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OrvHtmlTextEdit)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvHtmlTextEdit)
 };

@@ -10,29 +10,29 @@
 class OrvHtmlTextEdit::Reader
 {
 public:
-    explicit Reader(OrvHtmlTextEdit& view);
+    explicit Reader (OrvHtmlTextEdit& view);
 
     // message thread
-    void read(const juce::String& html);
+    void read (const juce::String& html);
 
 private:
     using Buffer = std::basic_string<juce::juce_wchar>;
 
-    void acceptText(juce::juce_wchar c);
-    void append(const juce::String& text);
-    void lineBreak(const char* breaks);
+    void acceptText (juce::juce_wchar c);
+    void append (const juce::String& text);
+    void lineBreak (const char* breaks);
     void flush();
 
-    void actOnTag(const juce::String& tag);
-    void actOnEntity(const juce::String& name);
-    void openLink(const juce::String& tag);
+    void actOnTag (const juce::String& tag);
+    void actOnEntity (const juce::String& name);
+    void openLink (const juce::String& tag);
     void closeLink();
-    void readFontTag(const juce::String& tag);
-    void applyInlineStyle(const juce::String& style);
-    void insertPicture(const juce::String& tag);
-    void toggleStyle(int flag, bool toggle);
+    void readFontTag (const juce::String& tag);
+    void applyInlineStyle (const juce::String& style);
+    void insertPicture (const juce::String& tag);
+    void toggleStyle (int flag, bool toggle);
 
-    static juce::String toString(const Buffer& buffer);
+    static juce::String toString (const Buffer& buffer);
 
     OrvHtmlTextEdit& view;
     Buffer tagBuffer;

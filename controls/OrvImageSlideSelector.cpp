@@ -7,7 +7,7 @@
 OrvImageSlideSelector::OrvImageSlideSelector (const juce::Image& strip, int slideCount)
     : juce::Viewport (juce::String()), numSlides (ControlMath::atLeastOneFrame (slideCount))
 {
-    if (! strip.isValid())
+    if (!strip.isValid())
         return;
 
     slideWidth = strip.getWidth() / numSlides;
@@ -40,7 +40,8 @@ void OrvImageSlideSelector::setArrowColour (juce::Colour colour)
 
 void OrvImageSlideSelector::setValue (float value)
 {
-    const auto index = juce::jlimit (0, numSlides - 1, ControlMath::truncateToInt ((numSlides - 1.0) * value));
+    const auto index =
+        juce::jlimit (0, numSlides - 1, ControlMath::truncateToInt ((numSlides - 1.0) * value));
 
     if (index != currentIndex)
     {
@@ -81,7 +82,8 @@ void OrvImageSlideSelector::visibleAreaChanged (const juce::Rectangle<int>&)
 
     // Halves go to the even neighbour (the default floating-point rounding mode).
     const auto position = (float) getViewPositionX() / (float) getWidth();
-    const auto index = juce::jlimit (0, numSlides - 1, ControlMath::truncateToInt (std::nearbyint (position)));
+    const auto index =
+        juce::jlimit (0, numSlides - 1, ControlMath::truncateToInt (std::nearbyint (position)));
 
     if (index != currentIndex)
     {
@@ -99,7 +101,7 @@ void OrvImageSlideSelector::visibleAreaChanged (const juce::Rectangle<int>&)
 
     // Every movement postpones the snap until the view has rested.
     stopTimer();
-    if (! isCurrentlyScrollingOnDrag())
+    if (!isCurrentlyScrollingOnDrag())
         startTimer (snapDelayMs);
 }
 
@@ -111,13 +113,13 @@ void OrvImageSlideSelector::timerCallback()
         return;
 
     animator.animateComponent (&content,
-                               { -currentIndex * getWidth(), 0, content.getWidth(), content.getHeight() }, 1.0f,
+                               {-currentIndex * getWidth(), 0, content.getWidth(), content.getHeight()}, 1.0f,
                                snapAnimationMs, false, 0.0, 0.0);
 }
 
 void OrvImageSlideSelector::paintOverChildren (juce::Graphics& g)
 {
-    if (! showArrows)
+    if (!showArrows)
         return;
 
     const auto w = (float) getWidth();
@@ -127,8 +129,8 @@ void OrvImageSlideSelector::paintOverChildren (juce::Graphics& g)
     g.setColour (arrowColour);
 
     if (currentIndex < numSlides - 1)
-        g.drawArrow ({ w - 10.0f, middle, w, middle }, 0.0f, headWidth, 10.0f);
+        g.drawArrow ({w - 10.0f, middle, w, middle}, 0.0f, headWidth, 10.0f);
 
     if (currentIndex >= 1)
-        g.drawArrow ({ 10.0f, middle, 0.0f, middle }, 0.0f, headWidth, 10.0f);
+        g.drawArrow ({10.0f, middle, 0.0f, middle}, 0.0f, headWidth, 10.0f);
 }

@@ -51,7 +51,7 @@ private:
     int slideHeight = 0;
     bool userDragged = true;
     bool showArrows = false;
-    juce::Colour arrowColour { 0xffffffff };
+    juce::Colour arrowColour{0xffffffff};
     juce::ImageComponent content;
     juce::ComponentAnimator animator;
 

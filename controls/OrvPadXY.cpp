@@ -17,12 +17,14 @@ OrvPadXY::~OrvPadXY() = default;
 
 float OrvPadXY::spanX() const
 {
-    return (float) (getWidth() - 2 * marginX - handleBounds.getWidth() / 2 - handleBounds.getX()) - (float) marginX;
+    return (float) (getWidth() - 2 * marginX - handleBounds.getWidth() / 2 - handleBounds.getX()) -
+           (float) marginX;
 }
 
 float OrvPadXY::spanY() const
 {
-    return (float) (getHeight() - 2 * marginY - handleBounds.getHeight() / 2 - handleBounds.getY()) - (float) marginY;
+    return (float) (getHeight() - 2 * marginY - handleBounds.getHeight() / 2 - handleBounds.getY()) -
+           (float) marginY;
 }
 
 void OrvPadXY::setValues (float x, float y)
@@ -39,7 +41,8 @@ void OrvPadXY::setValues (float x, float y)
 void OrvPadXY::moveHandleToMouse (const juce::MouseEvent& e)
 {
     const auto position = e.getPosition();
-    const auto limit = [] (int v, int lowest, int highest) { return v < lowest ? lowest : (v > highest ? highest : v); };
+    const auto limit = [] (int v, int lowest, int highest)
+    { return v < lowest ? lowest : (v > highest ? highest : v); };
 
     handlePosition.x = limit (position.x - handleBounds.getWidth() / 2 - handleBounds.getX(), marginX,
                               getWidth() - handleBounds.getWidth() / 2 - handleBounds.getX() - 2 * marginX);

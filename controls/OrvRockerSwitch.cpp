@@ -7,7 +7,8 @@ OrvRockerSwitch::OrvRockerSwitch (const juce::String& name) : juce::ToggleButton
 
 OrvRockerSwitch::~OrvRockerSwitch() = default;
 
-void OrvRockerSwitch::setColours (juce::Colour background, juce::Colour newSwitchColour, juce::Colour newTextColour)
+void OrvRockerSwitch::setColours (juce::Colour background, juce::Colour newSwitchColour,
+                                  juce::Colour newTextColour)
 {
     backgroundColour = background;
     switchColour = newSwitchColour;
@@ -41,7 +42,7 @@ void OrvRockerSwitch::mouseUp (const juce::MouseEvent& e)
     // The framework's release handling is bypassed so that it never clicks on its own;
     // its pressed look is cleared here instead.
     juce::Component::SafePointer<OrvRockerSwitch> safeThis (this);
-    setToggleState (! getToggleState(), juce::sendNotification);
+    setToggleState (!getToggleState(), juce::sendNotification);
 
     if (safeThis != nullptr)
         setState (isMouseOver (true) ? juce::Button::buttonOver : juce::Button::buttonNormal);
@@ -53,7 +54,7 @@ void OrvRockerSwitch::paintButton (juce::Graphics& g, bool, bool)
     const auto half = bodyWidth / 2;
 
     // Half opacity for the whole drawing, overlaps included.
-    const auto disabled = ! isEnabled();
+    const auto disabled = !isEnabled();
     if (disabled)
         g.beginTransparencyLayer (0.5f);
 

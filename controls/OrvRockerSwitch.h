@@ -25,14 +25,15 @@ public:
     static constexpr int bodyWidth = 80;
 
     void mouseUp (const juce::MouseEvent& e) override;
-    void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted,
+                      bool shouldDrawButtonAsDown) override;
 
 private:
-    juce::String offText { "OFF" };
-    juce::String onText { "ON" };
-    juce::Colour backgroundColour { juce::Colours::transparentBlack };
-    juce::Colour switchColour { 0xffa0a0a0 };
-    juce::Colour textColour { 0xff000000 };
+    juce::String offText{"OFF"};
+    juce::String onText{"ON"};
+    juce::Colour backgroundColour{juce::Colours::transparentBlack};
+    juce::Colour switchColour{0xffa0a0a0};
+    juce::Colour textColour{0xff000000};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvRockerSwitch)
 };

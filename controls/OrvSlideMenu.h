@@ -17,7 +17,7 @@ public:
     class MenuPanel : public juce::Component
     {
     public:
-        void paint(juce::Graphics& g) override;
+        void paint (juce::Graphics& g) override;
 
         int titleHeight = 30;
         juce::Colour colour;
@@ -28,16 +28,16 @@ public:
     class BackgroundCover : public juce::Component
     {
     public:
-        void paint(juce::Graphics& g) override;
+        void paint (juce::Graphics& g) override;
     };
 
     // A selectable entry; its component ID is the item id in decimal.
     class MenuLabel : public juce::Label
     {
     public:
-        MenuLabel(const juce::String& text, int itemId, const juce::String& shortcut);
+        MenuLabel (const juce::String& text, int itemId, const juce::String& shortcut);
         ~MenuLabel() override;
-        void paintOverChildren(juce::Graphics& g) override;
+        void paintOverChildren (juce::Graphics& g) override;
 
         juce::String shortcut;
     };
@@ -46,34 +46,34 @@ public:
     class MenuSeparator : public juce::Label
     {
     public:
-        MenuSeparator(const juce::String& text, juce::Colour lineColour);
+        MenuSeparator (const juce::String& text, juce::Colour lineColour);
         ~MenuSeparator() override;
-        void paintOverChildren(juce::Graphics& g) override;
+        void paintOverChildren (juce::Graphics& g) override;
 
         juce::Colour lineColour;
     };
 
-    OrvSlideMenu(int width, int height, const juce::String& title);
+    OrvSlideMenu (int width, int height, const juce::String& title);
     ~OrvSlideMenu() override;
 
     // Reports the chosen entry's id (its position in the list for an id of -1),
     // animationMs after the click.
-    std::function<void(int)> onItemSelected;
+    std::function<void (int)> onItemSelected;
 
     // Panel bounds when shown (0, 0, width, height) and hidden (-width, 0, width,
     // height); hides the menu. message thread
-    void setPanelSize(int width, int height);
+    void setPanelSize (int width, int height);
 
     // Entry height (also the title bar's) and the gap between entries in percent of
     // it, 0 to 50. message thread
-    void setItemHeight(int height, int spacingPercent);
+    void setItemHeight (int height, int spacingPercent);
 
-    void setAnimationTime(int milliseconds);
-    void setMenuColour(juce::Colour colour);
+    void setAnimationTime (int milliseconds);
+    void setMenuColour (juce::Colour colour);
 
     // Text starting with "-" adds a separator (id and shortcut unused).
     // message thread
-    void addItem(const juce::String& text, int itemId, const juce::String& shortcut);
+    void addItem (const juce::String& text, int itemId, const juce::String& shortcut);
 
     // Shows the menu: the cover fades in and the panel slides in from the left over
     // animationMs; the menu takes the keyboard focus so that Escape reaches it.
@@ -94,16 +94,16 @@ public:
     BackgroundCover& getCover() noexcept { return cover; }
     const juce::OwnedArray<juce::Label>& getItems() const noexcept { return items; }
 
-    void mouseMove(const juce::MouseEvent& e) override;
-    void mouseUp(const juce::MouseEvent& e) override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
     void resized() override;
-    bool keyPressed(const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     using juce::Component::keyPressed;
 
 private:
     void layoutItems();
     void finishHide();
-    void reportSelection(int itemId);
+    void reportSelection (int itemId);
 
     MenuPanel panel;
     BackgroundCover cover;
@@ -118,5 +118,5 @@ private:
     int animationMs = 250;
     int openCount = 0;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OrvSlideMenu)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvSlideMenu)
 };

@@ -22,18 +22,18 @@ public:
     class EditableTextCustomComponent : public juce::Label
     {
     public:
-        explicit EditableTextCustomComponent(OrvTableList& owner);
+        explicit EditableTextCustomComponent (OrvTableList& owner);
         ~EditableTextCustomComponent() override;
 
         // Takes the cell's text (and its column's tooltip, when it has one).
-        void setRowAndColumn(int row, int columnId);
+        void setRowAndColumn (int row, int columnId);
 
         int getRow() const noexcept { return row; }
         int getColumnId() const noexcept { return columnId; }
 
-        void mouseUp(const juce::MouseEvent& e) override;
+        void mouseUp (const juce::MouseEvent& e) override;
         void textWasEdited() override;
-        void editorShown(juce::TextEditor* editor) override;
+        void editorShown (juce::TextEditor* editor) override;
 
     private:
         OrvTableList& owner;
@@ -41,7 +41,7 @@ public:
         int columnId = 0;
         juce::String tooltip;
 
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EditableTextCustomComponent)
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditableTextCustomComponent)
     };
 
     using CellFactory = std::function<juce::Component*(int row)>;
@@ -50,39 +50,39 @@ public:
     ~OrvTableList() override;
 
     // Told after a custom cell component was made or reused.
-    std::function<void(juce::Component* cell, int columnId, int row)> customCellUpdated;
+    std::function<void (juce::Component* cell, int columnId, int row)> customCellUpdated;
     // Supplies every cell text; by default "<row>x<columnId>".
-    std::function<juce::String(int columnId, int row)> getCellText;
+    std::function<juce::String (int columnId, int row)> getCellText;
     // Receives edited cell texts; by default does nothing.
-    std::function<void(int columnId, int row, const juce::String& text)> onCellTextEdited;
-    std::function<void(int lastRowSelected)> onSelectionChanged;
-    std::function<void(int row)> onRowDoubleClicked;
-    std::function<void(int row)> onRightClick;
-    std::function<void(int lastRowSelected)> onDeleteKey;
-    std::function<void(int columnId, bool forwards)> onSortOrderChanged;
+    std::function<void (int columnId, int row, const juce::String& text)> onCellTextEdited;
+    std::function<void (int lastRowSelected)> onSelectionChanged;
+    std::function<void (int row)> onRowDoubleClicked;
+    std::function<void (int row)> onRightClick;
+    std::function<void (int lastRowSelected)> onDeleteKey;
+    std::function<void (int columnId, bool forwards)> onSortOrderChanged;
 
     juce::TableListBox& getTableListBox() noexcept { return table; }
 
-    void setHeaderHeight(int height);
+    void setHeaderHeight (int height);
     // Rows at least 1 pixel high; the cell font follows at (height - 6), never below 8.
-    void setRowHeight(int height);
+    void setRowHeight (int height);
     // 0 none, 1 single, 2 multiple.
-    void setSelectionMode(int mode);
-    void setMobileStyle(bool shouldUseMobileStyle);
-    void setReadOnly(bool shouldBeReadOnly);
+    void setSelectionMode (int mode);
+    void setMobileStyle (bool shouldUseMobileStyle);
+    void setReadOnly (bool shouldBeReadOnly);
 
     // Sets how many rows the table shows and refreshes it. message thread
-    void setNumRows(int rows);
+    void setNumRows (int rows);
 
     // Columns are 1-based in the order added; each keeps exactly its width.
-    void addColumn(const juce::String& title, int width, bool sortable, const juce::String& tooltip);
+    void addColumn (const juce::String& title, int width, bool sortable, const juce::String& tooltip);
 
     // Cells of this column become components made by the factory, one per row.
-    void setCustomCellFactory(int columnId, CellFactory factory);
+    void setCustomCellFactory (int columnId, CellFactory factory);
 
     // Mobile style: asks for the cell's new text through the prompt, which reports to
     // onCellTextEdited. Does nothing without the prompt. message thread
-    void editCellWithPrompt(int columnId, int row, const juce::String& currentText);
+    void editCellWithPrompt (int columnId, int row, const juce::String& currentText);
 
     int getNumColumns() const noexcept { return numColumns; }
     bool isSelectionAllowed() const noexcept { return allowSelection; }
@@ -93,28 +93,28 @@ public:
 
     // juce::TableListBoxModel
     int getNumRows() override;
-    void paintRowBackground(juce::Graphics& g, int row, int width, int height, bool selected) override;
-    void paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool selected) override;
-    juce::Component* refreshComponentForCell(int row, int columnId, bool selected,
-                                             juce::Component* existingComponent) override;
-    void cellDoubleClicked(int row, int columnId, const juce::MouseEvent& e) override;
-    void sortOrderChanged(int columnId, bool forwards) override;
-    void selectedRowsChanged(int lastRowSelected) override;
-    void deleteKeyPressed(int lastRowSelected) override;
+    void paintRowBackground (juce::Graphics& g, int row, int width, int height, bool selected) override;
+    void paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool selected) override;
+    juce::Component* refreshComponentForCell (int row, int columnId, bool selected,
+                                              juce::Component* existingComponent) override;
+    void cellDoubleClicked (int row, int columnId, const juce::MouseEvent& e) override;
+    void sortOrderChanged (int columnId, bool forwards) override;
+    void selectedRowsChanged (int lastRowSelected) override;
+    void deleteKeyPressed (int lastRowSelected) override;
 
-    void mouseUp(const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
     void resized() override;
     void colourChanged() override;
 
 private:
-    juce::String cellText(int columnId, int row) const;
-    void reportCellEdit(int columnId, int row, const juce::String& text);
+    juce::String cellText (int columnId, int row) const;
+    void reportCellEdit (int columnId, int row, const juce::String& text);
     juce::Colour tableBackground() const;
-    juce::Colour textColourFor(bool selected) const;
+    juce::Colour textColourFor (bool selected) const;
 
     std::unique_ptr<MobileStyleTextEditor> promptEditor;
     juce::TableListBox table;
-    juce::Font cellFont { 14.0f };
+    juce::Font cellFont{14.0f};
     int numRows = 0;
     int numColumns = 0;
     bool allowSelection = true;
@@ -124,5 +124,5 @@ private:
     juce::Array<std::pair<int, juce::String>> columnTooltips;
     std::vector<std::pair<int, CellFactory>> customCellFactories;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OrvTableList)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvTableList)
 };

@@ -26,15 +26,27 @@ void OrvVuMeter2::setSegments (int green, int yellow, int red)
     addShades (red, juce::Colours::red, 1.1f);
 }
 
-void OrvVuMeter2::setBackgroundColour (juce::Colour colour) { backgroundColour = colour; }
-void OrvVuMeter2::setLinearScale (bool shouldBeLinear) { linearScale = shouldBeLinear; }
-void OrvVuMeter2::setReversed (bool shouldBeReversed) { reversed = shouldBeReversed; }
-void OrvVuMeter2::setHoldPeak (bool shouldHoldPeak) { holdPeak = shouldHoldPeak; }
+void OrvVuMeter2::setBackgroundColour (juce::Colour colour)
+{
+    backgroundColour = colour;
+}
+void OrvVuMeter2::setLinearScale (bool shouldBeLinear)
+{
+    linearScale = shouldBeLinear;
+}
+void OrvVuMeter2::setReversed (bool shouldBeReversed)
+{
+    reversed = shouldBeReversed;
+}
+void OrvVuMeter2::setHoldPeak (bool shouldHoldPeak)
+{
+    holdPeak = shouldHoldPeak;
+}
 
 void OrvVuMeter2::setRange (float newDbMin, float newDbMax)
 {
     // The level mapping divides by the width of the range.
-    if (! (std::isfinite (newDbMin) && std::isfinite (newDbMax) && newDbMin < newDbMax))
+    if (!(std::isfinite (newDbMin) && std::isfinite (newDbMax) && newDbMin < newDbMax))
         return;
 
     dbMin = newDbMin;
@@ -50,7 +62,7 @@ float OrvVuMeter2::levelForValue (float value) const
 {
     auto newLevel = std::isnan (value) ? 0.0f : juce::jlimit (0.0f, 1.0f, value);
 
-    if (! linearScale)
+    if (!linearScale)
     {
         // A level of 0 is minus infinity decibels, which the limit turns into dbMin.
         const auto decibels = juce::jlimit (dbMin, dbMax, 20.0f * std::log10 (newLevel));

@@ -52,8 +52,8 @@ private:
     float level = 0.0f;
     float dbMin = -60.0f;
     float dbMax = 0.0f;
-    juce::Colour backgroundColour { juce::Colours::black };
-    juce::Colour peakColour { juce::Colours::transparentBlack };
+    juce::Colour backgroundColour{juce::Colours::black};
+    juce::Colour peakColour{juce::Colours::transparentBlack};
     int holdCounter = 0;
     int holdFrames = 25;
 

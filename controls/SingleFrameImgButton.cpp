@@ -10,13 +10,13 @@ SingleFrameImgButton::~SingleFrameImgButton() = default;
 
 void SingleFrameImgButton::mouseUp (const juce::MouseEvent& e)
 {
-    if (! e.mouseWasDraggedSinceMouseDown() && onClick)
+    if (!e.mouseWasDraggedSinceMouseDown() && onClick)
         onClick();
 }
 
 void SingleFrameImgButton::paint (juce::Graphics& g)
 {
-    if (! image.isValid())
+    if (!image.isValid())
         return;
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);

@@ -11,25 +11,25 @@ class SquareButton : public juce::Button
 {
 public:
     // clickMode 1: plain push button; 0: every click flips isOn.
-    SquareButton(const juce::String& name, int clickMode);
+    SquareButton (const juce::String& name, int clickMode);
     ~SquareButton() override;
 
     // Called on a completed click with the release event. Hides juce::Button::onClick
     // on purpose: the owner gets the event, not a bare notification.
-    std::function<void(const juce::MouseEvent&)> onClick;
+    std::function<void (const juce::MouseEvent&)> onClick;
 
     int getClickMode() const noexcept { return clickMode; }
 
     bool isOn = false;
 
-    void mouseUp(const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
 
 protected:
-    void paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted,
-                     bool shouldDrawButtonAsDown) override;
+    void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted,
+                      bool shouldDrawButtonAsDown) override;
 
 private:
     int clickMode;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SquareButton)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SquareButton)
 };

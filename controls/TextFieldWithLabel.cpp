@@ -1,7 +1,8 @@
 #include "TextFieldWithLabel.h"
 
 TextFieldWithLabel::TextFieldWithLabel (const juce::String& name, const juce::String& labelText,
-                                        const juce::String& initialText, int labelWidth, int editorWidth, int height)
+                                        const juce::String& initialText, int labelWidth, int editorWidth,
+                                        int height)
 {
     setSize (labelWidth + editorWidth, height);
     setComponentID (name);

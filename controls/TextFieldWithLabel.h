@@ -11,8 +11,8 @@ class TextFieldWithLabel : public juce::Component
 public:
     // Sizes itself to (labelWidth + editorWidth) x height; its component ID becomes
     // `name`, the label is named "lbl_" + name and the editor "txe_" + name.
-    TextFieldWithLabel (const juce::String& name, const juce::String& labelText, const juce::String& initialText,
-                        int labelWidth, int editorWidth, int height);
+    TextFieldWithLabel (const juce::String& name, const juce::String& labelText,
+                        const juce::String& initialText, int labelWidth, int editorWidth, int height);
     ~TextFieldWithLabel() override;
 
     // Each is called only when set; the initial text calls none of them.

@@ -6,8 +6,7 @@
 AmpSimulator::AmpSimulator (float sampleRate_)
     : sampleRate (sampleRate_),
       smoothingCoefficient (std::clamp (48000.0f / sampleRate_ * 0.45f, 0.0001f, 0.9999f)),
-      resonance (0.3f / (1.0f - smoothingCoefficient) + 0.3f),
-      filter (sampleRate_)
+      resonance (0.3f / (1.0f - smoothingCoefficient) + 0.3f), filter (sampleRate_)
 {
     applyType (0);
 }
@@ -23,13 +22,13 @@ void AmpSimulator::setType (int newType)
 
 void AmpSimulator::setDrive (float overdrive)
 {
-    if (! std::isfinite (overdrive))
+    if (!std::isfinite (overdrive))
         return;
 
     overdrive = std::clamp (overdrive, 0.0f, 1.0f);
     const float drive = 65.0f * overdrive * overdrive + 1.0f;
     const float makeup = (overdrive + 0.5f) / (drive * 0.5f);
-    driveGains.store (DriveGains { drive, makeup }, std::memory_order_relaxed);
+    driveGains.store (DriveGains{drive, makeup}, std::memory_order_relaxed);
 }
 
 void AmpSimulator::reset()
@@ -75,7 +74,8 @@ void AmpSimulator::clearStates()
 
 void AmpSimulator::processMono (float& x)
 {
-    if (resetRequested.load (std::memory_order_relaxed) || requestedType.load (std::memory_order_relaxed) != type)
+    if (resetRequested.load (std::memory_order_relaxed) ||
+        requestedType.load (std::memory_order_relaxed) != type)
         applyPendingChanges();
 
     const DriveGains gains = driveGains.load (std::memory_order_relaxed);
@@ -88,7 +88,8 @@ void AmpSimulator::processMono (float& x)
         // Rational approximation of tanh; unbounded for large a (about 7.37 at a = 66).
         const float y = ((a * a + 27.0f) * a) / (9.0f * a * a + 27.0f);
         const float c = smoothingCoefficient;
-        smoothState1 = smoothState1 + c * ((y * gains.makeup - smoothState1) + resonance * (smoothState1 - smoothState2));
+        smoothState1 = smoothState1 +
+                       c * ((y * gains.makeup - smoothState1) + resonance * (smoothState1 - smoothState2));
         smoothState2 = smoothState2 + c * (smoothState1 - smoothState2);
         x = smoothState2;
     }

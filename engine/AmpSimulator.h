@@ -59,7 +59,7 @@ private:
     void clearStates();
 
     float sampleRate;
-    std::atomic<DriveGains> driveGains { DriveGains { 1.0f, 1.0f } };
+    std::atomic<DriveGains> driveGains{DriveGains{1.0f, 1.0f}};
     float lowGain = 0.6f;
     float bandGain1 = 0.6f;
     float bandGain2 = 0.6f;
@@ -75,6 +75,6 @@ private:
     float smoothState2 = 0.0f;
     SimpleStateVariableFilter filter;
 
-    std::atomic<int> requestedType { 0 };
-    std::atomic<bool> resetRequested { false };
+    std::atomic<int> requestedType{0};
+    std::atomic<bool> resetRequested{false};
 };

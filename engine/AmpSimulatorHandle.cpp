@@ -1,6 +1,5 @@
 #include "AmpSimulatorHandle.h"
 
-AmpSimulatorHandle::AmpSimulatorHandle (float sampleRate)
-    : amp (std::make_unique<AmpSimulator> (sampleRate))
+AmpSimulatorHandle::AmpSimulatorHandle (float sampleRate) : amp (std::make_unique<AmpSimulator> (sampleRate))
 {
 }

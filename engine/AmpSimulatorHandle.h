@@ -29,5 +29,5 @@ public:
 
 private:
     std::unique_ptr<AmpSimulator> amp;
-    std::atomic<bool> enabled { false };
+    std::atomic<bool> enabled{false};
 };

@@ -14,23 +14,15 @@ void setUpFilter (StateVariableFilter& filter, float hz, float q)
 
 ClaviEngine::ClaviEngine (float rate, float pitch, const std::filesystem::path& tuningFile,
                           const std::atomic<bool>* abortRequested)
-    : referencePitch (pitch),
-      sampleRate (rate),
-      sampler (rate, pitch / 440.0f),
-      brilliantFilter (rate),
-      trebleFilter (rate),
-      mediumFilter (rate),
-      softFilter (rate),
-      noiseFilter (rate),
-      bodyFilter (rate),
-      couplingFilter (rate),
-      feedbackFilter (rate)
+    : referencePitch (pitch), sampleRate (rate), sampler (rate, pitch / 440.0f), brilliantFilter (rate),
+      trebleFilter (rate), mediumFilter (rate), softFilter (rate), noiseFilter (rate), bodyFilter (rate),
+      couplingFilter (rate), feedbackFilter (rate)
 {
     abortTuning = abortRequested;
 
     // 1. Path and note frequencies.
     std::filesystem::path base = tuningFile;
-    if (! base.empty())
+    if (!base.empty())
     {
         std::error_code ignored;
         if (std::filesystem::is_directory (base, ignored))
@@ -159,7 +151,7 @@ float ClaviEngine::renderSample()
     int activeCount = 0;
     for (int i = numStrings - 1; i >= 0; --i)
     {
-        if (! noteActive[29 + i])
+        if (!noteActive[29 + i])
             continue;
         const float e = strikeEnvelopes[(std::size_t) i].stepStrike();
         const float v = e * b + e;
@@ -214,8 +206,8 @@ float ClaviEngine::renderSample()
     brilliantFilter.process (p);
     mediumFilter.process (p);
     softFilter.process (p);
-    float o = trebleGain * trebleFilter.high + brilliantGain * brilliantFilter.high
-              + mediumGain * mediumFilter.low + softGain * softFilter.low;
+    float o = trebleGain * trebleFilter.high + brilliantGain * brilliantFilter.high +
+              mediumGain * mediumFilter.low + softGain * softFilter.low;
 
     // 7. Special sample and output gain.
     o += sampler.renderVoice (1);
@@ -241,8 +233,8 @@ void ClaviEngine::endReleasedString (int i, float y)
     // the strike has even come round the loop (the string's first output comes after one
     // delay length, longer than the follower's 15 ms on the lowest keys). So a string also
     // waits for its strike envelope to finish and for two trips round its loop.
-    if (f < 0.001f && strikeEnvelopes[(std::size_t) i].state == RampEnvelope::idle
-        && (float) samplesSinceStrike[i] > 2.0f * strings[(std::size_t) i].nominalDelay)
+    if (f < 0.001f && strikeEnvelopes[(std::size_t) i].state == RampEnvelope::idle &&
+        (float) samplesSinceStrike[i] > 2.0f * strings[(std::size_t) i].nominalDelay)
     {
         strings[(std::size_t) i].clear();
         dispersion.clearString (i);

@@ -13,7 +13,7 @@
 bool ClaviEngine::isUsableTuning (const TuningData& data) const
 {
     // A NaN pitch never matches.
-    if (! (data.referencePitch == referencePitch))
+    if (!(data.referencePitch == referencePitch))
         return false;
 
     const float nyquist = 0.5f * sampleRate;
@@ -24,12 +24,12 @@ bool ClaviEngine::isUsableTuning (const TuningData& data) const
         const float tuned = target + adjust;
         // Targets must be exactly this engine's note frequencies; the tuned frequency must
         // leave the string a delay of more than one sample.
-        if (target != noteFrequency[29 + i] || ! std::isfinite (adjust) || adjust < 0.0f
-            || ! (tuned > 0.0f && tuned < nyquist))
+        if (target != noteFrequency[29 + i] || !std::isfinite (adjust) || adjust < 0.0f ||
+            !(tuned > 0.0f && tuned < nyquist))
             return false;
         // Reached is informative, but a rebuild only ever stores a positive frequency or
         // infinity (an estimate that found no period).
-        if (! (data.reached[i] > 0.0f))
+        if (!(data.reached[i] > 0.0f))
             return false;
     }
     return true;
@@ -38,7 +38,7 @@ bool ClaviEngine::isUsableTuning (const TuningData& data) const
 void ClaviEngine::checkTuningDataFile()
 {
     tuningLoadedFromFile = false;
-    if (! tuningFilePath.empty())
+    if (!tuningFilePath.empty())
     {
         TuningData loaded;
         if (loaded.readFrom (tuningFilePath) && isUsableTuning (loaded))
@@ -57,7 +57,7 @@ void ClaviEngine::checkTuningDataFile()
 
     rebuildTuning();
 
-    if (! tuningFilePath.empty() && ! tuningAborted)
+    if (!tuningFilePath.empty() && !tuningAborted)
         tuningData.writeTo (tuningFilePath); // a failure only means the next engine rebuilds too
 }
 
@@ -158,7 +158,7 @@ double ClaviEngine::estimatePeriod (const double* x, int count, int minLag, int 
     // Parabolic refinement of the peak.
     const double curvature = 2.0 * peak - before - after;
     double refined = (double) p + (after - before) * 0.5 / curvature;
-    if (curvature == 0.0 || ! std::isfinite (refined))
+    if (curvature == 0.0 || !std::isfinite (refined))
         refined = (double) p;
 
     // Guard against a multiple of the true period winning the search.

@@ -108,7 +108,7 @@ void ClickFreeSwitcher::runPendingActions()
             pending[at] = pending[at - 1];
             --at;
         }
-        pending[at] = { ticket, kind, value };
+        pending[at] = {ticket, kind, value};
     }
 
     if (target != nullptr)

@@ -21,10 +21,10 @@ public:
     // The switch actions the instrument defers.
     enum ActionKind
     {
-        wahEnabled = 0,  // value > 0: wah on
-        phaserEnabled,   // value > 0: phaser on (not bypassed)
-        ampEnabled,      // value > 0: amplifier on
-        ampType,         // value: the amplifier type index
+        wahEnabled = 0, // value > 0: wah on
+        phaserEnabled,  // value > 0: phaser on (not bypassed)
+        ampEnabled,     // value > 0: amplifier on
+        ampType,        // value: the amplifier type index
         numActionKinds
     };
 
@@ -61,7 +61,7 @@ private:
     // Low 32 bits: the value's bits; high 32 bits: the ticket of the first pending post
     // (0 = empty slot).
     std::atomic<std::uint64_t> slots[numActionKinds] = {};
-    std::atomic<std::uint32_t> nextTicket { 1 };
-    std::atomic<std::uint32_t> postCount { 0 };
+    std::atomic<std::uint32_t> nextTicket{1};
+    std::atomic<std::uint32_t> postCount{0};
     std::uint32_t postsSeen = 0; // audio thread only
 };

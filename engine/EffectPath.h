@@ -31,7 +31,7 @@ struct EffectPath
         if (wah.isEnabled())
             s = wah.process (2.0f * s);
 
-        if (! phaser.isBypassed())
+        if (!phaser.isBypassed())
             s = phaser.process (s);
 
         if (amp.isEnabled())

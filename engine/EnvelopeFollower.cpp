@@ -3,9 +3,7 @@
 #include <cmath>
 
 EnvelopeFollower::EnvelopeFollower (float sampleRate, float attackMs, float releaseMs, float initialValue)
-    : value (initialValue),
-      input (initialValue),
-      attackCoefficient (coefficientFor (sampleRate, attackMs)),
+    : value (initialValue), input (initialValue), attackCoefficient (coefficientFor (sampleRate, attackMs)),
       releaseCoefficient (coefficientFor (sampleRate, releaseMs))
 {
 }

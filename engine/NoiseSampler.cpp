@@ -4,10 +4,24 @@
 
 NoiseSampler::NoiseSampler (float sampleRate, float pitchRatio)
 {
-    zones[woodNoiseZone] = { Recordings::woodNoise, Recordings::woodNoiseLength, Recordings::sampleRate,
-                             defaultWoodNoiseGain, 0, 0, 0, 0, 127 };
-    zones[specialSampleZone] = { Recordings::specialSample, Recordings::specialSampleLength,
-                                 Recordings::sampleRate, specialSampleGain, 1, 1, 1, 0, 127 };
+    zones[woodNoiseZone] = {Recordings::woodNoise,
+                            Recordings::woodNoiseLength,
+                            Recordings::sampleRate,
+                            defaultWoodNoiseGain,
+                            0,
+                            0,
+                            0,
+                            0,
+                            127};
+    zones[specialSampleZone] = {Recordings::specialSample,
+                                Recordings::specialSampleLength,
+                                Recordings::sampleRate,
+                                specialSampleGain,
+                                1,
+                                1,
+                                1,
+                                0,
+                                127};
     voices.assign ((std::size_t) voiceCount, SamplePlayer (sampleRate, pitchRatio));
 }
 

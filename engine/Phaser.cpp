@@ -9,8 +9,9 @@ constexpr float pi = 3.1415927f;
 }
 
 Phaser::Phaser (float sampleRate)
-    : inputFilter { 2.0f * std::sin (500.0f * pi / sampleRate) },
-      lfo { 1.0f / sampleRate, 0.0f, { 1.0f / sampleRate } }
+    : inputFilter{2.0f * std::sin (500.0f * pi / sampleRate)}, lfo{1.0f / sampleRate,
+                                                                   0.0f,
+                                                                   {1.0f / sampleRate}}
 {
 }
 

@@ -53,11 +53,11 @@ private:
     };
 
     // The sections share one coefficient, so it is kept once.
-    std::array<float, stageCount> stageStates {};
+    std::array<float, stageCount> stageStates{};
     float coefficient = 0.5f;
     InputFilter inputFilter;
     Lfo lfo;
-    std::atomic<bool> bypassed { false };
-    std::atomic<float> depth { 0.0f };
+    std::atomic<bool> bypassed{false};
+    std::atomic<float> depth{0.0f};
     float feedbackState = 0.0f;
 };

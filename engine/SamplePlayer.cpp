@@ -15,8 +15,8 @@ void SamplePlayer::start (const SampleZone& zone, int newNote, int velocity)
         return;
 
     note = newNote;
-    increment = std::pow (2.0f, (float) (newNote - zone.rootNote) * 0.083333336f)
-                * ((zone.sampleRate / sampleRate) * pitchRatio);
+    increment = std::pow (2.0f, (float) (newNote - zone.rootNote) * 0.083333336f) *
+                ((zone.sampleRate / sampleRate) * pitchRatio);
     const float velocityScale = (float) velocity * 0.007874016f;
     gain = velocityScale * zone.gain;
     end = zone.length - 1;

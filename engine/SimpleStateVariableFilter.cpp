@@ -1,9 +1,6 @@
 #include "SimpleStateVariableFilter.h"
 
-SimpleStateVariableFilter::SimpleStateVariableFilter (float sampleRate)
-    : invSampleRate (1.0f / sampleRate)
-{
-}
+SimpleStateVariableFilter::SimpleStateVariableFilter (float sampleRate) : invSampleRate (1.0f / sampleRate) {}
 
 void SimpleStateVariableFilter::setFrequency (float hz)
 {

@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-StateVariableFilter::StateVariableFilter (float sampleRate) : invSampleRate (1.0f / sampleRate)
-{
-}
+StateVariableFilter::StateVariableFilter (float sampleRate) : invSampleRate (1.0f / sampleRate) {}
 
 void StateVariableFilter::setResonance (float q)
 {

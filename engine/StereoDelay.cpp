@@ -6,11 +6,10 @@
 #include <cmath>
 
 StereoDelay::StereoDelay (float sampleRate_)
-    : sampleRate (sampleRate_),
-      timeCoefficient (EnvelopeFollower::coefficientFor (sampleRate_, 250.0f))
+    : sampleRate (sampleRate_), timeCoefficient (EnvelopeFollower::coefficientFor (sampleRate_, 250.0f))
 {
     const int length = std::max (1, static_cast<int> (0.5f * sampleRate_));
-    for (DelayLine* line : { &left, &right })
+    for (DelayLine* line : {&left, &right})
     {
         line->resize (length);
         line->coefficient = 0.5f;
@@ -79,7 +78,8 @@ void StereoDelay::process (float x, float& outLeft, float& outRight)
     lastRight = readFractional (right, smoothedTime * spread.load (std::memory_order_relaxed));
     right.push (lastLeft);
 
-    smoothedLevel = (smoothedLevel + 0.000001f) * levelCoefficient + level.load (std::memory_order_relaxed) * levelInput;
+    smoothedLevel =
+        (smoothedLevel + 0.000001f) * levelCoefficient + level.load (std::memory_order_relaxed) * levelInput;
 
     outLeft = x + smoothedLevel * lastLeft;
     outRight = x + smoothedLevel * lastRight;

@@ -48,10 +48,10 @@ private:
 
     DelayLine left;
     DelayLine right;
-    std::atomic<float> level { 0.0f };
-    std::atomic<float> time { 0.0f };
-    std::atomic<float> feedback { 0.0f };
-    std::atomic<float> spread { 0.0f };
+    std::atomic<float> level{0.0f};
+    std::atomic<float> time{0.0f};
+    std::atomic<float> feedback{0.0f};
+    std::atomic<float> spread{0.0f};
     float lastLeft = 0.0f;
     float lastRight = 0.0f;
     float sampleRate;
@@ -60,5 +60,5 @@ private:
     float smoothedLevel = 0.0f;
     float levelCoefficient = 0.99f;
     float levelInput = 1.0f - 0.99f;
-    std::atomic<bool> clearRequested { false };
+    std::atomic<bool> clearRequested{false};
 };

@@ -6,11 +6,11 @@
 namespace
 {
 // Line lengths in samples at 32,768 Hz and size 1, in the order of StereoReverb::Line.
-constexpr int baseLengths[StereoReverb::lineCount] = { 123, 245, 725, 1156, 1975, 2274, 3123, 2156, 1856, 2945 };
+constexpr int baseLengths[StereoReverb::lineCount] = {123,  245,  725,  1156, 1975,
+                                                      2274, 3123, 2156, 1856, 2945};
 } // namespace
 
-StereoReverb::StereoReverb (float sampleRate)
-    : scale (sampleRate * (1.0f / 32768.0f))
+StereoReverb::StereoReverb (float sampleRate) : scale (sampleRate * (1.0f / 32768.0f))
 {
     for (int i = 0; i < lineCount; ++i)
     {
@@ -45,7 +45,7 @@ void StereoReverb::setDamping (float coefficient)
 
 void StereoReverb::setSize (float size)
 {
-    if (! std::isfinite (size))
+    if (!std::isfinite (size))
         return;
     // Beyond the largest size every line is at its allocated length anyway.
     requestedSize.store (std::clamp (size, 0.0f, largestSize), std::memory_order_relaxed);

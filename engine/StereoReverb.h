@@ -42,9 +42,9 @@ public:
 
     // Any thread. Each value is limited to the range the instrument's control gives, so
     // the tank stays stable; non-finite values are ignored.
-    void setWetLevel (float newWet);        // 0..1 (the processor passes v^2)
-    void setFeedback (float newFeedback);   // branch cross-feed 0..0.85 (0.85 v)
-    void setDamping (float coefficient);    // pole of both damping low-passes, 0..1 (v)
+    void setWetLevel (float newWet);      // 0..1 (the processor passes v^2)
+    void setFeedback (float newFeedback); // branch cross-feed 0..0.85 (0.85 v)
+    void setDamping (float coefficient);  // pole of both damping low-passes, 0..1 (v)
 
     // Any thread. Lines become max (1, trunc (sampleRate / 32768 * base length * size)) long
     // and empty, applied before the next sample; sizes are limited to 0..1.5 (the control
@@ -70,7 +70,8 @@ private:
 
     bool hasPendingRequests() const
     {
-        return sizeRequested.load (std::memory_order_relaxed) || clearRequested.load (std::memory_order_relaxed);
+        return sizeRequested.load (std::memory_order_relaxed) ||
+               clearRequested.load (std::memory_order_relaxed);
     }
 
     float allpass (Line line, float x)
@@ -83,14 +84,14 @@ private:
     }
 
     float scale;
-    std::atomic<float> wet { 0.25f };
-    std::atomic<float> feedback { 0.425f };
+    std::atomic<float> wet{0.25f};
+    std::atomic<float> feedback{0.425f};
     std::array<DelayLine, lineCount> lines;
-    std::atomic<float> damping { 0.5f };
+    std::atomic<float> damping{0.5f};
     float dampStateA = 0.0f;
     float dampStateB = 0.0f;
 
-    std::atomic<float> requestedSize { 1.0f };
-    std::atomic<bool> sizeRequested { false };
-    std::atomic<bool> clearRequested { false };
+    std::atomic<float> requestedSize{1.0f};
+    std::atomic<bool> sizeRequested{false};
+    std::atomic<bool> clearRequested{false};
 };

@@ -9,7 +9,7 @@ void StringWaveguide::tune (float sampleRate, float frequency, int stages, float
 
     // A delay under one sample (or a nonsense frequency) would leave no room to wrap;
     // valid tunings are always far above this.
-    if (! (delay >= 1.0f))
+    if (!(delay >= 1.0f))
         delay = 1.0f;
     if (delay > 1.0e6f)
         delay = 1.0e6f;

@@ -22,8 +22,8 @@ void putFloat (unsigned char* out, float value)
 
 float getFloat (const unsigned char* in)
 {
-    const std::uint32_t bits = (std::uint32_t) in[0] | ((std::uint32_t) in[1] << 8)
-                               | ((std::uint32_t) in[2] << 16) | ((std::uint32_t) in[3] << 24);
+    const std::uint32_t bits = (std::uint32_t) in[0] | ((std::uint32_t) in[1] << 8) |
+                               ((std::uint32_t) in[2] << 16) | ((std::uint32_t) in[3] << 24);
     float value;
     std::memcpy (&value, &bits, 4);
     return value;
@@ -55,7 +55,7 @@ void TuningData::fromBytes (const unsigned char* bytes)
 bool TuningData::readFrom (const std::filesystem::path& file)
 {
     std::ifstream in (file, std::ios::binary);
-    if (! in)
+    if (!in)
         return false;
     in.seekg (0, std::ios::end);
     const auto size = (long long) in.tellg();
@@ -63,7 +63,7 @@ bool TuningData::readFrom (const std::filesystem::path& file)
         return false;
     in.seekg (0, std::ios::beg);
     unsigned char bytes[fileSize];
-    if (! in.read (reinterpret_cast<char*> (bytes), fileSize))
+    if (!in.read (reinterpret_cast<char*> (bytes), fileSize))
         return false;
     fromBytes (bytes);
     return true;
@@ -76,19 +76,19 @@ bool TuningData::writeTo (const std::filesystem::path& file) const
 
     // Two engines (two plug-in instances, or plug-in and standalone) may write at once:
     // each uses its own temporary name, and the last rename wins with a whole file.
-    const auto unique = std::chrono::steady_clock::now().time_since_epoch().count()
-                        ^ (long long) std::hash<std::thread::id>() (std::this_thread::get_id())
-                        ^ (long long) reinterpret_cast<std::uintptr_t> (this);
+    const auto unique = std::chrono::steady_clock::now().time_since_epoch().count() ^
+                        (long long) std::hash<std::thread::id>() (std::this_thread::get_id()) ^
+                        (long long) reinterpret_cast<std::uintptr_t> (this);
     auto temporary = file;
     temporary += ".tmp" + std::to_string ((unsigned long long) unique);
 
     {
         std::ofstream out (temporary, std::ios::binary | std::ios::trunc);
-        if (! out)
+        if (!out)
             return false;
         out.write (reinterpret_cast<const char*> (bytes), fileSize);
         out.close();
-        if (! out)
+        if (!out)
         {
             std::error_code ignored;
             std::filesystem::remove (temporary, ignored);

@@ -4,9 +4,7 @@
 #include <cmath>
 
 WahFilter::WahFilter (float sampleRate)
-    : filter (sampleRate),
-      lfo (sampleRate),
-      follower (sampleRate, 40.0f, 100.0f, 0.0f)
+    : filter (sampleRate), lfo (sampleRate), follower (sampleRate, 40.0f, 100.0f, 0.0f)
 {
     filter.setResonance (35.0f);
 }
@@ -56,8 +54,8 @@ float WahFilter::process (float x)
             break;
         }
         default:
-            smoothed = (smoothed + 0.000001f) * smoothingCoefficient
-                       + pedal.load (std::memory_order_relaxed) * smoothingInput;
+            smoothed = (smoothed + 0.000001f) * smoothingCoefficient +
+                       pedal.load (std::memory_order_relaxed) * smoothingInput;
             modulation = smoothed;
             break;
     }

@@ -60,10 +60,10 @@ public:
     const EnvelopeFollower& getFollower() const { return follower; }
 
 private:
-    std::atomic<int> mode { lfoMode };
+    std::atomic<int> mode{lfoMode};
     float range = 1960.0f;
-    std::atomic<float> sensitivity { 7.5f };
-    std::atomic<float> pedal { 0.5f };
+    std::atomic<float> sensitivity{7.5f};
+    std::atomic<float> pedal{0.5f};
     float modulation = 0.0f;
     StateVariableFilter filter;
     float smoothed = 0.0f;
@@ -71,5 +71,5 @@ private:
     float smoothingInput = 1.0f - 0.999f;
     WahLfo lfo;
     EnvelopeFollower follower;
-    std::atomic<bool> resetRequested { false };
+    std::atomic<bool> resetRequested{false};
 };

@@ -1,6 +1,3 @@
 #include "WahFilterHandle.h"
 
-WahFilterHandle::WahFilterHandle (float sampleRate)
-    : wah (std::make_unique<WahFilter> (sampleRate))
-{
-}
+WahFilterHandle::WahFilterHandle (float sampleRate) : wah (std::make_unique<WahFilter> (sampleRate)) {}

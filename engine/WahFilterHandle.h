@@ -31,5 +31,5 @@ public:
 
 private:
     std::unique_ptr<WahFilter> wah;
-    std::atomic<bool> enabled { false };
+    std::atomic<bool> enabled{false};
 };

@@ -2,11 +2,7 @@
 
 #include <cmath>
 
-WahLfo::WahLfo (float sampleRate)
-    : invSampleRate (1.0f / sampleRate),
-      increment (2.2f * invSampleRate)
-{
-}
+WahLfo::WahLfo (float sampleRate) : invSampleRate (1.0f / sampleRate), increment (2.2f * invSampleRate) {}
 
 void WahLfo::setRate (float hz)
 {

@@ -12,26 +12,23 @@
 class AtomicFlagSet
 {
 public:
-    void raise (int index) noexcept
-    {
-        bits.fetch_or (std::uint32_t { 1 } << index, std::memory_order_acq_rel);
-    }
+    void raise (int index) noexcept { bits.fetch_or (std::uint32_t{1} << index, std::memory_order_acq_rel); }
 
     // Returns every raised flag and lowers them all.
     std::uint32_t takeAll() noexcept { return bits.exchange (0, std::memory_order_acq_rel); }
 
     bool isRaised (int index) const noexcept
     {
-        return (bits.load (std::memory_order_acquire) & (std::uint32_t { 1 } << index)) != 0;
+        return (bits.load (std::memory_order_acquire) & (std::uint32_t{1} << index)) != 0;
     }
 
 private:
-    std::atomic<std::uint32_t> bits { 0 };
+    std::atomic<std::uint32_t> bits{0};
 };
 
 // Holds at most one owned object in transit between threads. Whoever takes it owns it;
 // whoever puts one in while another waits gets the older one back to dispose of.
-template <typename Object>
+template<typename Object>
 class HandoverSlot
 {
 public:
@@ -59,5 +56,5 @@ public:
     HandoverSlot& operator= (const HandoverSlot&) = delete;
 
 private:
-    std::atomic<Object*> slot { nullptr };
+    std::atomic<Object*> slot{nullptr};
 };

@@ -9,7 +9,7 @@ namespace BankFile
 {
 std::unique_ptr<juce::XmlElement> read (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return {};
 
     // Read as text first: parsing from the file itself would let the document pull in others.
@@ -28,7 +28,7 @@ bool isProgram (const juce::XmlElement& element)
 
 int readInt (const juce::XmlElement& element, const juce::String& attributeName, int defaultValue)
 {
-    if (! element.hasAttribute (attributeName))
+    if (!element.hasAttribute (attributeName))
         return defaultValue;
 
     // The framework's own reader overflows on long digit runs; this one saturates.
@@ -108,10 +108,10 @@ std::vector<ParameterChange> readParameterChanges (const juce::XmlElement& progr
 
             const auto value = child->getDoubleAttribute ("Value", 0.0);
 
-            if (! std::isfinite (value) || value < 0.0)
+            if (!std::isfinite (value) || value < 0.0)
                 continue;
 
-            changes.push_back ({ index, (float) std::min (value, 1.0) });
+            changes.push_back ({index, (float) std::min (value, 1.0)});
         }
     }
 
@@ -131,7 +131,7 @@ bool replaceWithBytes (const juce::File& file, const void* data, size_t size)
 
     {
         juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk() || ! out.write (data, size))
+        if (!out.openedOk() || !out.write (data, size))
             return false;
 
         out.flush();

@@ -10,13 +10,11 @@ juce::File getFile()
         .getChildFile ("CrashLog.txt");
 }
 
-juce::String buildText (const juce::String& dateAndTime,
-                        const juce::String& operatingSystem,
+juce::String buildText (const juce::String& dateAndTime, const juce::String& operatingSystem,
                         const juce::String& backtrace)
 {
-    return "Stack trace recorded on " + dateAndTime + "\n"
-           + "Operating system: " + operatingSystem + "\n\n"
-           + backtrace + "\n\n";
+    return "Stack trace recorded on " + dateAndTime + "\n" + "Operating system: " + operatingSystem + "\n\n" +
+           backtrace + "\n\n";
 }
 
 // Runs inside the signal handler while the process is dying. It allocates and touches
@@ -25,9 +23,9 @@ juce::String buildText (const juce::String& dateAndTime,
 void write (void*)
 {
     const auto file = getFile();
-    const auto text = buildText (juce::Time::getCurrentTime().toString (true, true, true, true),
-                                 juce::SystemStats::getOperatingSystemName(),
-                                 juce::SystemStats::getStackBacktrace());
+    const auto text =
+        buildText (juce::Time::getCurrentTime().toString (true, true, true, true),
+                   juce::SystemStats::getOperatingSystemName(), juce::SystemStats::getStackBacktrace());
 
     (void) file.create();
     (void) file.replaceWithText (text, false, false, "\r\n");

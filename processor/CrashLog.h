@@ -12,8 +12,7 @@ namespace CrashLog
 juce::File getFile();
 
 // The log's text with plain "\n" line ends (they become CR LF when written).
-juce::String buildText (const juce::String& dateAndTime,
-                        const juce::String& operatingSystem,
+juce::String buildText (const juce::String& dateAndTime, const juce::String& operatingSystem,
                         const juce::String& backtrace);
 
 // The handler given to juce::SystemStats::setApplicationCrashHandler; the argument (the

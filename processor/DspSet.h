@@ -23,7 +23,7 @@ struct DspSet
             ClickFreeSwitcher::Target* switchTarget);
 
     // The effects of this set as the block callback plays them.
-    EffectPath effects() { return { *wah, *phaser, *amp, *delay, *reverb }; }
+    EffectPath effects() { return {*wah, *phaser, *amp, *delay, *reverb}; }
 
     float sampleRate;
     std::unique_ptr<ClaviEngineHandle> engine;

@@ -46,18 +46,19 @@ int midiChannelFor (const juce::String& text)
 
 int wahControllerFor (const juce::String& text)
 {
-    static constexpr int controllers[] = { 1, 4, 11 };
+    static constexpr int controllers[] = {1, 4, 11};
     return controllers[juce::jlimit (0, 2, leadingInteger (text))];
 }
 
 int octaveShiftFor (const juce::String& text)
 {
-    static constexpr int shifts[] = { 0, -12, 12 };
+    static constexpr int shifts[] = {0, -12, 12};
     return shifts[juce::jlimit (0, 2, leadingInteger (text))];
 }
 
 float referencePitchFor (const juce::String& text)
 {
-    return static_cast<float> (juce::jlimit (430, 450, juce::jlimit (-1000, 1000, leadingInteger (text)) + 429));
+    return static_cast<float> (
+        juce::jlimit (430, 450, juce::jlimit (-1000, 1000, leadingInteger (text)) + 429));
 }
 } // namespace GlobalSettingsRules

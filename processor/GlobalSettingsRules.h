@@ -6,19 +6,19 @@
 // setting travels as text; these rules are shared by loading and by single changes.
 namespace GlobalSettingsRules
 {
-inline const juce::String midiChannelKey { "MidiChannel" };
-inline const juce::String receiveProgramChangeKey { "ReceiveMidiPC" };
-inline const juce::String useAftertouchKey { "UseAftertouch" };
-inline const juce::String usePitchBendKey { "UsePitchBend" };
-inline const juce::String wahControlKey { "WahControl" };
-inline const juce::String octaveShiftKey { "OctaveShift" };
-inline const juce::String globalTuningKey { "GlobalTuning" };
+inline const juce::String midiChannelKey{"MidiChannel"};
+inline const juce::String receiveProgramChangeKey{"ReceiveMidiPC"};
+inline const juce::String useAftertouchKey{"UseAftertouch"};
+inline const juce::String usePitchBendKey{"UsePitchBend"};
+inline const juce::String wahControlKey{"WahControl"};
+inline const juce::String octaveShiftKey{"OctaveShift"};
+inline const juce::String globalTuningKey{"GlobalTuning"};
 
-inline const juce::String midiChannelDefault { "17" };
-inline const juce::String switchDefault { "1" };
-inline const juce::String wahControlDefault { "2" };
-inline const juce::String octaveShiftDefault { "0" };
-inline const juce::String globalTuningDefault { "11" };
+inline const juce::String midiChannelDefault{"17"};
+inline const juce::String switchDefault{"1"};
+inline const juce::String wahControlDefault{"2"};
+inline const juce::String octaveShiftDefault{"0"};
+inline const juce::String globalTuningDefault{"11"};
 
 // The leading decimal integer after optional white space and sign; 0 without digits.
 // Saturates instead of overflowing on absurdly long digit runs.

@@ -7,8 +7,8 @@ namespace InternalRate
 // 48,000 for the exact members of its family, 44,100 for everything else.
 inline float choose (double hostSampleRate) noexcept
 {
-    if (hostSampleRate == 48000.0 || hostSampleRate == 96000.0
-        || hostSampleRate == 192000.0 || hostSampleRate == 384000.0)
+    if (hostSampleRate == 48000.0 || hostSampleRate == 96000.0 || hostSampleRate == 192000.0 ||
+        hostSampleRate == 384000.0)
         return 48000.0f;
 
     return 44100.0f;
@@ -22,7 +22,7 @@ inline int holdFactorFor (double hostSampleRate, float internalRate) noexcept
 {
     auto ratio = static_cast<float> (hostSampleRate) / internalRate;
 
-    if (! (ratio >= 0.0f))
+    if (!(ratio >= 0.0f))
         ratio = 0.0f;
 
     if (ratio > 1024.0f)

@@ -20,30 +20,32 @@ public:
 
         const auto scope = fifo.write (1);
 
-        scope.forEach ([&] (int index)
-                       {
-                           auto& slot = slots[(size_t) index];
-                           std::copy_n (message.getRawData(), size, slot.bytes.begin());
-                           slot.size = size;
-                       });
+        scope.forEach (
+            [&] (int index)
+            {
+                auto& slot = slots[(size_t) index];
+                std::copy_n (message.getRawData(), size, slot.bytes.begin());
+                slot.size = size;
+            });
     }
 
     // Audio thread.
-    template <typename Function>
+    template<typename Function>
     void drain (Function&& fn)
     {
         const auto scope = fifo.read (fifo.getNumReady());
-        scope.forEach ([&] (int index) { fn (slots[(size_t) index].bytes.data(), slots[(size_t) index].size); });
+        scope.forEach ([&] (int index)
+                       { fn (slots[(size_t) index].bytes.data(), slots[(size_t) index].size); });
     }
 
 private:
     struct Slot
     {
-        std::array<juce::uint8, 3> bytes {};
+        std::array<juce::uint8, 3> bytes{};
         int size = 0;
     };
 
     static constexpr int capacity = 256;
-    juce::AbstractFifo fifo { capacity };
+    juce::AbstractFifo fifo{capacity};
     std::array<Slot, capacity> slots;
 };

@@ -33,12 +33,12 @@ public:
 private:
     static_assert (std::atomic<float>::is_always_lock_free);
 
-    std::atomic<float> targetVolume{ 1.0f };
+    std::atomic<float> targetVolume{1.0f};
     float smoothedVolume = 0.0f; // starts silent, so the output fades in after every DSP set-up
     float smoothing = 0.99f;
     float smoothingInput = 1.0f - 0.99f;
     float sampleRate;
     float peak = 0.0f;
     float peakDecay; // a peak falls to one hundredth in 5 seconds
-    std::atomic<float> displayPeak{ 0.0f };
+    std::atomic<float> displayPeak{0.0f};
 };

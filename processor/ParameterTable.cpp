@@ -21,7 +21,7 @@ ParameterInfo makeRow (const char* id, const char* name, float defaultValue, flo
 
 const std::array<ParameterInfo, numParameters>& rows()
 {
-    static const std::array<ParameterInfo, numParameters> table{ {
+    static const std::array<ParameterInfo, numParameters> table{{
         makeRow ("sld_Volume", "Volume", 1.0f, 1.0f, 7),
         makeRow ("sld_Damper", "Damper", 0.0f, 1.0f, 8),
         makeRow ("btn_Brilliant", "Brilliant", 1.0f, 1.0f, 12),
@@ -54,7 +54,7 @@ const std::array<ParameterInfo, numParameters>& rows()
         makeRow ("sld_ReverbDecay", "Reverb Decay", 0.5f, 1.0f, 23),
         makeRow ("sld_ReverbDamp", "Reverb Damping", 0.5f, 1.0f, 24),
         makeRow ("sld_ReverbSize", "Reverb Size", 0.5f, 1.0f, 25),
-    } };
+    }};
     return table;
 }
 

@@ -35,7 +35,7 @@ void VelmoraAudioProcessor::adoptPendingEngine()
 {
     // A new engine waits while the previous old one is still parked: the audio thread
     // may not delete, and the parked one is gone after the next timer tick.
-    if (pendingEngine.isEmpty() || ! retiredEngine.isEmpty())
+    if (pendingEngine.isEmpty() || !retiredEngine.isEmpty())
         return;
 
     if (auto* fresh = pendingEngine.take())

@@ -21,20 +21,47 @@ bool VelmoraAudioProcessor::writeEngineSetting (ClaviEngineHandle& engine, int i
 {
     switch (index)
     {
-        case 1:  engine.setDamper (1.2f * x); return true;
-        case 2:  engine.setBrilliant (x > 0.0f); return true;
-        case 3:  engine.setTreble (x > 0.0f); return true;
-        case 4:  engine.setMedium (x > 0.0f); return true;
-        case 5:  engine.setSoft (x > 0.0f); return true;
-        case 6:  engine.setPickupSwitchCD (x > 0.0f); return true;
-        case 7:  engine.setPickupSwitchAB (x > 0.0f); return true;
-        case 8:  engine.setStringQuality (x); return true;
-        case 9:  engine.setHammerTipsHardness (x); return true;
-        case 10: engine.setReleaseLength (x); return true;
-        case 11: engine.setWoodNoise (x); return true;
-        case 12: engine.setBridgePickupPosition (x); return true;
-        case 13: engine.setNeckPickupPosition (x); return true;
-        default: return false;
+        case 1:
+            engine.setDamper (1.2f * x);
+            return true;
+        case 2:
+            engine.setBrilliant (x > 0.0f);
+            return true;
+        case 3:
+            engine.setTreble (x > 0.0f);
+            return true;
+        case 4:
+            engine.setMedium (x > 0.0f);
+            return true;
+        case 5:
+            engine.setSoft (x > 0.0f);
+            return true;
+        case 6:
+            engine.setPickupSwitchCD (x > 0.0f);
+            return true;
+        case 7:
+            engine.setPickupSwitchAB (x > 0.0f);
+            return true;
+        case 8:
+            engine.setStringQuality (x);
+            return true;
+        case 9:
+            engine.setHammerTipsHardness (x);
+            return true;
+        case 10:
+            engine.setReleaseLength (x);
+            return true;
+        case 11:
+            engine.setWoodNoise (x);
+            return true;
+        case 12:
+            engine.setBridgePickupPosition (x);
+            return true;
+        case 13:
+            engine.setNeckPickupPosition (x);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -44,10 +71,10 @@ void VelmoraAudioProcessor::parameterValueChanged (int index, float value)
 {
     const auto context = ScopedProcessorContext::currentFor (this);
 
-    if (context == ProcessorContext::echo || ! dspReady.load())
+    if (context == ProcessorContext::echo || !dspReady.load())
         return;
 
-    if (! juce::isPositiveAndBelow (index, parameterCount) || ! std::isfinite (value))
+    if (!juce::isPositiveAndBelow (index, parameterCount) || !std::isfinite (value))
         return;
 
     value = juce::jlimit (0.0f, 1.0f, value);
@@ -85,29 +112,62 @@ void VelmoraAudioProcessor::applyParameter (int index, float x)
 
     switch (index)
     {
-        case 0:  set.outputLevel->setTargetVolume (x); break;
-        case 14: pickupFeedback.store (0.05f * x); break;
+        case 0:
+            set.outputLevel->setTargetVolume (x);
+            break;
+        case 14:
+            pickupFeedback.store (0.05f * x);
+            break;
         case 15:
         case 18:
-        case 21: postSwitchAction (index, x); break;
-        case 19: postSwitchAction (index, denormalise (index, x)); break;
-        case 16: set.wah->setMode (static_cast<int> (denormalise (index, x)) + 1); break;
+        case 21:
+            postSwitchAction (index, x);
+            break;
+        case 19:
+            postSwitchAction (index, denormalise (index, x));
+            break;
+        case 16:
+            set.wah->setMode (static_cast<int> (denormalise (index, x)) + 1);
+            break;
         case 17:
             set.wah->setRate (10.0f * x * x);
             set.wah->setSensitivity (x);
             break;
-        case 20: set.amp->setDrive (x); break;
-        case 22: set.phaser->setRate (20.0f * x * x); break;
-        case 23: set.phaser->setDepth (0.3f * x + 0.5f); break;
-        case 24: set.delay->setLevel (x * x); break;
-        case 25: set.delay->setTime (x); break;
-        case 26: set.delay->setFeedback (0.95f * x); break;
-        case 27: set.delay->setSpread (x); break;
-        case 28: set.reverb->setWetLevel (x * x); break;
-        case 29: set.reverb->setFeedback (0.85f * x); break;
-        case 30: set.reverb->setDamping (x); break;
-        case 31: set.reverb->setSize (x + 0.5f); break;
-        default: break;
+        case 20:
+            set.amp->setDrive (x);
+            break;
+        case 22:
+            set.phaser->setRate (20.0f * x * x);
+            break;
+        case 23:
+            set.phaser->setDepth (0.3f * x + 0.5f);
+            break;
+        case 24:
+            set.delay->setLevel (x * x);
+            break;
+        case 25:
+            set.delay->setTime (x);
+            break;
+        case 26:
+            set.delay->setFeedback (0.95f * x);
+            break;
+        case 27:
+            set.delay->setSpread (x);
+            break;
+        case 28:
+            set.reverb->setWetLevel (x * x);
+            break;
+        case 29:
+            set.reverb->setFeedback (0.85f * x);
+            break;
+        case 30:
+            set.reverb->setDamping (x);
+            break;
+        case 31:
+            set.reverb->setSize (x + 0.5f);
+            break;
+        default:
+            break;
     }
 }
 
@@ -117,11 +177,20 @@ void VelmoraAudioProcessor::postSwitchAction (int index, float value)
 {
     switch (index)
     {
-        case 15: dsp->switcher->post (ClickFreeSwitcher::wahEnabled, value); break;
-        case 21: dsp->switcher->post (ClickFreeSwitcher::phaserEnabled, value); break;
-        case 18: dsp->switcher->post (ClickFreeSwitcher::ampEnabled, value); break;
-        case 19: dsp->switcher->post (ClickFreeSwitcher::ampType, value); break;
-        default: break;
+        case 15:
+            dsp->switcher->post (ClickFreeSwitcher::wahEnabled, value);
+            break;
+        case 21:
+            dsp->switcher->post (ClickFreeSwitcher::phaserEnabled, value);
+            break;
+        case 18:
+            dsp->switcher->post (ClickFreeSwitcher::ampEnabled, value);
+            break;
+        case 19:
+            dsp->switcher->post (ClickFreeSwitcher::ampType, value);
+            break;
+        default:
+            break;
     }
 }
 

@@ -7,7 +7,8 @@
 namespace Rules = GlobalSettingsRules;
 
 // Message thread (and the constructor).
-juce::String VelmoraAudioProcessor::getGlobalSetting (const juce::String& key, const juce::String& defaultValue) const
+juce::String VelmoraAudioProcessor::getGlobalSetting (const juce::String& key,
+                                                      const juce::String& defaultValue) const
 {
     const auto value = globalSettings->getValue (key);
     return value.isEmpty() ? defaultValue : value;
@@ -17,13 +18,19 @@ void VelmoraAudioProcessor::loadGlobalSettings()
 {
     (void) globalSettings->reload();
 
-    midiChannel.store (Rules::midiChannelFor (getGlobalSetting (Rules::midiChannelKey, Rules::midiChannelDefault)));
-    receiveProgramChange.store (Rules::isSwitchOn (getGlobalSetting (Rules::receiveProgramChangeKey, Rules::switchDefault)));
-    useAftertouch.store (Rules::isSwitchOn (getGlobalSetting (Rules::useAftertouchKey, Rules::switchDefault)));
+    midiChannel.store (
+        Rules::midiChannelFor (getGlobalSetting (Rules::midiChannelKey, Rules::midiChannelDefault)));
+    receiveProgramChange.store (
+        Rules::isSwitchOn (getGlobalSetting (Rules::receiveProgramChangeKey, Rules::switchDefault)));
+    useAftertouch.store (
+        Rules::isSwitchOn (getGlobalSetting (Rules::useAftertouchKey, Rules::switchDefault)));
     usePitchBend.store (Rules::isSwitchOn (getGlobalSetting (Rules::usePitchBendKey, Rules::switchDefault)));
-    wahControllerCC.store (Rules::wahControllerFor (getGlobalSetting (Rules::wahControlKey, Rules::wahControlDefault)));
-    octaveShift.store (Rules::octaveShiftFor (getGlobalSetting (Rules::octaveShiftKey, Rules::octaveShiftDefault)));
-    globalTuning.store (Rules::referencePitchFor (getGlobalSetting (Rules::globalTuningKey, Rules::globalTuningDefault)));
+    wahControllerCC.store (
+        Rules::wahControllerFor (getGlobalSetting (Rules::wahControlKey, Rules::wahControlDefault)));
+    octaveShift.store (
+        Rules::octaveShiftFor (getGlobalSetting (Rules::octaveShiftKey, Rules::octaveShiftDefault)));
+    globalTuning.store (
+        Rules::referencePitchFor (getGlobalSetting (Rules::globalTuningKey, Rules::globalTuningDefault)));
 }
 
 // Message thread.
@@ -57,7 +64,8 @@ void VelmoraAudioProcessor::setGlobalSetting (const juce::String& key, const juc
     }
     else if (key == Rules::wahControlKey)
     {
-        wahControllerCC.store (Rules::wahControllerFor (getGlobalSetting (Rules::wahControlKey, Rules::wahControlDefault)));
+        wahControllerCC.store (
+            Rules::wahControllerFor (getGlobalSetting (Rules::wahControlKey, Rules::wahControlDefault)));
     }
     else if (key == Rules::octaveShiftKey)
     {
@@ -65,20 +73,21 @@ void VelmoraAudioProcessor::setGlobalSetting (const juce::String& key, const juc
         // for a key the engine never struck. The release happens at the start of the
         // next block, before that block's MIDI.
         requests.raise (allNotesOffRequest);
-        octaveShift.store (Rules::octaveShiftFor (getGlobalSetting (Rules::octaveShiftKey, Rules::octaveShiftDefault)));
+        octaveShift.store (
+            Rules::octaveShiftFor (getGlobalSetting (Rules::octaveShiftKey, Rules::octaveShiftDefault)));
     }
 }
 
 //==============================================================================
 void VelmoraAudioProcessor::startRetune()
 {
-    if (retuner != nullptr && ! retuner->isThreadRunning())
+    if (retuner != nullptr && !retuner->isThreadRunning())
         retuner->startThread();
 }
 
 bool VelmoraAudioProcessor::isRetuning() const
 {
-    return (retuner != nullptr && retuner->isThreadRunning()) || ! pendingEngine.isEmpty();
+    return (retuner != nullptr && retuner->isThreadRunning()) || !pendingEngine.isEmpty();
 }
 
 void VelmoraAudioProcessor::waitForRetune()

@@ -14,7 +14,8 @@ const char* const ProgramBank::defaultProgramName = "DEFAULT PROGRAM";
 const char* const ProgramBank::factoryBankResource = "Velmora_FactoryBank_xml";
 
 //==============================================================================
-ProgramBank::ProcessorParameters::ProcessorParameters (const juce::Array<juce::AudioProcessorParameter*>& list)
+ProgramBank::ProcessorParameters::ProcessorParameters (
+    const juce::Array<juce::AudioProcessorParameter*>& list)
     : parameters (list)
 {
 }
@@ -39,21 +40,20 @@ void ProgramBank::ProcessorParameters::setParameterValueNotifyingHost (int index
 
 //==============================================================================
 ProgramBank::ProgramBank (const juce::File& settingsFolder, const juce::String& name, ParameterTarget& target)
-    : folder (settingsFolder),
-      bankName (name.replaceCharacter (' ', '-')),
+    : folder (settingsFolder), bankName (name.replaceCharacter (' ', '-')),
       bankFile (settingsFolder.getChildFile (bankName + ".programs")),
-      backupFile (settingsFolder.getChildFile (bankName + ".programs.bak")),
-      parameters (target)
+      backupFile (settingsFolder.getChildFile (bankName + ".programs.bak")), parameters (target)
 {
     folder.createDirectory();
 
-    if (! loadBank())
+    if (!loadBank())
         restoreFactoryBank();
 }
 
 juce::File ProgramBank::getUnreadableCopyFile (int number) const
 {
-    return folder.getChildFile (bankName + ".programs.unreadable" + (number > 1 ? juce::String (number) : ""));
+    return folder.getChildFile (bankName + ".programs.unreadable" +
+                                (number > 1 ? juce::String (number) : ""));
 }
 
 //==============================================================================
@@ -101,7 +101,7 @@ bool ProgramBank::keepUnreadableCopy()
     {
         const auto copy = getUnreadableCopyFile (number);
 
-        if (! copy.exists())
+        if (!copy.exists())
             return bankFile.copyFileTo (copy);
     }
 
@@ -134,7 +134,7 @@ int ProgramBank::saveProgramLocked (const juce::String& name)
     {
         // Whatever is there and cannot be read as this bank may still be someone's
         // programs: it is kept aside before a new bank replaces it, or nothing is written.
-        if (bankFile.exists() && ! keepUnreadableCopy())
+        if (bankFile.exists() && !keepUnreadableCopy())
             return -1;
 
         root = std::make_unique<juce::XmlElement> (bankName);
@@ -161,7 +161,7 @@ int ProgramBank::saveProgramLocked (const juce::String& name)
 
     storeCurrentValues (*program);
 
-    if (! BankFile::write (*root, bankFile))
+    if (!BankFile::write (*root, bankFile))
         return -1;
 
     readProgramList();
@@ -194,8 +194,8 @@ void ProgramBank::storeCurrentValues (juce::XmlElement& program)
                 child->setAttribute ("Value", value);
                 hasElementWithId = true;
             }
-            else if (olderElement == nullptr && displayName.isNotEmpty()
-                     && child->getStringAttribute ("Name") == displayName && findParameterIndex (childId) < 0)
+            else if (olderElement == nullptr && displayName.isNotEmpty() &&
+                     child->getStringAttribute ("Name") == displayName && findParameterIndex (childId) < 0)
             {
                 olderElement = child;
             }
@@ -204,7 +204,7 @@ void ProgramBank::storeCurrentValues (juce::XmlElement& program)
         if (olderElement != nullptr)
             olderElement->setAttribute ("Value", value);
 
-        if (! hasElementWithId)
+        if (!hasElementWithId)
             BankFile::addParameter (program, id, displayName, value);
     }
 }
@@ -239,7 +239,7 @@ bool ProgramBank::deleteProgram (int index)
 
     file.root->removeChildElement (file.program, true);
 
-    if (! writeAndReload (*file.root))
+    if (!writeAndReload (*file.root))
         return false;
 
     if (programs.isEmpty())
@@ -262,11 +262,12 @@ void ProgramBank::initialiseProgram()
     }
 }
 
-bool ProgramBank::setProgramAttribute (int index, const juce::String& attributeName, const juce::String& value)
+bool ProgramBank::setProgramAttribute (int index, const juce::String& attributeName,
+                                       const juce::String& value)
 {
     // A name the writer would put in the file as it stands but that no reader accepts
     // would make the whole bank unreadable.
-    if (! isSafeXmlName (attributeName))
+    if (!isSafeXmlName (attributeName))
         return false;
 
     const juce::ScopedLock sl (lock);
@@ -292,7 +293,7 @@ bool ProgramBank::restoreFactoryBank()
 
     if (current != nullptr && BankFile::belongsToBank (*current, bankName))
         backUp();
-    else if (bankFile.exists() && ! keepUnreadableCopy())
+    else if (bankFile.exists() && !keepUnreadableCopy())
         return false;
 
     const bool written = BankFile::replaceWithBytes (bankFile, data, (size_t) size);
@@ -314,7 +315,7 @@ ProgramBank::ProgramInFile ProgramBank::readProgramFromFile (int index) const
 
 bool ProgramBank::writeAndReload (const juce::XmlElement& root)
 {
-    if (! BankFile::write (root, bankFile))
+    if (!BankFile::write (root, bankFile))
         return false;
 
     loadBank();
@@ -394,7 +395,8 @@ ProgramInfo ProgramBank::createEmptyProgram() const
 //==============================================================================
 juce::String ProgramBank::nameAt (int index) const
 {
-    return juce::isPositiveAndBelow (index, programs.size()) ? programs.getReference (index).name : juce::String();
+    return juce::isPositiveAndBelow (index, programs.size()) ? programs.getReference (index).name
+                                                             : juce::String();
 }
 
 juce::String ProgramBank::getProgramName (int index) const
@@ -444,7 +446,7 @@ juce::String ProgramBank::setStateFromXml (const juce::String& text)
     const juce::ScopedLock sl (lock);
 
     auto root = parseXmlSafely (text);
-    if (root == nullptr || ! BankFile::belongsToBank (*root, bankName))
+    if (root == nullptr || !BankFile::belongsToBank (*root, bankName))
         return {};
 
     const juce::XmlElement* program = nullptr;

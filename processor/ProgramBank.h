@@ -110,9 +110,9 @@ public:
         name + ".unreadable", then ".unreadable2", ".unreadable3"... never overwriting one. */
     juce::File getUnreadableCopyFile (int number) const;
 
-    static const char* const notLoadedName;     // "PROGRAMS NOT LOADED!"
-    static const char* const emptyProgramName;  // "Empty Program"
-    static const char* const defaultProgramName; // "DEFAULT PROGRAM"
+    static const char* const notLoadedName;       // "PROGRAMS NOT LOADED!"
+    static const char* const emptyProgramName;    // "Empty Program"
+    static const char* const defaultProgramName;  // "DEFAULT PROGRAM"
     static const char* const factoryBankResource; // "Velmora_FactoryBank_xml"
 
 private:
@@ -152,10 +152,10 @@ private:
     const juce::File backupFile;
     ParameterTarget& parameters;
 
-    juce::CriticalSection lock; // recursive: listeners may call back in
+    juce::CriticalSection lock;        // recursive: listeners may call back in
     juce::Array<ProgramInfo> programs; // sorted by ascending id
-    std::atomic<int> currentIndex{ -1 };
-    std::atomic<int> programCount{ 0 };
+    std::atomic<int> currentIndex{-1};
+    std::atomic<int> programCount{0};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgramBank)
 };

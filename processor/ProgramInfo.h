@@ -14,6 +14,6 @@ struct ProgramInfo
     juce::String description;
     int auxInt = 0; // not stored in the bank file
     bool favorite = false;
-    int programChange = -1; // MIDI program number, -1 for none; stored, acted on nowhere
+    int programChange = -1;                // MIDI program number, -1 for none; stored, acted on nowhere
     juce::Array<ParameterInfo> parameters; // one record per "Parameter" element, in file order
 };

@@ -21,11 +21,11 @@ public:
     bool run()
     {
         // The declaration is a processing instruction to this walk, as it is to the parser.
-        if (! skipWhitespaceCommentsAndInstructions() || ! isAt ('<') || ! isNameByte (peek (1)))
+        if (!skipWhitespaceCommentsAndInstructions() || !isAt ('<') || !isNameByte (peek (1)))
             return false; // a document type definition lands here too
 
         bool selfClosing = false;
-        if (! readStartTag (selfClosing))
+        if (!readStartTag (selfClosing))
             return false;
 
         return selfClosing || readContent();
@@ -66,8 +66,8 @@ private:
 
     static bool isNameByte (char c) noexcept
     {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
-               || c == ':' || c == '.';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-' || c == ':' || c == '.';
     }
 
     void skipWhitespace() noexcept
@@ -102,13 +102,13 @@ private:
             if (startsWith ("<!--"))
             {
                 position += 4;
-                if (! skipPast ("-->"))
+                if (!skipPast ("-->"))
                     return false;
             }
             else if (startsWith ("<?"))
             {
                 position += 2;
-                if (! skipPast ("?>"))
+                if (!skipPast ("?>"))
                     return false;
             }
             else
@@ -132,7 +132,7 @@ private:
     // "&#xhex;", as the parser resolves them.
     bool readReference() noexcept
     {
-        for (const auto* named : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+        for (const auto* named : {"amp;", "quot;", "apos;", "lt;", "gt;"})
         {
             if (startsWithIgnoringAsciiCase (named))
             {
@@ -141,7 +141,7 @@ private:
             }
         }
 
-        if (! isAt ('#'))
+        if (!isAt ('#'))
             return false;
 
         ++position;
@@ -163,7 +163,7 @@ private:
             code = code * (hex ? 16 : 10) + value;
         }
 
-        if (! isAt (';') || digits == 0 || ! isCodePointAllowed (code))
+        if (!isAt (';') || digits == 0 || !isCodePointAllowed (code))
             return false;
 
         ++position;
@@ -174,7 +174,7 @@ private:
     bool readStartTag (bool& selfClosing)
     {
         ++position;
-        if (! readName())
+        if (!readName())
             return false;
 
         for (;;)
@@ -195,11 +195,11 @@ private:
                 return ++depth <= maxDepth;
             }
 
-            if (! readName())
+            if (!readName())
                 return false;
 
             skipWhitespace();
-            if (! isAt ('='))
+            if (!isAt ('='))
                 return false;
 
             ++position;
@@ -209,7 +209,7 @@ private:
             if (quote != '"' && quote != '\'')
                 return false;
 
-            for (++position;; )
+            for (++position;;)
             {
                 if (position >= end || *position == '<')
                     return false;
@@ -220,7 +220,7 @@ private:
                     break;
                 }
 
-                if (*position++ == '&' && ! readReference())
+                if (*position++ == '&' && !readReference())
                     return false;
             }
         }
@@ -234,7 +234,7 @@ private:
             if (startsWith ("<!--"))
             {
                 position += 4;
-                if (! skipPast ("-->"))
+                if (!skipPast ("-->"))
                     return false;
             }
             else if (startsWith ("<?"))
@@ -246,13 +246,13 @@ private:
             else if (startsWith ("<![CDATA["))
             {
                 position += 9;
-                if (! skipPast ("]]>"))
+                if (!skipPast ("]]>"))
                     return false;
             }
             else if (startsWith ("</"))
             {
                 // The parser closes the element at the next ">" whatever name the tag holds.
-                if (! skipPast (">"))
+                if (!skipPast (">"))
                     return false;
 
                 if (--depth == 0)
@@ -261,10 +261,10 @@ private:
             else if (isAt ('<'))
             {
                 bool selfClosing = false;
-                if (! isNameByte (peek (1)) || ! readStartTag (selfClosing))
+                if (!isNameByte (peek (1)) || !readStartTag (selfClosing))
                     return false;
             }
-            else if (*position++ == '&' && ! readReference())
+            else if (*position++ == '&' && !readReference())
             {
                 return false;
             }
@@ -282,7 +282,7 @@ bool isSafeXmlStructure (const juce::String& text, int maxDepth)
 
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int maxDepth)
 {
-    if (! isSafeXmlStructure (text, maxDepth))
+    if (!isSafeXmlStructure (text, maxDepth))
         return {};
 
     // Parsed from text, the document has no input source, so nothing can make the
@@ -293,6 +293,6 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int 
 
 bool isSafeXmlName (const juce::String& name)
 {
-    return name.isNotEmpty()
-           && name.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-:.");
+    return name.isNotEmpty() &&
+           name.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-:.");
 }

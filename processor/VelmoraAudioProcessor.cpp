@@ -29,8 +29,7 @@ juce::File VelmoraAudioProcessor::getDefaultSettingsFolder()
 // Constructor thread (the message thread in the standalone program, a host thread in
 // the plug-in). No block can run yet, so parameter changes apply directly.
 VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
-    : keyboardMidi (std::make_unique<KeyboardMidiFifo>()),
-      settingsFolder (folder)
+    : keyboardMidi (std::make_unique<KeyboardMidiFifo>()), settingsFolder (folder)
 {
     const ScopedProcessorContext context (this, ProcessorContext::exclusive);
 
@@ -55,7 +54,8 @@ VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
     // A folder that cannot be created leaves the per-user files unsaved; the instrument
     // still runs.
     (void) settingsFolder.createDirectory();
-    globalSettings = std::make_unique<juce::PropertiesFile> (settingsFolder.getChildFile ("Velmora.globals"), options);
+    globalSettings =
+        std::make_unique<juce::PropertiesFile> (settingsFolder.getChildFile ("Velmora.globals"), options);
     (void) globalSettings->save();
 
     buildParameters();
@@ -66,7 +66,8 @@ VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
     retuner = std::make_unique<Retuner> (*this);
 
     bankParameters = std::make_unique<ProgramBank::ProcessorParameters> (getParameters());
-    programBank = std::make_unique<ProgramBank> (settingsFolder, juce::String ("Velmora").replace (" ", "-"), *bankParameters);
+    programBank = std::make_unique<ProgramBank> (settingsFolder, juce::String ("Velmora").replace (" ", "-"),
+                                                 *bankParameters);
     (void) programBank->selectProgram (0);
 
     timer = std::make_unique<MessageThreadTimer> (*this);
@@ -104,7 +105,8 @@ void VelmoraAudioProcessor::buildParameters()
 void VelmoraAudioProcessor::initialiseDsp (float sampleRate)
 {
     const auto pitch = globalTuning.load();
-    dsp = std::make_unique<DspSet> (sampleRate, pitch, getTuningFilePath(), static_cast<ClickFreeSwitcher::Target*> (this));
+    dsp = std::make_unique<DspSet> (sampleRate, pitch, getTuningFilePath(),
+                                    static_cast<ClickFreeSwitcher::Target*> (this));
     builtPitch.store (pitch);
 }
 
@@ -201,9 +203,9 @@ bool VelmoraAudioProcessor::isAudioThreadContext() const noexcept
     if (context == ProcessorContext::audio)
         return true;
 
-    return context == ProcessorContext::none
-           && std::this_thread::get_id() == audioThread.load (std::memory_order_relaxed)
-           && ! juce::MessageManager::existsAndIsCurrentThread();
+    return context == ProcessorContext::none &&
+           std::this_thread::get_id() == audioThread.load (std::memory_order_relaxed) &&
+           !juce::MessageManager::existsAndIsCurrentThread();
 }
 
 juce::AudioProcessorParameter* VelmoraAudioProcessor::getParameterAt (int index) const
@@ -242,7 +244,7 @@ void VelmoraAudioProcessor::runMessageThreadWork()
     disposeRetiredEngine();
 
     // A pitch change that arrived just as a retune was finishing could not start a new one.
-    if (retuner != nullptr && ! retuner->isThreadRunning() && builtPitch.load() != globalTuning.load())
+    if (retuner != nullptr && !retuner->isThreadRunning() && builtPitch.load() != globalTuning.load())
         startRetune();
 }
 

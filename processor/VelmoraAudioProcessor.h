@@ -183,36 +183,36 @@ private:
     std::unique_ptr<ProgramBank::ProcessorParameters> bankParameters;
     std::unique_ptr<ProgramBank> programBank;
     std::unique_ptr<KeyboardMidiFifo> keyboardMidi;
-    std::atomic<float> internalSampleRate { 44100.0f };
+    std::atomic<float> internalSampleRate{44100.0f};
     int holdFactor = 1;
     std::unique_ptr<DspSet> dsp;
     std::unique_ptr<Retuner> retuner;
     juce::File settingsFolder;
     std::unique_ptr<juce::PropertiesFile> globalSettings;
-    std::atomic<bool> receiveProgramChange { true };
-    std::atomic<bool> useAftertouch { true };
-    std::atomic<bool> usePitchBend { true };
-    std::atomic<int> midiChannel { 17 };
-    std::atomic<int> wahControllerCC { 11 };
-    std::atomic<int> octaveShift { 0 };
-    std::atomic<float> globalTuning { 440.0f };
-    std::atomic<float> pickupFeedback { 0.0f };
+    std::atomic<bool> receiveProgramChange{true};
+    std::atomic<bool> useAftertouch{true};
+    std::atomic<bool> usePitchBend{true};
+    std::atomic<int> midiChannel{17};
+    std::atomic<int> wahControllerCC{11};
+    std::atomic<int> octaveShift{0};
+    std::atomic<float> globalTuning{440.0f};
+    std::atomic<float> pickupFeedback{0.0f};
 
     // Crossings, see the class comment.
-    std::atomic<bool> dspReady { false };
-    std::atomic<std::thread::id> audioThread {};    // the thread of the latest block
-    std::array<std::atomic<float>, parameterCount> latestValues {};
+    std::atomic<bool> dspReady{false};
+    std::atomic<std::thread::id> audioThread{}; // the thread of the latest block
+    std::array<std::atomic<float>, parameterCount> latestValues{};
     AtomicFlagSet dirtyParameters;
     AtomicFlagSet pendingEditorNotifications;
     AtomicFlagSet pendingHostNotifications;
     AtomicFlagSet requests;
-    std::atomic<int> pendingProgramSelection { -1 };
-    std::atomic<float> outputPeak { 0.0f };
+    std::atomic<int> pendingProgramSelection{-1};
+    std::atomic<float> outputPeak{0.0f};
     HandoverSlot<ClaviEngineHandle> pendingEngine;
     HandoverSlot<ClaviEngineHandle> retiredEngine;
-    std::atomic<float> builtPitch { 440.0f };       // pitch of the newest engine, current or pending
-    std::atomic<bool> retuneInterrupted { false };
-    std::atomic<bool> abortRetune { false };
+    std::atomic<float> builtPitch{440.0f}; // pitch of the newest engine, current or pending
+    std::atomic<bool> retuneInterrupted{false};
+    std::atomic<bool> abortRetune{false};
 
     std::unique_ptr<MessageThreadTimer> timer;
 

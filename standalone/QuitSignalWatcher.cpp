@@ -1,10 +1,10 @@
 #include "QuitSignalWatcher.h"
 
 #if JUCE_LINUX || JUCE_BSD
- #include <cerrno>
- #include <csignal>
- #include <fcntl.h>
- #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 #include <atomic>
@@ -15,10 +15,10 @@ namespace OrvStandalone
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
-constexpr int watchedSignals[] = { SIGTERM, SIGINT };
+constexpr int watchedSignals[] = {SIGTERM, SIGINT};
 
 // The pipe's write end, read by the handler; -1 while no watcher exists.
-std::atomic<int> signalPipe { -1 };
+std::atomic<int> signalPipe{-1};
 static_assert (std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free descriptor");
 
 struct sigaction previousActions[std::size (watchedSignals)];
@@ -35,8 +35,7 @@ void writeQuitRequest (int)
 }
 } // namespace
 
-QuitSignalWatcher::QuitSignalWatcher (std::function<void()> callback)
-    : onQuitRequested (std::move (callback))
+QuitSignalWatcher::QuitSignalWatcher (std::function<void()> callback) : onQuitRequested (std::move (callback))
 {
     jassert (signalPipe.load() < 0);
 
@@ -89,8 +88,7 @@ void QuitSignalWatcher::drain (int fd)
 }
 #else
 // Other systems send the program the framework's own quit request.
-QuitSignalWatcher::QuitSignalWatcher (std::function<void()> callback)
-    : onQuitRequested (std::move (callback))
+QuitSignalWatcher::QuitSignalWatcher (std::function<void()> callback) : onQuitRequested (std::move (callback))
 {
 }
 

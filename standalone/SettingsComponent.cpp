@@ -15,16 +15,8 @@ StandalonePluginHolder::SettingsComponent::SettingsComponent (StandalonePluginHo
                                                               juce::AudioDeviceManager& deviceManagerToUse,
                                                               int maxAudioInputChannels,
                                                               int maxAudioOutputChannels)
-    : owner (holder),
-      deviceSelector (deviceManagerToUse,
-                      0,
-                      maxAudioInputChannels,
-                      0,
-                      maxAudioOutputChannels,
-                      true,
-                      processorProducesMidi (owner),
-                      true,
-                      false)
+    : owner (holder), deviceSelector (deviceManagerToUse, 0, maxAudioInputChannels, 0, maxAudioOutputChannels,
+                                      true, processorProducesMidi (owner), true, false)
 {
     setOpaque (true);
 

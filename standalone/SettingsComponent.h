@@ -11,10 +11,8 @@ namespace OrvStandalone
 class StandalonePluginHolder::SettingsComponent : public juce::Component
 {
 public:
-    SettingsComponent (StandalonePluginHolder& holder,
-                       juce::AudioDeviceManager& deviceManagerToUse,
-                       int maxAudioInputChannels,
-                       int maxAudioOutputChannels);
+    SettingsComponent (StandalonePluginHolder& holder, juce::AudioDeviceManager& deviceManagerToUse,
+                       int maxAudioInputChannels, int maxAudioOutputChannels);
     ~SettingsComponent() override;
 
     void paint (juce::Graphics& g) override;

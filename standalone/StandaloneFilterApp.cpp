@@ -20,7 +20,7 @@ void showSplashScreenIfAvailable()
 
     const auto image = juce::ImageCache::getFromMemory (data, size);
 
-    if (! image.isValid())
+    if (!image.isValid())
         return;
 
     // The splash screen deletes itself once 0.5 s have passed; a click does not remove it.
@@ -67,10 +67,12 @@ juce::PropertiesFile::Options StandaloneFilterApp::getSettingsOptions()
 void StandaloneFilterApp::initialise (const juce::String&)
 {
     // Ending the session or Ctrl+C in a terminal quit like the system's quit request.
-    quitSignals = std::make_unique<QuitSignalWatcher> ([] {
-        if (auto* app = juce::JUCEApplicationBase::getInstance())
-            app->systemRequestedQuit();
-    });
+    quitSignals = std::make_unique<QuitSignalWatcher> (
+        []
+        {
+            if (auto* app = juce::JUCEApplicationBase::getInstance())
+                app->systemRequestedQuit();
+        });
 
     mainWindow.reset (createWindow());
     mainWindow->setVisible (true);
@@ -78,12 +80,10 @@ void StandaloneFilterApp::initialise (const juce::String&)
 
 StandaloneFilterWindow* StandaloneFilterApp::createWindow()
 {
-    return new StandaloneFilterWindow (getApplicationName(),
-                                       juce::LookAndFeel::getDefaultLookAndFeel().findColour (
-                                           juce::ResizableWindow::backgroundColourId),
-                                       appProperties.getUserSettings(),
-                                       {},
-                                       { StandalonePluginHolder::PluginInOuts { 0, 2 } });
+    return new StandaloneFilterWindow (
+        getApplicationName(),
+        juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+        appProperties.getUserSettings(), {}, {StandalonePluginHolder::PluginInOuts{0, 2}});
 }
 
 void StandaloneFilterApp::shutdown()
@@ -103,10 +103,12 @@ void StandaloneFilterApp::systemRequestedQuit()
     if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
     {
         // The dismissed components finish going away first; then ask again.
-        juce::Timer::callAfterDelay (100, [] {
-            if (auto* app = juce::JUCEApplicationBase::getInstance())
-                app->systemRequestedQuit();
-        });
+        juce::Timer::callAfterDelay (100,
+                                     []
+                                     {
+                                         if (auto* app = juce::JUCEApplicationBase::getInstance())
+                                             app->systemRequestedQuit();
+                                     });
         return;
     }
 

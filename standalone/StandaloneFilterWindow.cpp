@@ -2,15 +2,12 @@
 
 namespace OrvStandalone
 {
-StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title,
-                                                juce::Colour backgroundColour,
-                                                juce::PropertySet* settingsToUse,
-                                                const juce::String& preferredDefaultDeviceName,
-                                                const juce::Array<StandalonePluginHolder::PluginInOuts>& channels)
-    : juce::DocumentWindow (title,
-                            backgroundColour,
-                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton,
-                            true),
+StandaloneFilterWindow::StandaloneFilterWindow (
+    const juce::String& title, juce::Colour backgroundColour, juce::PropertySet* settingsToUse,
+    const juce::String& preferredDefaultDeviceName,
+    const juce::Array<StandalonePluginHolder::PluginInOuts>& channels)
+    : juce::DocumentWindow (title, backgroundColour,
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true),
       settings (settingsToUse)
 {
     setTitleBarButtonsRequired (juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton,
@@ -39,7 +36,7 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title,
     if (x == absentPosition || y == absentPosition)
         centreWithSize (getWidth(), getHeight());
     else
-        setBoundsConstrained ({ x, y, getWidth(), getHeight() });
+        setBoundsConstrained ({x, y, getWidth(), getHeight()});
 }
 
 StandaloneFilterWindow::~StandaloneFilterWindow()

@@ -12,10 +12,8 @@ class StandaloneFilterWindow : public juce::DocumentWindow
 {
 public:
     /** Settings are not owned and may be null (nothing is then read or written). */
-    StandaloneFilterWindow (const juce::String& title,
-                            juce::Colour backgroundColour,
-                            juce::PropertySet* settingsToUse,
-                            const juce::String& preferredDefaultDeviceName,
+    StandaloneFilterWindow (const juce::String& title, juce::Colour backgroundColour,
+                            juce::PropertySet* settingsToUse, const juce::String& preferredDefaultDeviceName,
                             const juce::Array<StandalonePluginHolder::PluginInOuts>& channels);
     ~StandaloneFilterWindow() override;
 
@@ -38,8 +36,7 @@ private:
 
 //==============================================================================
 /** The window's content: the processor's editor, followed in size by the window. */
-class StandaloneFilterWindow::MainContentComponent : public juce::Component,
-                                                     private juce::ComponentListener
+class StandaloneFilterWindow::MainContentComponent : public juce::Component, private juce::ComponentListener
 {
 public:
     explicit MainContentComponent (StandaloneFilterWindow& ownerWindow);

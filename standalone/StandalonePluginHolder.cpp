@@ -23,7 +23,7 @@ bool decodeStoredState (const juce::String& text, juce::MemoryBlock& data)
 
     const auto countText = text.substring (0, dot);
 
-    if (! countText.containsOnly ("0123456789") || countText.length() > 10)
+    if (!countText.containsOnly ("0123456789") || countText.length() > 10)
         return false;
 
     const auto byteCount = countText.getLargeIntValue();
@@ -40,17 +40,15 @@ bool decodeStoredState (const juce::String& text, juce::MemoryBlock& data)
 StandalonePluginHolder::StandalonePluginHolder (juce::PropertySet* settingsToUse,
                                                 const juce::String& preferredDefaultDeviceName,
                                                 const juce::Array<PluginInOuts>& channels)
-    : settings (settingsToUse),
-      channelConfiguration (channels)
+    : settings (settingsToUse), channelConfiguration (channels)
 {
     shouldMuteInput.addListener (this);
     shouldMuteInput = true;
 
     createPlugin();
 
-    const auto inputs = channelConfiguration.isEmpty()
-                            ? processor->getMainBusNumInputChannels()
-                            : (int) channelConfiguration.getReference (0).numIns;
+    const auto inputs = channelConfiguration.isEmpty() ? processor->getMainBusNumInputChannels()
+                                                       : (int) channelConfiguration.getReference (0).numIns;
 
     start (inputs > 0, preferredDefaultDeviceName);
 }
@@ -117,9 +115,9 @@ void StandalonePluginHolder::saveAudioDeviceState()
     settings->setValue ("shouldMuteInput", (bool) shouldMuteInput.getValue());
 }
 
-void StandalonePluginHolder::reloadAudioDeviceState (bool enableAudioInput,
-                                                     const juce::String& preferredDefaultDeviceName,
-                                                     const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions)
+void StandalonePluginHolder::reloadAudioDeviceState (
+    bool enableAudioInput, const juce::String& preferredDefaultDeviceName,
+    const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions)
 {
     std::unique_ptr<juce::XmlElement> savedState;
 
@@ -153,12 +151,8 @@ void StandalonePluginHolder::reloadAudioDeviceState (bool enableAudioInput,
 
     // A saved state whose root is not "DEVICESETUP", or whose device is gone, leaves the
     // device manager to open the default devices; nothing is shown.
-    deviceManager.initialise (enableAudioInput ? inputs : 0,
-                              outputs,
-                              savedState.get(),
-                              true,
-                              preferredDefaultDeviceName,
-                              preferredSetupOptions);
+    deviceManager.initialise (enableAudioInput ? inputs : 0, outputs, savedState.get(), true,
+                              preferredDefaultDeviceName, preferredSetupOptions);
 }
 
 void StandalonePluginHolder::savePluginState()
@@ -188,7 +182,7 @@ std::unique_ptr<StandalonePluginHolder::SettingsComponent> StandalonePluginHolde
     auto maxInputs = 0;
     auto maxOutputs = 0;
 
-    if (! channelConfiguration.isEmpty())
+    if (!channelConfiguration.isEmpty())
     {
         maxInputs = juce::jmax (0, (int) channelConfiguration.getReference (0).numIns);
         maxOutputs = juce::jmax (0, (int) channelConfiguration.getReference (0).numOuts);
@@ -211,7 +205,8 @@ StandalonePluginHolder* StandalonePluginHolder::getInstance()
     return nullptr;
 }
 
-std::unique_ptr<StandalonePluginHolder::SettingsComponent> StandalonePluginHolder::createSettingsComponentForCurrentHolder()
+std::unique_ptr<StandalonePluginHolder::SettingsComponent>
+StandalonePluginHolder::createSettingsComponentForCurrentHolder()
 {
     if (auto* holder = getInstance())
         return holder->createSettingsComponent();
@@ -220,12 +215,9 @@ std::unique_ptr<StandalonePluginHolder::SettingsComponent> StandalonePluginHolde
 }
 
 //==============================================================================
-void StandalonePluginHolder::audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
-                                                               int numInputChannels,
-                                                               float* const* outputChannelData,
-                                                               int numOutputChannels,
-                                                               int numSamples,
-                                                               const juce::AudioIODeviceCallbackContext& context)
+void StandalonePluginHolder::audioDeviceIOCallbackWithContext (
+    const float* const* inputChannelData, int numInputChannels, float* const* outputChannelData,
+    int numOutputChannels, int numSamples, const juce::AudioIODeviceCallbackContext& context)
 {
     if (muteInput.load())
     {
@@ -240,12 +232,8 @@ void StandalonePluginHolder::audioDeviceIOCallbackWithContext (const float* cons
             numInputChannels = juce::jmin (numInputChannels, emptyBuffer.getNumChannels());
     }
 
-    player.audioDeviceIOCallbackWithContext (inputChannelData,
-                                             numInputChannels,
-                                             outputChannelData,
-                                             numOutputChannels,
-                                             numSamples,
-                                             context);
+    player.audioDeviceIOCallbackWithContext (inputChannelData, numInputChannels, outputChannelData,
+                                             numOutputChannels, numSamples, context);
 }
 
 void StandalonePluginHolder::audioDeviceAboutToStart (juce::AudioIODevice* device)

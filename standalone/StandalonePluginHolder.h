@@ -19,8 +19,7 @@ namespace OrvStandalone
 
     Everything but the device callbacks runs on the message thread.
 */
-class StandalonePluginHolder : public juce::AudioIODeviceCallback,
-                               public juce::Value::Listener
+class StandalonePluginHolder : public juce::AudioIODeviceCallback, public juce::Value::Listener
 {
 public:
     /** One channel configuration; the program uses exactly { 0, 2 }. */
@@ -34,8 +33,7 @@ public:
 
     /** Creates the processor, opens the devices from the saved state, restores the saved
         processor state and starts playing. Null settings: nothing is read or written. */
-    StandalonePluginHolder (juce::PropertySet* settingsToUse,
-                            const juce::String& preferredDefaultDeviceName,
+    StandalonePluginHolder (juce::PropertySet* settingsToUse, const juce::String& preferredDefaultDeviceName,
                             const juce::Array<PluginInOuts>& channels);
     ~StandalonePluginHolder() override;
 
@@ -49,8 +47,7 @@ public:
     void stopPlaying();
 
     void saveAudioDeviceState();
-    void reloadAudioDeviceState (bool enableAudioInput,
-                                 const juce::String& preferredDefaultDeviceName,
+    void reloadAudioDeviceState (bool enableAudioInput, const juce::String& preferredDefaultDeviceName,
                                  const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions);
 
     void savePluginState();
@@ -80,10 +77,8 @@ public:
 
     // audio device thread: the player renders the processor's block into the outputs,
     // with silence in place of the device's input while the input is muted.
-    void audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
-                                           int numInputChannels,
-                                           float* const* outputChannelData,
-                                           int numOutputChannels,
+    void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
+                                           float* const* outputChannelData, int numOutputChannels,
                                            int numSamples,
                                            const juce::AudioIODeviceCallbackContext& context) override;
     // called by the device layer while no block runs
@@ -100,8 +95,8 @@ private:
     juce::AudioDeviceManager deviceManager;
     juce::AudioProcessorPlayer player;
     juce::Array<PluginInOuts> channelConfiguration;
-    std::atomic<bool> muteInput { true };
-    juce::Value shouldMuteInput { true };
+    std::atomic<bool> muteInput{true};
+    juce::Value shouldMuteInput{true};
     juce::AudioBuffer<float> emptyBuffer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandalonePluginHolder)

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #if VELMORA_HAS_RESOURCE_DATA
-    #include "EmbeddedResourceData.h"
+#include "EmbeddedResourceData.h"
 #endif
 
 namespace EmbeddedResources
@@ -29,7 +29,7 @@ const char* getNamedResource (const char* resourceNameUTF8, int& dataSizeInBytes
 {
     dataSizeInBytes = 0;
 
-    if (resourceNameUTF8 == nullptr || *resourceNameUTF8 == 0 || ! isResourceName (resourceNameUTF8))
+    if (resourceNameUTF8 == nullptr || *resourceNameUTF8 == 0 || !isResourceName (resourceNameUTF8))
         return nullptr;
 
 #if VELMORA_HAS_RESOURCE_DATA
@@ -41,7 +41,7 @@ const char* getNamedResource (const char* resourceNameUTF8, int& dataSizeInBytes
 
 const char* getNamedResourceOriginalFilename (const char* resourceNameUTF8)
 {
-    if (resourceNameUTF8 == nullptr || ! isResourceName (resourceNameUTF8))
+    if (resourceNameUTF8 == nullptr || !isResourceName (resourceNameUTF8))
         return nullptr;
 
 #if VELMORA_HAS_RESOURCE_DATA

@@ -51,7 +51,8 @@ juce::JUCEApplicationBase* createRunner()
 std::string makeTemporaryHome (const char* prefix)
 {
     const char* base = std::getenv ("TMPDIR");
-    std::string pattern = std::string (base != nullptr && *base != 0 ? base : "/tmp") + "/" + prefix + "XXXXXX";
+    std::string pattern =
+        std::string (base != nullptr && *base != 0 ? base : "/tmp") + "/" + prefix + "XXXXXX";
 
     if (::mkdtemp (pattern.data()) == nullptr)
         return {};
@@ -85,7 +86,7 @@ int runTestsAsApplication (int argc, char** argv, const ApplicationRunnerOptions
     juce::JUCEApplicationBase::createInstance = &createRunner;
     const auto result = juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 
-    if (! home.empty())
+    if (!home.empty())
         (void) juce::File (home).deleteRecursively();
 
     return result;

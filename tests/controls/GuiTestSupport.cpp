@@ -29,12 +29,12 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
-    while (! condition())
+    while (!condition())
     {
         if (juce::Time::getMillisecondCounter() >= deadline)
             return condition();
 
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
     }
 
@@ -42,16 +42,16 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
 }
 
 juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position,
-                             juce::ModifierKeys modifiers, juce::Point<float> downPosition,
-                             bool wasDragged, int numberOfClicks)
+                             juce::ModifierKeys modifiers, juce::Point<float> downPosition, bool wasDragged,
+                             int numberOfClicks)
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
                              juce::MouseInputSource::defaultPressure,
                              juce::MouseInputSource::defaultOrientation,
                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &component, &component, now,
-                             downPosition, now, numberOfClicks, wasDragged);
+                             juce::MouseInputSource::defaultTiltY, &component, &component, now, downPosition,
+                             now, numberOfClicks, wasDragged);
 }
 
 juce::Image paintToImage (juce::Component& component, float scale)
@@ -122,8 +122,8 @@ void TestWindow::send (juce::Point<int> position, juce::ModifierKeys modifiers)
         return;
 
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), modifiers,
-                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            eventTime);
+                            juce::MouseInputSource::defaultPressure,
+                            juce::MouseInputSource::defaultOrientation, eventTime);
 }
 
 void TestWindow::press (juce::Point<int> position, bool rightButton)
@@ -131,13 +131,15 @@ void TestWindow::press (juce::Point<int> position, bool rightButton)
     // Far apart in (event) time, so that no two clicks make a double click.
     eventTime = juce::jmax (eventTime + 10000, juce::Time::currentTimeMillis());
     moveTo (position, false);
-    send (position, rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier);
+    send (position,
+          rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier);
 }
 
 void TestWindow::moveTo (juce::Point<int> position, bool buttonDown, bool rightButton)
 {
     eventTime += 10;
-    const auto button = rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
+    const auto button =
+        rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
     send (position, buttonDown ? juce::ModifierKeys (button) : juce::ModifierKeys());
 }
 

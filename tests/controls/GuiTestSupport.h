@@ -15,12 +15,12 @@ bool hasDisplay();
 
 // Tests that open windows, move focus or need the window system start with this; without
 // a display they are skipped with a clear message instead of failing.
-#define VELMORA_REQUIRE_DISPLAY()                                                                  \
-    do                                                                                             \
-    {                                                                                              \
-        if (! ::velmora::test::hasDisplay())                                                       \
-            GTEST_SKIP() << "needs an X display: DISPLAY is unset or unreachable "                 \
-                            "(tools/test.sh starts Xvfb; by hand use xvfb-run -a)";                \
+#define VELMORA_REQUIRE_DISPLAY()                                                                            \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!::velmora::test::hasDisplay())                                                                  \
+            GTEST_SKIP() << "needs an X display: DISPLAY is unset or unreachable "                           \
+                            "(tools/test.sh starts Xvfb; by hand use xvfb-run -a)";                          \
     } while (false)
 
 // Dispatches the message queue until `condition` holds or `timeoutMs` of real time has

@@ -23,62 +23,64 @@ inline void dispatchPendingMessages()
 
 // Paints a component and its children into a transparent image, at a scale of 1 or 2.
 // Alpha is ignored, so a component still fading in paints fully.
-inline juce::Image paint(juce::Component& component, float scale = 1.0f)
+inline juce::Image paint (juce::Component& component, float scale = 1.0f)
 {
-    return velmora::test::paintToImage(component, scale);
+    return velmora::test::paintToImage (component, scale);
 }
 
 // Paints onto an opaque black background, so that translucent colours come out blended.
-inline juce::Image paintOnBlack(juce::Component& component)
+inline juce::Image paintOnBlack (juce::Component& component)
 {
-    juce::Image image(juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
-    juce::Graphics g(image);
-    g.fillAll(juce::Colours::black);
-    component.paintEntireComponent(g, true);
+    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::black);
+    component.paintEntireComponent (g, true);
     return image;
 }
 
-inline bool near(juce::Colour a, juce::Colour b, int tolerance = 2)
+inline bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
 {
-    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs(a.getBlue() - b.getBlue()) <= tolerance && std::abs(a.getAlpha() - b.getAlpha()) <= tolerance;
+    return std::abs (a.getRed() - b.getRed()) <= tolerance &&
+           std::abs (a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs (a.getBlue() - b.getBlue()) <= tolerance &&
+           std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 
-inline int countPixels(const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area = {})
+inline int countPixels (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area = {})
 {
     if (area.isEmpty())
         area = image.getBounds();
     int count = 0;
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            if (image.getPixelAt(x, y) == colour)
+            if (image.getPixelAt (x, y) == colour)
                 ++count;
     return count;
 }
 
 // The area of the image that is not fully transparent.
-inline juce::Rectangle<int> inkBounds(const juce::Image& image, juce::Rectangle<int> area = {})
+inline juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area = {})
 {
     if (area.isEmpty())
         area = image.getBounds();
     juce::Rectangle<int> bounds;
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            if (image.getPixelAt(x, y).getAlpha() != 0)
-                bounds = bounds.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
-                                          : bounds.getUnion(juce::Rectangle<int>(x, y, 1, 1));
+            if (image.getPixelAt (x, y).getAlpha() != 0)
+                bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                          : bounds.getUnion (juce::Rectangle<int> (x, y, 1, 1));
     return bounds;
 }
 
 struct Pointer
 {
-    juce::ModifierKeys mods { juce::ModifierKeys::leftButtonModifier };
+    juce::ModifierKeys mods{juce::ModifierKeys::leftButtonModifier};
     int clicks = 1;
     bool dragged = false;
     bool pressedElsewhere = false; // false: pressed where it is released
     juce::Point<float> pressedAt;
 
-    void pressAt(juce::Point<float> position)
+    void pressAt (juce::Point<float> position)
     {
         pressedElsewhere = true;
         pressedAt = position;
@@ -86,18 +88,20 @@ struct Pointer
 };
 
 // A mouse event at a position of the component, as the framework would deliver it there.
-inline juce::MouseEvent mouseEvent(juce::Component& component, juce::Point<float> at, const Pointer& pointer = {})
+inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> at,
+                                    const Pointer& pointer = {})
 {
-    return velmora::test::mouseEvent(component, at, pointer.mods, pointer.pressedElsewhere ? pointer.pressedAt : at, pointer.dragged,
-                                     pointer.clicks);
+    return velmora::test::mouseEvent (component, at, pointer.mods,
+                                      pointer.pressedElsewhere ? pointer.pressedAt : at, pointer.dragged,
+                                      pointer.clicks);
 }
 
-inline juce::MouseEvent mouseEvent(juce::Component& component, int x, int y, const Pointer& pointer = {})
+inline juce::MouseEvent mouseEvent (juce::Component& component, int x, int y, const Pointer& pointer = {})
 {
-    return mouseEvent(component, juce::Point<float>((float) x, (float) y), pointer);
+    return mouseEvent (component, juce::Point<float> ((float) x, (float) y), pointer);
 }
 
-inline juce::Point<int> centreOf(const juce::Rectangle<int>& r)
+inline juce::Point<int> centreOf (const juce::Rectangle<int>& r)
 {
     return r.getCentre();
 }
@@ -115,17 +119,19 @@ public:
 
     ManualDelayedCalls()
     {
-        OrvDelayedCall::setScheduler([this](int ms, OrvDelayedCall::Call call)
-                                     { queue.push_back({ ms, std::move(call) }); });
+        OrvDelayedCall::setScheduler (
+            [this] (int ms, OrvDelayedCall::Call call) {
+                queue.push_back ({ms, std::move (call)});
+            });
     }
 
-    ~ManualDelayedCalls() { OrvDelayedCall::setScheduler({}); }
+    ~ManualDelayedCalls() { OrvDelayedCall::setScheduler ({}); }
 
     std::vector<int> delays() const
     {
         std::vector<int> result;
         for (const auto& entry : queue)
-            result.push_back(entry.milliseconds);
+            result.push_back (entry.milliseconds);
         return result;
     }
 
@@ -134,10 +140,10 @@ public:
     // Runs every waiting call, and those they schedule, oldest first.
     void runAll()
     {
-        while (! queue.empty())
+        while (!queue.empty())
         {
-            auto entry = std::move(queue.front());
-            queue.erase(queue.begin());
+            auto entry = std::move (queue.front());
+            queue.erase (queue.begin());
             entry.call();
         }
     }
@@ -147,25 +153,25 @@ private:
 };
 
 // A PNG of one colour, made here so that tests need no picture files.
-inline juce::MemoryBlock makePng(int width, int height, juce::Colour colour)
+inline juce::MemoryBlock makePng (int width, int height, juce::Colour colour)
 {
-    juce::Image image(juce::Image::ARGB, width, height, true);
-    image.clear(image.getBounds(), colour);
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    image.clear (image.getBounds(), colour);
     juce::MemoryOutputStream stream;
-    juce::PNGImageFormat().writeImageToStream(image, stream);
+    juce::PNGImageFormat().writeImageToStream (image, stream);
     return stream.getMemoryBlock();
 }
 
 // Saves an image for a look by eye when VELMORA_UI_SNAPSHOTS names a folder.
-inline void snapshot(const juce::Image& image, const juce::String& name)
+inline void snapshot (const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::SystemStats::getEnvironmentVariable("VELMORA_UI_SNAPSHOTS", {});
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("VELMORA_UI_SNAPSHOTS", {});
     if (folder.isEmpty())
         return;
-    const auto file = juce::File(folder).getChildFile(name + ".png");
+    const auto file = juce::File (folder).getChildFile (name + ".png");
     file.deleteFile();
-    juce::FileOutputStream stream(file);
-    juce::PNGImageFormat().writeImageToStream(image, stream);
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat().writeImageToStream (image, stream);
 }
 } // namespace headless
 
@@ -177,24 +183,24 @@ namespace headless
 class PictureShelf
 {
 public:
-    static void put(const juce::String& resourceName, juce::MemoryBlock data)
+    static void put (const juce::String& resourceName, juce::MemoryBlock data)
     {
         auto& shelf = instance();
-        if (shelf.find(resourceName) == shelf.end())
-            shelf.emplace(resourceName, std::move(data));
+        if (shelf.find (resourceName) == shelf.end())
+            shelf.emplace (resourceName, std::move (data));
     }
 
-    static const char* find(const char* resourceName, int& size)
+    static const char* find (const char* resourceName, int& size)
     {
         auto& shelf = instance();
-        const auto found = shelf.find(juce::String(resourceName));
+        const auto found = shelf.find (juce::String (resourceName));
         if (found == shelf.end())
         {
             size = 0;
             return nullptr;
         }
         size = (int) found->second.getSize();
-        return static_cast<const char*>(found->second.getData());
+        return static_cast<const char*> (found->second.getData());
     }
 
 private:

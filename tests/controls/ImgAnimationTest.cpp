@@ -15,9 +15,19 @@ TEST (ImgAnimation, PositionPicksAFrameWithinTheStrip)
         int expectedFrame;
     };
     const Case cases[] = {
-        { 5, 0.0f, 0 },   { 5, 0.5f, 2 },   { 5, 0.99f, 3 },  { 5, 1.0f, 4 },  { 5, -0.5f, 0 },
-        { 5, 1.5f, 4 },   { 5, 1e30f, 4 },  { 5, -1e30f, 0 }, { 5, inf, 4 },   { 5, -inf, 0 },
-        { 5, std::numeric_limits<float>::quiet_NaN(), 0 },    { 1, 0.7f, 0 },  { 0, 0.7f, 0 },
+        {5, 0.0f, 0},
+        {5, 0.5f, 2},
+        {5, 0.99f, 3},
+        {5, 1.0f, 4},
+        {5, -0.5f, 0},
+        {5, 1.5f, 4},
+        {5, 1e30f, 4},
+        {5, -1e30f, 0},
+        {5, inf, 4},
+        {5, -inf, 0},
+        {5, std::numeric_limits<float>::quiet_NaN(), 0},
+        {1, 0.7f, 0},
+        {0, 0.7f, 0},
     };
 
     for (const auto& c : cases)

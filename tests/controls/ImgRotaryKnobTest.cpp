@@ -30,10 +30,10 @@ public:
 TEST (ImgRotaryKnob, ValuePicksTheFrameByTruncation)
 {
     const KnobFrameCase cases[] = {
-        { 128, 0.0, 1.0, 0.0, 0 },     { 128, 0.0, 1.0, 1.0, 127 },  { 128, 0.0, 1.0, 0.999, 126 },
-        { 128, 0.0, 1.0, 0.5, 63 },    { 128, 0.0, 10.0, 5.0, 63 },  { 128, -1.0, 1.0, 1.0, 127 },
-        { 1, 0.0, 1.0, 0.0, 0 },       { 1, 0.0, 1.0, 1.0, 0 },      { 5, 0.0, 1.0, 0.74, 2 },
-        { 0, 0.0, 1.0, 1.0, 0 },       { -3, 0.0, 1.0, 1.0, 0 }, // no frame count: one frame
+        {128, 0.0, 1.0, 0.0, 0},  {128, 0.0, 1.0, 1.0, 127}, {128, 0.0, 1.0, 0.999, 126},
+        {128, 0.0, 1.0, 0.5, 63}, {128, 0.0, 10.0, 5.0, 63}, {128, -1.0, 1.0, 1.0, 127},
+        {1, 0.0, 1.0, 0.0, 0},    {1, 0.0, 1.0, 1.0, 0},     {5, 0.0, 1.0, 0.74, 2},
+        {0, 0.0, 1.0, 1.0, 0},    {-3, 0.0, 1.0, 1.0, 0}, // no frame count: one frame
     };
 
     for (const auto& c : cases)
@@ -47,7 +47,8 @@ TEST (ImgRotaryKnob, ValuePicksTheFrameByTruncation)
 
         const auto image = paintToImage (knob);
         EXPECT_EQ (knob.getCurrentFrame(), c.expectedFrame);
-        EXPECT_TRUE (sameColour (image.getPixelAt (frameSize / 2, frameSize / 2), palette[(size_t) c.expectedFrame]));
+        EXPECT_TRUE (
+            sameColour (image.getPixelAt (frameSize / 2, frameSize / 2), palette[(size_t) c.expectedFrame]));
         EXPECT_EQ (image.getPixelAt (frameSize + 1, frameSize + 1).getAlpha(), 0);
     }
 }
@@ -80,12 +81,12 @@ TEST (ImgRotaryKnob, DragsOver128PixelsAndReportsThroughTheSliderListener)
     knob.addListener (&listener);
 
     // Upwards and rightwards both turn it up.
-    knob.mouseDown (mouseEvent (knob, { 20, 20 }, juce::ModifierKeys::leftButtonModifier, { 20, 20 }));
-    knob.mouseDrag (mouseEvent (knob, { 20, -44 }, juce::ModifierKeys::leftButtonModifier, { 20, 20 }, true));
+    knob.mouseDown (mouseEvent (knob, {20, 20}, juce::ModifierKeys::leftButtonModifier, {20, 20}));
+    knob.mouseDrag (mouseEvent (knob, {20, -44}, juce::ModifierKeys::leftButtonModifier, {20, 20}, true));
     EXPECT_DOUBLE_EQ (knob.getValue(), 0.5);
-    knob.mouseDrag (mouseEvent (knob, { 52, -44 }, juce::ModifierKeys::leftButtonModifier, { 20, 20 }, true));
+    knob.mouseDrag (mouseEvent (knob, {52, -44}, juce::ModifierKeys::leftButtonModifier, {20, 20}, true));
     EXPECT_DOUBLE_EQ (knob.getValue(), 0.75);
-    knob.mouseUp (mouseEvent (knob, { 52, -44 }, {}, { 20, 20 }, true));
+    knob.mouseUp (mouseEvent (knob, {52, -44}, {}, {20, 20}, true));
 
     EXPECT_EQ (listener.changes, 2);
     EXPECT_DOUBLE_EQ (listener.lastValue, 0.75);

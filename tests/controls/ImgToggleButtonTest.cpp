@@ -46,12 +46,12 @@ TEST (ImgToggleButton, MomentaryShowsDownWhilePressedAndClicksOncePerRelease)
     button.onMouseUp = [&] (const juce::MouseEvent&) { ++mouseUps; };
 
     EXPECT_TRUE (sameColour (drawnColour (button), palette[0]));
-    button.mouseDown (mouseEvent (button, { 5, 5 }, left));
+    button.mouseDown (mouseEvent (button, {5, 5}, left));
     EXPECT_TRUE (sameColour (drawnColour (button), palette[1]));
     EXPECT_EQ (clicks, 0);
 
     // Released outside after a drag: still a release of this button.
-    button.mouseUp (mouseEvent (button, { 50, 50 }, left, { 5, 5 }, true));
+    button.mouseUp (mouseEvent (button, {50, 50}, left, {5, 5}, true));
     EXPECT_TRUE (sameColour (drawnColour (button), palette[0]));
     EXPECT_EQ (clicks, 1);
     EXPECT_EQ (mouseUps, 1);
@@ -69,10 +69,10 @@ TEST (ImgToggleButton, LatchingFramesWhileHeldAndAfterRelease)
         int offFrameAgain; // drawn after the second release
     };
     const Case cases[] = {
-        { 2, false, 0, 1, 0 }, // two frames: nothing while held
-        { 2, true, 1, 0, 1 },  // reversed: frame 1 off, frame 0 on
-        { 3, false, 1, 2, 0 }, { 4, false, 1, 3, 0 }, { 4, true, 2, 0, 3 },
-        { 0, false, 0, 0, 0 }, // no frame count: a single frame
+        {2, false, 0, 1, 0}, // two frames: nothing while held
+        {2, true, 1, 0, 1},  // reversed: frame 1 off, frame 0 on
+        {3, false, 1, 2, 0}, {4, false, 1, 3, 0},
+        {4, true, 2, 0, 3},  {0, false, 0, 0, 0}, // no frame count: a single frame
     };
 
     for (const auto& c : cases)
@@ -85,15 +85,15 @@ TEST (ImgToggleButton, LatchingFramesWhileHeldAndAfterRelease)
         int onClickCalls = 0;
         button.onClick = [&] { ++onClickCalls; };
 
-        button.mouseDown (mouseEvent (button, { 5, 5 }, left));
+        button.mouseDown (mouseEvent (button, {5, 5}, left));
         EXPECT_TRUE (sameColour (drawnColour (button), palette[(size_t) c.heldFrame]));
-        button.mouseUp (mouseEvent (button, { 5, 5 }, left));
+        button.mouseUp (mouseEvent (button, {5, 5}, left));
         EXPECT_TRUE (button.getToggleState());
         EXPECT_TRUE (sameColour (drawnColour (button), palette[(size_t) c.onFrame]));
         EXPECT_TRUE (sameColour (drawnColour (button), palette[(size_t) c.onFrame])); // every repaint
 
-        button.mouseDown (mouseEvent (button, { 5, 5 }, left));
-        button.mouseUp (mouseEvent (button, { 5, 5 }, left));
+        button.mouseDown (mouseEvent (button, {5, 5}, left));
+        button.mouseUp (mouseEvent (button, {5, 5}, left));
         EXPECT_FALSE (button.getToggleState());
         EXPECT_TRUE (sameColour (drawnColour (button), palette[(size_t) c.offFrameAgain]));
 
@@ -118,7 +118,7 @@ TEST (ImgToggleButton, StateSetWithoutNotificationShowsAtTheNextPaint)
 
 TEST (ImgToggleButton, RightClickOnlyCallsOnRightClick)
 {
-    for (bool latching : { true, false })
+    for (bool latching : {true, false})
     {
         const auto palette = framePalette (3);
         ImgToggleButton button (colourStrip (palette, frameSize, frameSize), 3, latching, false);
@@ -127,9 +127,9 @@ TEST (ImgToggleButton, RightClickOnlyCallsOnRightClick)
         button.onClick = [&] { ++clicks; };
         button.onMouseUp = [&] (const juce::MouseEvent&) { ++mouseUps; };
 
-        button.mouseDown (mouseEvent (button, { 5, 5 }, right));
+        button.mouseDown (mouseEvent (button, {5, 5}, right));
         EXPECT_TRUE (sameColour (drawnColour (button), palette[0]));
-        button.mouseUp (mouseEvent (button, { 5, 5 }, right));
+        button.mouseUp (mouseEvent (button, {5, 5}, right));
 
         EXPECT_EQ (rightClicks, 1);
         EXPECT_EQ (clicks, 0);

@@ -33,15 +33,15 @@ TEST (ImgVerticalSlider, ThumbTopFollowsTheValueFromBottomToTop)
         int expectedTop;
     };
     const Case cases[] = {
-        { 0.0, 1.0, 0.0, 180 },  { 0.0, 1.0, 0.5, 90 },   { 0.0, 1.0, 1.0, 0 },  { 0.0, 10.0, 0.0, 180 },
-        { 0.0, 10.0, 5.0, 90 },  { 0.0, 10.0, 10.0, 0 }, { 0.0, 1.0, 0.333, 120 }, // 120.06 truncated
-        { 2.0, 2.0, 2.0, 180 }, // empty range: the minimum's place
+        {0.0, 1.0, 0.0, 180}, {0.0, 1.0, 0.5, 90},  {0.0, 1.0, 1.0, 0},     {0.0, 10.0, 0.0, 180},
+        {0.0, 10.0, 5.0, 90}, {0.0, 10.0, 10.0, 0}, {0.0, 1.0, 0.333, 120}, // 120.06 truncated
+        {2.0, 2.0, 2.0, 180}, // empty range: the minimum's place
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE ("range " + std::to_string (c.minimum) + ".." + std::to_string (c.maximum) + " value "
-                      + std::to_string (c.value));
+        SCOPED_TRACE ("range " + std::to_string (c.minimum) + ".." + std::to_string (c.maximum) + " value " +
+                      std::to_string (c.value));
         auto fader = makeFader();
         fader->setRange (c.minimum, c.maximum, 0.0);
         fader->setValue (c.value, juce::dontSendNotification);
@@ -68,15 +68,16 @@ TEST (ImgVerticalSlider, DragCoversTheRangeOverTheThumbsTravel)
     auto fader = makeFader();
     EXPECT_EQ (fader->getMouseDragSensitivity(), 180);
 
-    fader->mouseDown (mouseEvent (*fader, { 10, 190 }, juce::ModifierKeys::leftButtonModifier, { 10, 190 }));
-    fader->mouseDrag (mouseEvent (*fader, { 10, 100 }, juce::ModifierKeys::leftButtonModifier, { 10, 190 }, true));
+    fader->mouseDown (mouseEvent (*fader, {10, 190}, juce::ModifierKeys::leftButtonModifier, {10, 190}));
+    fader->mouseDrag (
+        mouseEvent (*fader, {10, 100}, juce::ModifierKeys::leftButtonModifier, {10, 190}, true));
     EXPECT_DOUBLE_EQ (fader->getValue(), 0.5);
-    fader->mouseUp (mouseEvent (*fader, { 10, 100 }, {}, { 10, 190 }, true));
+    fader->mouseUp (mouseEvent (*fader, {10, 100}, {}, {10, 190}, true));
 }
 
 TEST (ImgVerticalSlider, ThumbAsTallAsTheFaderStillDrags)
 {
-    for (int thumbHeight : { 200, 260 })
+    for (int thumbHeight : {200, 260})
     {
         auto fader = makeFader (thumbHeight);
         EXPECT_EQ (fader->getMouseDragSensitivity(), 1) << "thumb " << thumbHeight;
@@ -103,7 +104,7 @@ TEST (ImgVerticalSlider, ShadowIsOpaqueColourMovedWithTheThumb)
     auto fader = makeFader();
     fader->setValue (1.0, juce::dontSendNotification); // thumb at the top, rows 0..19
     fader->setBackgroundImage (filledImage (20, 200, juce::Colours::transparentBlack));
-    fader->setThumbShadow (juce::DropShadow (juce::Colour (0x20ff0000), 2, { 0, 6 }));
+    fader->setThumbShadow (juce::DropShadow (juce::Colour (0x20ff0000), 2, {0, 6}));
 
     const auto image = paintToImage (*fader);
     // Rows 20..25 show the shadow below the thumb; a 0x20 alpha would stay below 0x21.
@@ -120,7 +121,7 @@ TEST (ImgVerticalSlider, NoShadowForTinyThumbsOrZeroRadius)
     {
         int thumbSize, radius;
     };
-    for (const auto& c : { Case { 2, 4 }, Case { 1, 1 }, Case { 20, 0 } })
+    for (const auto& c : {Case{2, 4}, Case{1, 1}, Case{20, 0}})
     {
         ImgVerticalSlider fader;
         fader.setBounds (0, 0, 20, 100);
@@ -128,7 +129,7 @@ TEST (ImgVerticalSlider, NoShadowForTinyThumbsOrZeroRadius)
         juce::DropShadow shadow;
         shadow.colour = juce::Colours::red;
         shadow.radius = c.radius;
-        shadow.offset = { 0, 5 };
+        shadow.offset = {0, 5};
         fader.setThumbShadow (shadow);
         fader.setValue (1.0, juce::dontSendNotification);
 
@@ -143,12 +144,12 @@ TEST (ImgVerticalSlider, DoubleClickReturnsToItsValueAsynchronously)
     ListenerCount listener;
     fader->addListener (&listener);
 
-    fader->mouseDoubleClick (mouseEvent (*fader, { 10, 10 }));
+    fader->mouseDoubleClick (mouseEvent (*fader, {10, 10}));
     dispatchPendingMessages();
     EXPECT_DOUBLE_EQ (fader->getValue(), 0.0);
 
     fader->setDoubleClickReturnValue (true, 0.25);
-    fader->mouseDoubleClick (mouseEvent (*fader, { 10, 10 }));
+    fader->mouseDoubleClick (mouseEvent (*fader, {10, 10}));
     EXPECT_DOUBLE_EQ (fader->getValue(), 0.25);
     EXPECT_EQ (listener.changes, 0); // not yet: the notification is posted
     EXPECT_TRUE (pumpMessagesUntil ([&] { return listener.changes == 1; }));
@@ -163,7 +164,7 @@ TEST (ImgVerticalSlider, EnteringBringsItInFrontOfItsSiblings)
     panel.addAndMakeVisible (*fader);
     panel.addAndMakeVisible (neighbour);
 
-    fader->mouseEnter (mouseEvent (*fader, { 5, 5 }, {}));
+    fader->mouseEnter (mouseEvent (*fader, {5, 5}, {}));
     EXPECT_EQ (panel.getIndexOfChildComponent (fader.get()), 1);
 }
 

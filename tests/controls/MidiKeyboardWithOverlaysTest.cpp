@@ -10,8 +10,14 @@ const auto right = juce::ModifierKeys::rightButtonModifier;
 
 struct NoteLog : public juce::MidiKeyboardState::Listener
 {
-    void handleNoteOn (juce::MidiKeyboardState*, int, int note, float) override { events.push_back ("on " + std::to_string (note)); }
-    void handleNoteOff (juce::MidiKeyboardState*, int, int note, float) override { events.push_back ("off " + std::to_string (note)); }
+    void handleNoteOn (juce::MidiKeyboardState*, int, int note, float) override
+    {
+        events.push_back ("on " + std::to_string (note));
+    }
+    void handleNoteOff (juce::MidiKeyboardState*, int, int note, float) override
+    {
+        events.push_back ("off " + std::to_string (note));
+    }
     std::vector<std::string> events;
 };
 
@@ -35,12 +41,12 @@ struct KeyboardFixture
     // Low on a white key, below the black keys.
     juce::Point<float> on (int note) const
     {
-        return { keyboard.getRectangleForKey (note).getCentreX(), 70.0f };
+        return {keyboard.getRectangleForKey (note).getCentreX(), 70.0f};
     }
 
-    TestWindow window { 300, 80 };
+    TestWindow window{300, 80};
     juce::MidiKeyboardState state;
-    MidiKeyboardWithOverlays keyboard { state };
+    MidiKeyboardWithOverlays keyboard{state};
     NoteLog log;
 };
 } // namespace
@@ -57,7 +63,7 @@ TEST (MidiKeyboardWithOverlays, RightButtonNeverPlaysAndReportsTheKeyOnRelease)
     KeyboardFixture f;
     ASSERT_LT (f.keyboard.getRectangleForKey (72).getRight(), 290.0f);
 
-    for (const auto& c : { Case { f.on (60), 60 }, Case { f.on (72), 72 }, Case { { 295.0f, 40.0f }, -1 } })
+    for (const auto& c : {Case{f.on (60), 60}, Case{f.on (72), 72}, Case{{295.0f, 40.0f}, -1}})
     {
         std::vector<int> reported;
         f.keyboard.onRightClick = [&] (int note) { reported.push_back (note); };
@@ -68,7 +74,7 @@ TEST (MidiKeyboardWithOverlays, RightButtonNeverPlaysAndReportsTheKeyOnRelease)
         f.keyboard.mouseUp (mouseEvent (f.keyboard, c.release, right, start, true));
 
         EXPECT_TRUE (f.log.events.empty());
-        EXPECT_EQ (reported, std::vector<int> { c.expectedNote });
+        EXPECT_EQ (reported, std::vector<int>{c.expectedNote});
     }
 
     f.keyboard.onRightClick = nullptr;
@@ -91,7 +97,7 @@ TEST (MidiKeyboardWithOverlays, LeftButtonGlissandoPlaysEachKeyInTurn)
     f.keyboard.mouseDrag (mouseEvent (f.keyboard, f.on (64), left, start, true));
     f.keyboard.mouseUp (mouseEvent (f.keyboard, f.on (64), left, start, true));
 
-    const std::vector<std::string> expected { "on 60", "off 60", "on 62", "off 62", "on 64", "off 64" };
+    const std::vector<std::string> expected{"on 60", "off 60", "on 62", "off 62", "on 64", "off 64"};
     EXPECT_EQ (f.log.events, expected);
     EXPECT_EQ (rightClicks, 0);
 }

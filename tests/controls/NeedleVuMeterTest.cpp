@@ -15,12 +15,17 @@ TEST (NeedleVuMeter, ValuePicksTheNeedleAndOutOfRangeShowsNone)
         int expectedFrame; // none: background only
     };
     const Case cases[] = {
-        { 0.0f, 0 },   { 0.5f, 4 },  { 1.0f, 9 },  { 1.05f, 9 }, // 9.45: still the last frame
-        { 1.2f, none }, // more than a frame step above: past the strip
-        { -0.05f, 0 },  // -0.45 truncates to 0
-        { -0.2f, none }, { 1e30f, none }, { -1e30f, none },
-        { std::numeric_limits<float>::quiet_NaN(), none },
-        { std::numeric_limits<float>::infinity(), none },
+        {0.0f, 0},
+        {0.5f, 4},
+        {1.0f, 9},
+        {1.05f, 9},   // 9.45: still the last frame
+        {1.2f, none}, // more than a frame step above: past the strip
+        {-0.05f, 0},  // -0.45 truncates to 0
+        {-0.2f, none},
+        {1e30f, none},
+        {-1e30f, none},
+        {std::numeric_limits<float>::quiet_NaN(), none},
+        {std::numeric_limits<float>::infinity(), none},
     };
 
     const auto palette = framePalette (10);

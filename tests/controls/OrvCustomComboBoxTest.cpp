@@ -31,7 +31,8 @@ void addNumberedItems (OrvCustomComboBox& box, int count)
 
 juce::MouseEvent clickOn (juce::Component& c, bool dragged = false)
 {
-    return mouseEvent (c, { 5, 5 }, juce::ModifierKeys::leftButtonModifier, dragged ? juce::Point<float> (5, 40) : juce::Point<float> (5, 5), dragged);
+    return mouseEvent (c, {5, 5}, juce::ModifierKeys::leftButtonModifier,
+                       dragged ? juce::Point<float> (5, 40) : juce::Point<float> (5, 5), dragged);
 }
 
 // Counts the box's mouse-ups, which tells whether it still listens to its parent.
@@ -90,15 +91,17 @@ struct WindowFixture
     bool open()
     {
         window.click (box.getBounds().getCentre());
-        return pumpMessagesUntil ([this] { return box.isPopupShowing() && ! animator().isAnimating(); });
+        return pumpMessagesUntil ([this] { return box.isPopupShowing() && !animator().isAnimating(); });
     }
 
     bool closed()
     {
-        return pumpMessagesUntil ([this] { return ! box.isPopupShowing() && box.getPopupViewport().getParentComponent() == nullptr; });
+        return pumpMessagesUntil (
+            [this]
+            { return !box.isPopupShowing() && box.getPopupViewport().getParentComponent() == nullptr; });
     }
 
-    TestWindow window { 400, 512 };
+    TestWindow window{400, 512};
     juce::Component panel, neighbour;
     CountingBox box;
     std::vector<int> changes;
@@ -120,7 +123,8 @@ TEST (OrvCustomComboBox, RowsSeparatorsAndTheirColours)
     EXPECT_FALSE (box.getItem (1)->onClick);
     EXPECT_FALSE (box.getItem (2)->isSeparator);
     EXPECT_TRUE (sameColour (box.getItem (0)->findColour (juce::Label::textColourId), textColour));
-    EXPECT_TRUE (sameColour (box.getItem (2)->findColour (juce::Label::textColourId), juce::Colour (0xff00ff00)));
+    EXPECT_TRUE (
+        sameColour (box.getItem (2)->findColour (juce::Label::textColourId), juce::Colour (0xff00ff00)));
     EXPECT_EQ (box.getItem (0)->getName(), "Brilliant");
     EXPECT_EQ (box.getItem (0)->getText(), "Brilliant");
     EXPECT_EQ (box.getSelectedId(), 0); // adding rows selects nothing
@@ -176,7 +180,8 @@ TEST (OrvCustomComboBox, ClosedBoxShowsTextChevronAndFrame)
 
     const auto image = paintToImage (box);
     EXPECT_TRUE (sameColour (image.getPixelAt (60, 3), fillColour));
-    for (auto p : { juce::Point<int> (0, 10), juce::Point<int> (149, 10), juce::Point<int> (60, 0), juce::Point<int> (60, 27) })
+    for (auto p : {juce::Point<int> (0, 10), juce::Point<int> (149, 10), juce::Point<int> (60, 0),
+                   juce::Point<int> (60, 27)})
         EXPECT_TRUE (sameColour (image.getPixelAt (p.x, p.y), outlineColour)) << p.toString();
 
     // Chevron: from (w - 27, 12) down to (w - 20, 17) and up to (w - 13, 12).
@@ -204,7 +209,7 @@ TEST (OrvCustomComboBox, ClosedBoxShowsTextChevronAndFrame)
     menu.addItem ("File", 1);
     menu.setSelectedId (1);
     const auto nothing = paintToImage (menu);
-    for (auto p : { juce::Point<int> (0, 0), juce::Point<int> (10, 14), juce::Point<int> (130, 16) })
+    for (auto p : {juce::Point<int> (0, 0), juce::Point<int> (10, 14), juce::Point<int> (130, 16)})
         EXPECT_EQ (nothing.getPixelAt (p.x, p.y).getAlpha(), 0);
 }
 
@@ -219,19 +224,37 @@ TEST (OrvCustomComboBox, ListOpensWhereThereIsRoom)
         juce::Rectangle<int> expectedStart, expectedFinal;
     };
     const Case cases[] = {
-        { "low box opens above", 400, 30, 30, 0, 10, false, true, { 10, 400, 120, 0 }, { 10, 100, 120, 300 } },
-        { "forced below, cut at the parent", 400, 30, 30, 0, 10, true, false, { 10, 430, 120, 0 }, { 10, 430, 120, 82 } },
-        { "high box opens below", 40, 30, 30, 0, 10, false, false, { 10, 70, 120, 0 }, { 10, 70, 120, 300 } },
-        { "rows shorter than the box", 40, 32, 30, 0, 4, false, false, { 10, 70, 120, 0 }, { 10, 70, 120, 120 } },
-        { "list wider than the box", 40, 30, 0, 200, 2, false, false, { 10, 70, 120, 0 }, { 10, 70, 200, 60 } },
-        { "small list fits below a low box", 420, 30, 0, 0, 1, false, false, { 10, 450, 120, 0 }, { 10, 450, 120, 30 } },
-        { "above stops at the top", 260, 30, 30, 0, 10, false, true, { 10, 260, 120, 0 }, { 10, 0, 120, 260 } },
+        {"low box opens above", 400, 30, 30, 0, 10, false, true, {10, 400, 120, 0}, {10, 100, 120, 300}},
+        {"forced below, cut at the parent",
+         400,
+         30,
+         30,
+         0,
+         10,
+         true,
+         false,
+         {10, 430, 120, 0},
+         {10, 430, 120, 82}},
+        {"high box opens below", 40, 30, 30, 0, 10, false, false, {10, 70, 120, 0}, {10, 70, 120, 300}},
+        {"rows shorter than the box", 40, 32, 30, 0, 4, false, false, {10, 70, 120, 0}, {10, 70, 120, 120}},
+        {"list wider than the box", 40, 30, 0, 200, 2, false, false, {10, 70, 120, 0}, {10, 70, 200, 60}},
+        {"small list fits below a low box",
+         420,
+         30,
+         0,
+         0,
+         1,
+         false,
+         false,
+         {10, 450, 120, 0},
+         {10, 450, 120, 30}},
+        {"above stops at the top", 260, 30, 30, 0, 10, false, true, {10, 260, 120, 0}, {10, 0, 120, 260}},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        PanelFixture f (400, 512, { 10, c.boxY, 120, c.boxHeight });
+        PanelFixture f (400, 512, {10, c.boxY, 120, c.boxHeight});
         auto& box = f.box;
         box.setItemHeight (c.itemHeight);
         box.setPopupWidth (c.popupWidth);
@@ -257,7 +280,7 @@ TEST (OrvCustomComboBox, ListOpensWhereThereIsRoom)
 
 TEST (OrvCustomComboBox, SizeSettersIgnoreZeroAndBelow)
 {
-    PanelFixture f (400, 512, { 10, 10, 120, 25 });
+    PanelFixture f (400, 512, {10, 10, 120, 25});
     auto& box = f.box;
     addNumberedItems (box, 3);
     box.setItemHeight (30);
@@ -273,7 +296,7 @@ TEST (OrvCustomComboBox, SizeSettersIgnoreZeroAndBelow)
 
 TEST (OrvCustomComboBox, OpenListShowsTheSelectedRowAtTheTopWithADot)
 {
-    PanelFixture f (300, 300, { 0, 0, 200, 26 });
+    PanelFixture f (300, 300, {0, 0, 200, 26});
     auto& box = f.box;
     colourIn (box);
     addNumberedItems (box, 21);
@@ -283,7 +306,7 @@ TEST (OrvCustomComboBox, OpenListShowsTheSelectedRowAtTheTopWithADot)
     EXPECT_EQ (box.getItem (4)->getBounds(), juce::Rectangle<int> (20, 104, 180, 26));
     EXPECT_EQ (box.getList().selectedMarkerY, 112); // (4 + 1) x 26 - 13 - 5
     EXPECT_EQ (box.getPopupViewport().getViewPositionY(), 104);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return box.isPopupShowing() && ! animator().isAnimating(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return box.isPopupShowing() && !animator().isAnimating(); }));
     EXPECT_EQ (box.getPopupViewport().getViewPositionY(), 104);
 
     // The dot: 11 pixels wide at (6, 112), centred on the fifth row.
@@ -308,7 +331,7 @@ TEST (OrvCustomComboBox, OpenListShowsTheSelectedRowAtTheTopWithADot)
 
 TEST (OrvCustomComboBox, RowsUseTheDefaultTypefaceAtRowHeightLessTen)
 {
-    PanelFixture f (300, 300, { 0, 0, 200, 30 });
+    PanelFixture f (300, 300, {0, 0, 200, 30});
     auto& box = f.box;
     addNumberedItems (box, 2);
     const juce::Font face ("Verdana", 11.0f, juce::Font::bold);
@@ -326,7 +349,7 @@ TEST (OrvCustomComboBox, RowsUseTheDefaultTypefaceAtRowHeightLessTen)
 
 TEST (OrvCustomComboBox, ClickingARowPicksItAndDraggingDoesNot)
 {
-    PanelFixture f (300, 300, { 0, 0, 200, 30 });
+    PanelFixture f (300, 300, {0, 0, 200, 30});
     auto& box = f.box;
     box.addItem ("One", 1);
     box.addItem ("-", 2);
@@ -335,20 +358,21 @@ TEST (OrvCustomComboBox, ClickingARowPicksItAndDraggingDoesNot)
     box.onChange = [&] { changes.push_back (box.getSelectedId()); };
     box.showPopup();
 
-    auto row = [&] (int i) -> juce::Component& { return *const_cast<OrvCustomComboBox::ClickableLabel*> (box.getItem (i)); };
+    auto row = [&] (int i) -> juce::Component&
+    { return *const_cast<OrvCustomComboBox::ClickableLabel*> (box.getItem (i)); };
     row (2).mouseUp (clickOn (row (2), true)); // a drag scrolls, never picks
     row (1).mouseUp (clickOn (row (1)));       // a separator ignores clicks
     EXPECT_TRUE (changes.empty());
 
     row (2).mouseUp (clickOn (row (2)));
-    EXPECT_EQ (changes, std::vector<int> { 3 });
+    EXPECT_EQ (changes, std::vector<int>{3});
     EXPECT_EQ (box.getDisplayedText(), "Three");
     EXPECT_TRUE (box.getItem (2)->selected);
 }
 
 TEST (OrvCustomComboBox, MenuModeNeverShowsADotButStillPicks)
 {
-    PanelFixture f (300, 300, { 0, 0, 60, 30 }, false, true);
+    PanelFixture f (300, 300, {0, 0, 60, 30}, false, true);
     auto& menu = f.box;
     addNumberedItems (menu, 3);
     menu.setSelectedId (2);
@@ -373,10 +397,11 @@ TEST (OrvCustomComboBox, WithoutParentOrRowsOpeningIsHarmless)
     dispatchPendingMessages();
     EXPECT_FALSE (orphan.isPopupShowing());
 
-    PanelFixture f (300, 300, { 0, 0, 100, 30 });
+    PanelFixture f (300, 300, {0, 0, 100, 30});
     auto& empty = f.box;
     empty.showPopup();
-    EXPECT_EQ (animator().getComponentDestination (&empty.getPopupViewport()), juce::Rectangle<int> (0, 30, 100, 0));
+    EXPECT_EQ (animator().getComponentDestination (&empty.getPopupViewport()),
+               juce::Rectangle<int> (0, 30, 100, 0));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return empty.isPopupShowing(); }));
 }
 
@@ -393,7 +418,7 @@ TEST (OrvCustomComboBox, ClickOpensPickingARowReportsAndCloses)
     EXPECT_EQ (f.box.getPopupViewport().getBounds(), juce::Rectangle<int> (20, 68, 150, 140));
 
     f.window.click (f.centreOfRow (3));
-    EXPECT_EQ (f.changes, std::vector<int> { 4 });
+    EXPECT_EQ (f.changes, std::vector<int>{4});
     EXPECT_TRUE (f.closed());
     EXPECT_EQ (f.box.getDisplayedText(), "Item 4");
 
@@ -406,7 +431,7 @@ TEST (OrvCustomComboBox, ClickOpensPickingARowReportsAndCloses)
 TEST (OrvCustomComboBox, ClickElsewhereOrOnTheBoxCloses)
 {
     VELMORA_REQUIRE_DISPLAY();
-    for (bool onTheBox : { false, true })
+    for (bool onTheBox : {false, true})
     {
         SCOPED_TRACE (onTheBox ? "on the box" : "elsewhere");
         WindowFixture f;
@@ -420,7 +445,7 @@ TEST (OrvCustomComboBox, ClickElsewhereOrOnTheBoxCloses)
 TEST (OrvCustomComboBox, ClosingShrinksTowardsTheEdgeItOpenedFrom)
 {
     VELMORA_REQUIRE_DISPLAY();
-    for (bool above : { false, true })
+    for (bool above : {false, true})
     {
         SCOPED_TRACE (above ? "above" : "below");
         WindowFixture f;
@@ -465,7 +490,8 @@ TEST (OrvCustomComboBox, EscapeClosesAnOpenList)
     WindowFixture f;
     EXPECT_TRUE (f.box.keyPressed (juce::KeyPress ('a'), nullptr));
     ASSERT_TRUE (f.open());
-    EXPECT_TRUE (f.box.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0), nullptr));
+    EXPECT_TRUE (f.box.keyPressed (
+        juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0), nullptr));
     dispatchPendingMessages();
     EXPECT_TRUE (f.box.isPopupShowing());
     EXPECT_TRUE (f.box.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), nullptr));
@@ -493,7 +519,7 @@ TEST (OrvCustomComboBox, HiddenWhileClosingItClosesOnTheNextClick)
 TEST (OrvCustomComboBox, DeletedBoxIsForgottenByItsFollowUpsAndItsParent)
 {
     VELMORA_REQUIRE_DISPLAY();
-    for (bool whileOpen : { false, true })
+    for (bool whileOpen : {false, true})
     {
         SCOPED_TRACE (whileOpen ? "deleted while open" : "deleted while opening");
         TestWindow window (400, 512);
@@ -517,7 +543,7 @@ TEST (OrvCustomComboBox, DeletedBoxIsForgottenByItsFollowUpsAndItsParent)
         bool waited = false;
         juce::Timer::callAfterDelay (100, [&] { waited = true; });
         ASSERT_TRUE (pumpMessagesUntil ([&] { return waited; }));
-        window.click ({ 200, 300 });
+        window.click ({200, 300});
         dispatchPendingMessages();
     }
 }

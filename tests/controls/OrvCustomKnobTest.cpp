@@ -12,7 +12,8 @@ const auto notch = juce::Colour (0xffabab2a);
 // A point on the notch's axis at a fraction of the radius from the centre.
 juce::Point<int> alongAngle (juce::Point<float> centre, float radius, float angle, float fraction)
 {
-    return (centre + juce::Point<float> (std::sin (angle), -std::cos (angle)) * (radius * fraction)).roundToInt();
+    return (centre + juce::Point<float> (std::sin (angle), -std::cos (angle)) * (radius * fraction))
+        .roundToInt();
 }
 
 struct InkBounds
@@ -30,9 +31,9 @@ InkBounds inkOf (const juce::Image& image, juce::Colour colour, int tolerance = 
         for (int x = 0; x < image.getWidth(); ++x)
         {
             const auto p = image.getPixelAt (x, y);
-            if (std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen())
-                    + std::abs (p.getBlue() - colour.getBlue())
-                < tolerance)
+            if (std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen()) +
+                    std::abs (p.getBlue() - colour.getBlue()) <
+                tolerance)
             {
                 ++ink.count;
                 minX = std::min (minX, x);
@@ -42,7 +43,7 @@ InkBounds inkOf (const juce::Image& image, juce::Colour colour, int tolerance = 
             }
         }
     if (ink.count > 0)
-        ink.area = { minX, minY, maxX - minX + 1, maxY - minY + 1 };
+        ink.area = {minX, minY, maxX - minX + 1, maxY - minY + 1};
     return ink;
 }
 } // namespace
@@ -55,9 +56,9 @@ TEST (OrvCustomKnob, ShadowPathIsTheDiscAroundTheIntegerCentre)
         juce::Rectangle<float> expected;
     };
     const Case cases[] = {
-        { 50, 50, { 4.0f, 4.0f, 42.0f, 42.0f } },   // r 21 around (25, 25)
-        { 51, 50, { 4.0f, 4.0f, 42.0f, 42.0f } },   // still (25, 25): integer halves
-        { 80, 40, { 24.0f, 4.0f, 32.0f, 32.0f } },  // r 16 around (40, 20)
+        {50, 50, {4.0f, 4.0f, 42.0f, 42.0f}},  // r 21 around (25, 25)
+        {51, 50, {4.0f, 4.0f, 42.0f, 42.0f}},  // still (25, 25): integer halves
+        {80, 40, {24.0f, 4.0f, 32.0f, 32.0f}}, // r 16 around (40, 20)
     };
     for (const auto& c : cases)
     {
@@ -69,7 +70,7 @@ TEST (OrvCustomKnob, ShadowPathIsTheDiscAroundTheIntegerCentre)
 
 TEST (OrvCustomKnob, NotchPointsFromStartToEndAngle)
 {
-    for (bool atMaximum : { false, true })
+    for (bool atMaximum : {false, true})
     {
         OrvCustomKnob knob ("k");
         knob.setSize (51, 50); // painted centre (25.5, 25), r 21
@@ -123,7 +124,7 @@ TEST (OrvCustomKnob, InnerLabelIsCentredInTheDiscAndShortenedWhenTooLong)
         juce::String text;
         bool fits;
     };
-    for (const auto& c : { Case { "", true }, Case { "Tone", true }, Case { "Brilliant treble boost", false } })
+    for (const auto& c : {Case{"", true}, Case{"Tone", true}, Case{"Brilliant treble boost", false}})
     {
         SCOPED_TRACE (c.text.toStdString());
         OrvCustomKnob knob ("k");
@@ -164,10 +165,10 @@ TEST (OrvCustomKnob, DragsOver256PixelsAndHandsBackItsLookAndFeel)
     knob->setRange (0.0, 1.0, 0.0);
     knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 50, 20);
 
-    knob->mouseDown (mouseEvent (*knob, { 25, 25 }, juce::ModifierKeys::leftButtonModifier, { 25, 25 }));
-    knob->mouseDrag (mouseEvent (*knob, { 25, -39 }, juce::ModifierKeys::leftButtonModifier, { 25, 25 }, true));
+    knob->mouseDown (mouseEvent (*knob, {25, 25}, juce::ModifierKeys::leftButtonModifier, {25, 25}));
+    knob->mouseDrag (mouseEvent (*knob, {25, -39}, juce::ModifierKeys::leftButtonModifier, {25, 25}, true));
     EXPECT_DOUBLE_EQ (knob->getValue(), 0.25);
-    knob->mouseUp (mouseEvent (*knob, { 25, -39 }, {}, { 25, 25 }, true));
+    knob->mouseUp (mouseEvent (*knob, {25, -39}, {}, {25, 25}, true));
 
     // With its text box built on its own look-and-feel, destruction must still be clean.
     knob.reset();

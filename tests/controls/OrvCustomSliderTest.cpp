@@ -27,8 +27,10 @@ TEST (OrvCustomSlider, SizesItselfAndSetsUpAFlatSlider)
     EXPECT_EQ (slider.getTextBoxPosition(), juce::Slider::NoTextBox);
     EXPECT_FALSE (slider.isScrollWheelEnabled());
     EXPECT_TRUE (sameColour (slider.getSliderColour(), juce::Colour (0xffa0a0a0)));
-    EXPECT_TRUE (sameColour (slider.findColour (juce::Slider::textBoxOutlineColourId), juce::Colours::transparentBlack));
-    EXPECT_TRUE (sameColour (slider.findColour (juce::Slider::textBoxBackgroundColourId), juce::Colours::transparentBlack));
+    EXPECT_TRUE (sameColour (slider.findColour (juce::Slider::textBoxOutlineColourId),
+                             juce::Colours::transparentBlack));
+    EXPECT_TRUE (sameColour (slider.findColour (juce::Slider::textBoxBackgroundColourId),
+                             juce::Colours::transparentBlack));
 }
 
 TEST (OrvCustomSlider, ThumbKeepsTwoPixelsInsideTheTrack)
@@ -39,8 +41,10 @@ TEST (OrvCustomSlider, ThumbKeepsTwoPixelsInsideTheTrack)
         float expectedX;
     };
     const Case cases[] = {
-        { 0.0, 1.0, 0.0, 2.0f }, { 0.0, 1.0, 1.0, 202.0f }, { -1.0, 1.0, 0.0, 102.0f },
-        { 3.0, 3.0, 3.0, 2.0f }, // empty range: the minimum's place
+        {0.0, 1.0, 0.0, 2.0f},
+        {0.0, 1.0, 1.0, 202.0f},
+        {-1.0, 1.0, 0.0, 102.0f},
+        {3.0, 3.0, 3.0, 2.0f}, // empty range: the minimum's place
     };
 
     const auto colour = juce::Colour (0xffe3e8c8);
@@ -58,7 +62,7 @@ TEST (OrvCustomSlider, ThumbKeepsTwoPixelsInsideTheTrack)
         const auto image = paintToImage (slider);
         const auto thumbLeft = (int) c.expectedX;
         EXPECT_TRUE (sameColour (image.getPixelAt (thumbLeft + 13, 15), colour));
-        EXPECT_TRUE (sameColour (image.getPixelAt (thumbLeft + 13, 1), track)); // margin above the thumb
+        EXPECT_TRUE (sameColour (image.getPixelAt (thumbLeft + 13, 1), track));  // margin above the thumb
         EXPECT_TRUE (sameColour (image.getPixelAt (thumbLeft + 13, 28), track)); // and below
         const auto beside = thumbLeft > 100 ? thumbLeft - 40 : thumbLeft + 60;
         EXPECT_TRUE (sameColour (image.getPixelAt (beside, 15), track));
@@ -78,11 +82,11 @@ TEST (OrvCustomSlider, TrackIsTheColourHalvedTwice)
 TEST (OrvCustomSlider, DragAxisLockDecidesEachGestureOnce)
 {
     const Gesture gestures[] = {
-        { "locked, down first then sideways", true, { { 0, 3 }, { 50, 3 }, { 80, 0 } }, false, false },
-        { "locked, sideways first", true, { { 3, 0 }, { 50, 20 }, { 60, 40 } }, true, true },
-        { "locked, within the threshold", true, { { 2, 2 }, { -2, 1 }, { 1, -2 } }, false, false },
-        { "locked, diagonal counts as vertical", true, { { 3, 3 }, { 60, 3 } }, false, false },
-        { "free, sideways", false, { { 3, 0 }, { 50, 0 } }, true, false },
+        {"locked, down first then sideways", true, {{0, 3}, {50, 3}, {80, 0}}, false, false},
+        {"locked, sideways first", true, {{3, 0}, {50, 20}, {60, 40}}, true, true},
+        {"locked, within the threshold", true, {{2, 2}, {-2, 1}, {1, -2}}, false, false},
+        {"locked, diagonal counts as vertical", true, {{3, 3}, {60, 3}}, false, false},
+        {"free, sideways", false, {{3, 0}, {50, 0}}, true, false},
     };
 
     for (const auto& gesture : gestures)

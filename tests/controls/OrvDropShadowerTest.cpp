@@ -19,10 +19,10 @@ TEST (OrvDropShadower, PlacesItselfAroundTheOwnerBehindIt)
         juce::Rectangle<float> expectedShape; // owner's rectangle in the shadower
     };
     const Case cases[] = {
-        { { 40, 180, 80, 30 }, 10, { 1, 1 }, { 31, 171, 100, 50 }, { 9.0f, 9.0f, 80.0f, 30.0f } },
-        { { 40, 40, 50, 50 }, 4, { 0, 3 }, { 36, 39, 58, 58 }, { 4.0f, 1.0f, 50.0f, 50.0f } },
+        {{40, 180, 80, 30}, 10, {1, 1}, {31, 171, 100, 50}, {9.0f, 9.0f, 80.0f, 30.0f}},
+        {{40, 40, 50, 50}, 4, {0, 3}, {36, 39, 58, 58}, {4.0f, 1.0f, 50.0f, 50.0f}},
         // Near the parent's corner the position stops at 0; the shape still sits on the owner.
-        { { 2, 3, 80, 30 }, 10, { 1, 1 }, { 0, 0, 100, 50 }, { 2.0f, 3.0f, 80.0f, 30.0f } },
+        {{2, 3, 80, 30}, 10, {1, 1}, {0, 0, 100, 50}, {2.0f, 3.0f, 80.0f, 30.0f}},
     };
 
     for (const auto& c : cases)
@@ -40,8 +40,8 @@ TEST (OrvDropShadower, PlacesItselfAroundTheOwnerBehindIt)
         EXPECT_EQ (shadower.getShape().getBounds(), c.expectedShape);
         EXPECT_EQ (shadower.getParentComponent(), &panel);
         EXPECT_TRUE (shadower.isVisible());
-        EXPECT_EQ (panel.getIndexOfChildComponent (&owner), 2);     // in front
-        EXPECT_EQ (panel.getIndexOfChildComponent (&shadower), 1);  // right behind it
+        EXPECT_EQ (panel.getIndexOfChildComponent (&owner), 2);    // in front
+        EXPECT_EQ (panel.getIndexOfChildComponent (&shadower), 1); // right behind it
         EXPECT_EQ (panel.getIndexOfChildComponent (&before), 0);
     }
 }
@@ -56,7 +56,7 @@ TEST (OrvDropShadower, GivenShapeIsMovedIntoItsCoordinates)
 
     juce::Path circle;
     circle.addEllipse (4.0f, 4.0f, 42.0f, 42.0f);
-    OrvDropShadower shadower (owner, shadowColour, 6, { 2, 2 }, circle);
+    OrvDropShadower shadower (owner, shadowColour, 6, {2, 2}, circle);
     EXPECT_EQ (shadower.getShape().getBounds(), juce::Rectangle<float> (8.0f, 8.0f, 42.0f, 42.0f));
 }
 
@@ -67,12 +67,12 @@ TEST (OrvDropShadower, DrawsTheBlurredShapeAtTheOffsetOnlyWhileTheOwnerIsVisible
     auto owner = std::make_unique<juce::Component>();
     panel.addAndMakeVisible (*owner);
     owner->setBounds (100, 100, 40, 20);
-    OrvDropShadower shadower (*owner, shadowColour, 4, { 3, 3 }, {});
+    OrvDropShadower shadower (*owner, shadowColour, 4, {3, 3}, {});
 
     // Shadower at (99, 99), owner at (1, 1) inside it, shadow at (4, 4) .. (44, 24).
     auto image = paintToImage (shadower);
-    EXPECT_GT (image.getPixelAt (24, 14).getAlpha(), 200);  // deep inside
-    EXPECT_GT (image.getPixelAt (45, 14).getAlpha(), 0);    // soft edge beyond the right side
+    EXPECT_GT (image.getPixelAt (24, 14).getAlpha(), 200); // deep inside
+    EXPECT_GT (image.getPixelAt (45, 14).getAlpha(), 0);   // soft edge beyond the right side
     EXPECT_LT (image.getPixelAt (45, 14).getAlpha(), 200);
     EXPECT_EQ (image.getPixelAt (47, 0).getAlpha(), 0);
 
@@ -91,7 +91,7 @@ TEST (OrvDropShadower, ZeroRadiusDrawsNothing)
     juce::Component owner;
     panel.addAndMakeVisible (owner);
     owner.setBounds (10, 10, 30, 30);
-    OrvDropShadower shadower (owner, shadowColour, 0, { 2, 2 }, {});
+    OrvDropShadower shadower (owner, shadowColour, 0, {2, 2}, {});
     EXPECT_EQ (shadower.getBounds(), juce::Rectangle<int> (12, 12, 30, 30));
     EXPECT_EQ (paintToImage (shadower).getPixelAt (15, 15).getAlpha(), 0);
 }
@@ -106,7 +106,7 @@ TEST (OrvDropShadower, ClicksInItsMarginReachTheControlsUnderneath)
     panel.addAndMakeVisible (owner);
     neighbour.setBounds (0, 0, 100, 100);
     owner.setBounds (100, 10, 50, 50);
-    OrvDropShadower shadower (owner, shadowColour, 10, { 0, 0 }, {});
+    OrvDropShadower shadower (owner, shadowColour, 10, {0, 0}, {});
 
     ASSERT_TRUE (shadower.getBounds().contains (95, 20));
     EXPECT_EQ (panel.getComponentAt (95, 20), &neighbour);
@@ -117,7 +117,7 @@ TEST (OrvDropShadower, OwnerWithoutParentLeavesItUnplaced)
 {
     juce::Component owner;
     owner.setBounds (10, 10, 30, 30);
-    OrvDropShadower shadower (owner, shadowColour, 5, { 1, 1 }, {});
+    OrvDropShadower shadower (owner, shadowColour, 5, {1, 1}, {});
     EXPECT_EQ (shadower.getParentComponent(), nullptr);
     paintToImage (shadower);
 }

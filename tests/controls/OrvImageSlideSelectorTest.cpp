@@ -16,7 +16,7 @@ std::unique_ptr<OrvImageSlideSelector> makeSelector (int slides = 4)
 bool contentRestsAt (OrvImageSlideSelector& selector, int x)
 {
     auto* content = selector.getViewedComponent();
-    return content != nullptr && content->getX() == x && ! selector.isSnapPending();
+    return content != nullptr && content->getX() == x && !selector.isSnapPending();
 }
 } // namespace
 
@@ -42,16 +42,16 @@ TEST (OrvImageSlideSelector, SlowDragReportsEachNewSlideOnceThenSnaps)
     selector->onSlideChanged = [&] (int index) { reports.emplace_back (viewX, index); };
 
     auto& content = *selector->getViewedComponent();
-    selector->mouseDown (mouseEvent (content, { 500, 100 }, left, { 500, 100 }));
+    selector->mouseDown (mouseEvent (content, {500, 100}, left, {500, 100}));
     for (viewX = 1; viewX <= 460; ++viewX)
     {
-        selector->mouseDrag (mouseEvent (content, { 500.0f - (float) viewX, 100 }, left, { 500, 100 }, true));
+        selector->mouseDrag (mouseEvent (content, {500.0f - (float) viewX, 100}, left, {500, 100}, true));
         selector->setViewPosition (viewX, 0);
     }
-    selector->mouseUp (mouseEvent (content, { 40, 100 }, {}, { 500, 100 }, true));
+    selector->mouseUp (mouseEvent (content, {40, 100}, {}, {500, 100}, true));
 
     // 150 / 300 = 0.5 still rounds to 0; 450 / 300 = 1.5 rounds to 2.
-    const std::vector<std::pair<int, int>> expected { { 151, 1 }, { 450, 2 } };
+    const std::vector<std::pair<int, int>> expected{{151, 1}, {450, 2}};
     EXPECT_EQ (reports, expected);
     EXPECT_EQ (selector->getCurrentIndex(), 2);
     EXPECT_TRUE (selector->isSnapPending());
@@ -72,8 +72,8 @@ TEST (OrvImageSlideSelector, ClickWithoutDragChangesNothing)
     auto& content = *selector->getViewedComponent();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return contentRestsAt (*selector, 0); }));
 
-    selector->mouseDown (mouseEvent (content, { 100, 100 }, left, { 100, 100 }));
-    selector->mouseUp (mouseEvent (content, { 100, 100 }, {}, { 100, 100 }));
+    selector->mouseDown (mouseEvent (content, {100, 100}, left, {100, 100}));
+    selector->mouseUp (mouseEvent (content, {100, 100}, {}, {100, 100}));
     EXPECT_FALSE (selector->isSnapPending());
     EXPECT_EQ (selector->getCurrentIndex(), 0);
     EXPECT_EQ (content.getX(), 0);
@@ -87,7 +87,7 @@ TEST (OrvImageSlideSelector, MovingFromOutsideGlidesWithoutReporting)
         float value;
         int expectedIndex;
     };
-    for (const auto& c : { Case { 1.0f, 3 }, Case { 0.99f, 2 }, Case { 0.5f, 1 }, Case { 7.0f, 3 } })
+    for (const auto& c : {Case{1.0f, 3}, Case{0.99f, 2}, Case{0.5f, 1}, Case{7.0f, 3}})
     {
         SCOPED_TRACE ("value " + std::to_string (c.value));
         auto selector = makeSelector();
@@ -98,7 +98,8 @@ TEST (OrvImageSlideSelector, MovingFromOutsideGlidesWithoutReporting)
         EXPECT_EQ (selector->getCurrentIndex(), c.expectedIndex);
         EXPECT_TRUE (selector->isSnapPending());
         selector->timerCallback();
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return selector->getViewedComponent()->getX() == -300 * c.expectedIndex; }));
+        EXPECT_TRUE (pumpMessagesUntil (
+            [&] { return selector->getViewedComponent()->getX() == -300 * c.expectedIndex; }));
         EXPECT_EQ (selector->getCurrentIndex(), c.expectedIndex);
         EXPECT_EQ (reports, 0);
     }
@@ -107,15 +108,15 @@ TEST (OrvImageSlideSelector, MovingFromOutsideGlidesWithoutReporting)
 TEST (OrvImageSlideSelector, ValueOfTheCurrentSlide)
 {
     auto five = std::make_unique<OrvImageSlideSelector> (colourStrip (framePalette (5), 100, 50, true), 5);
-    for (auto [value, expected] : { std::pair<float, float> (0.0f, 0.0f), { 0.25f, 0.25f }, { 0.74f, 0.5f },
-                                    { 1.0f, 1.0f } })
+    for (auto [value, expected] :
+         {std::pair<float, float> (0.0f, 0.0f), {0.25f, 0.25f}, {0.74f, 0.5f}, {1.0f, 1.0f}})
     {
         five->setValue (value);
         EXPECT_FLOAT_EQ (five->getValue(), expected) << "set " << value;
     }
 
     // One slide (or no slide count at all): always slide 0, reported as 0.
-    for (int slides : { 1, 0, -2 })
+    for (int slides : {1, 0, -2})
     {
         OrvImageSlideSelector single (colourStrip (framePalette (1), 120, 50, true), slides);
         EXPECT_EQ (single.getNumSlides(), 1);
@@ -134,7 +135,7 @@ TEST (OrvImageSlideSelector, ArrowsShowWhereThereIsAnotherSlide)
         float value;
         bool leftArrow, rightArrow;
     };
-    for (const auto& c : { Case { 0.0f, false, true }, Case { 0.5f, true, true }, Case { 1.0f, true, false } })
+    for (const auto& c : {Case{0.0f, false, true}, Case{0.5f, true, true}, Case{1.0f, true, false}})
     {
         SCOPED_TRACE ("value " + std::to_string (c.value));
         auto selector = makeSelector();
@@ -142,8 +143,10 @@ TEST (OrvImageSlideSelector, ArrowsShowWhereThereIsAnotherSlide)
         selector->setValue (c.value);
 
         const auto image = paintToImage (*selector);
-        EXPECT_EQ (sameColour (image.getPixelAt (2, 100), arrow) == ::testing::AssertionSuccess(), c.leftArrow);
-        EXPECT_EQ (sameColour (image.getPixelAt (297, 100), arrow) == ::testing::AssertionSuccess(), c.rightArrow);
+        EXPECT_EQ (sameColour (image.getPixelAt (2, 100), arrow) == ::testing::AssertionSuccess(),
+                   c.leftArrow);
+        EXPECT_EQ (sameColour (image.getPixelAt (297, 100), arrow) == ::testing::AssertionSuccess(),
+                   c.rightArrow);
         // A 10-pixel head, 50 wide at its base (a quarter of the height).
         if (c.rightArrow)
         {

@@ -11,8 +11,9 @@ const auto backgroundColour = juce::Colour (0xff103050);
 // 200 x 200, 20 x 20 handle, margins 5: the handle travels 175 pixels from 5 to 180.
 std::unique_ptr<OrvPadXY> makePad (bool withHandle = true)
 {
-    auto pad = std::make_unique<OrvPadXY> (filledImage (200, 200, backgroundColour),
-                                           withHandle ? filledImage (20, 20, handleColour) : juce::Image(), 5, 5);
+    auto pad =
+        std::make_unique<OrvPadXY> (filledImage (200, 200, backgroundColour),
+                                    withHandle ? filledImage (20, 20, handleColour) : juce::Image(), 5, 5);
     pad->setBounds (0, 0, 200, 200);
     return pad;
 }
@@ -39,10 +40,10 @@ TEST (OrvPadXY, PressHoldsTheHandleByItsCentreWithinTheMargins)
         float expectedX, expectedY;
     };
     const Case cases[] = {
-        { { 100, 100 }, { 90, 90 }, 85.0f / 175.0f, 85.0f / 175.0f },
-        { { 0, 0 }, { 5, 5 }, 0.0f, 0.0f },
-        { { 300, 300 }, { 180, 180 }, 1.0f, 1.0f },
-        { { 15, 190 }, { 5, 180 }, 0.0f, 1.0f },
+        {{100, 100}, {90, 90}, 85.0f / 175.0f, 85.0f / 175.0f},
+        {{0, 0}, {5, 5}, 0.0f, 0.0f},
+        {{300, 300}, {180, 180}, 1.0f, 1.0f},
+        {{15, 190}, {5, 180}, 0.0f, 1.0f},
     };
 
     for (const auto& c : cases)
@@ -61,8 +62,10 @@ TEST (OrvPadXY, PressHoldsTheHandleByItsCentreWithinTheMargins)
 
         const auto image = paintToImage (*pad);
         EXPECT_TRUE (sameColour (image.getPixelAt (c.expectedHandle.x, c.expectedHandle.y), handleColour));
-        EXPECT_TRUE (sameColour (image.getPixelAt (c.expectedHandle.x + 19, c.expectedHandle.y + 19), handleColour));
-        EXPECT_TRUE (sameColour (image.getPixelAt (c.expectedHandle.x - 1, c.expectedHandle.y - 1), backgroundColour));
+        EXPECT_TRUE (
+            sameColour (image.getPixelAt (c.expectedHandle.x + 19, c.expectedHandle.y + 19), handleColour));
+        EXPECT_TRUE (
+            sameColour (image.getPixelAt (c.expectedHandle.x - 1, c.expectedHandle.y - 1), backgroundColour));
     }
 }
 
@@ -95,11 +98,11 @@ TEST (OrvPadXY, EveryPressDragAndReleaseReportsAndOnlyPressAndReleaseCallDownUp)
     Reports reports;
     reports.attach (*pad);
 
-    pad->mouseDown (mouseEvent (*pad, { 50, 50 }));
-    pad->mouseDrag (mouseEvent (*pad, { 60, 50 }, juce::ModifierKeys::leftButtonModifier, { 50, 50 }, true));
-    pad->mouseDrag (mouseEvent (*pad, { 60, 50 }, juce::ModifierKeys::leftButtonModifier, { 50, 50 }, true));
-    pad->mouseUp (mouseEvent (*pad, { 60, 50 }, {}, { 50, 50 }, true));
-    pad->mouseDown (mouseEvent (*pad, { 70, 70 }, juce::ModifierKeys::rightButtonModifier));
+    pad->mouseDown (mouseEvent (*pad, {50, 50}));
+    pad->mouseDrag (mouseEvent (*pad, {60, 50}, juce::ModifierKeys::leftButtonModifier, {50, 50}, true));
+    pad->mouseDrag (mouseEvent (*pad, {60, 50}, juce::ModifierKeys::leftButtonModifier, {50, 50}, true));
+    pad->mouseUp (mouseEvent (*pad, {60, 50}, {}, {50, 50}, true));
+    pad->mouseDown (mouseEvent (*pad, {70, 70}, juce::ModifierKeys::rightButtonModifier));
 
     EXPECT_EQ (reports.values.size(), 5u); // unmoved drags and releases report too
     EXPECT_EQ (reports.downUps, 3);
@@ -113,7 +116,7 @@ TEST (OrvPadXY, WithoutHandlePictureItStillReports)
     reports.attach (*pad);
 
     // No handle size: the handle's corner is the mouse; span 200 - 15 = 185.
-    pad->mouseDown (mouseEvent (*pad, { 100, 100 }));
+    pad->mouseDown (mouseEvent (*pad, {100, 100}));
     ASSERT_EQ (reports.values.size(), 1u);
     EXPECT_NEAR (reports.values[0].first, 95.0f / 185.0f, 1e-6f);
 
@@ -123,14 +126,14 @@ TEST (OrvPadXY, WithoutHandlePictureItStillReports)
 
 TEST (OrvPadXY, PadTooSmallForItsMarginsReportsItsMinimum)
 {
-    for (auto size : { juce::Point<int> (10, 10), juce::Point<int> (25, 25), juce::Point<int> (0, 0) })
+    for (auto size : {juce::Point<int> (10, 10), juce::Point<int> (25, 25), juce::Point<int> (0, 0)})
     {
         OrvPadXY pad (filledImage (10, 10, backgroundColour), filledImage (20, 20, handleColour), 5, 5);
         pad.setSize (size.x, size.y);
         Reports reports;
         reports.attach (pad);
 
-        pad.mouseDown (mouseEvent (pad, { 12, 12 }));
+        pad.mouseDown (mouseEvent (pad, {12, 12}));
         ASSERT_EQ (reports.values.size(), 1u);
         EXPECT_EQ (reports.values[0], std::make_pair (0.0f, 0.0f)) << size.toString();
         pad.setValues (0.7f, 0.2f); // no division: stays finite

@@ -22,14 +22,14 @@ juce::Rectangle<int> textInk (const juce::Image& image, juce::Rectangle<int> are
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
             if (image.getPixelAt (x, y).getBrightness() < 0.35f)
-                ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
+                ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({x, y, 1, 1});
     return ink;
 }
 } // namespace
 
 TEST (OrvRockerSwitch, LightsTheHalfOfItsStateInAnEightyPixelBody)
 {
-    for (bool on : { false, true })
+    for (bool on : {false, true})
     {
         SCOPED_TRACE (on ? "on" : "off");
         OrvRockerSwitch rocker ("Switch");
@@ -77,20 +77,21 @@ TEST (OrvRockerSwitch, LeftReleaseTogglesOnceAndRightClickDoesNothing)
     Listener listener;
     rocker.addListener (&listener);
 
-    static_cast<juce::Component&> (rocker).mouseDown (mouseEvent (rocker, { 10, 10 }, juce::ModifierKeys::rightButtonModifier));
-    rocker.mouseUp (mouseEvent (rocker, { 10, 10 }, juce::ModifierKeys::rightButtonModifier));
+    static_cast<juce::Component&> (rocker).mouseDown (
+        mouseEvent (rocker, {10, 10}, juce::ModifierKeys::rightButtonModifier));
+    rocker.mouseUp (mouseEvent (rocker, {10, 10}, juce::ModifierKeys::rightButtonModifier));
     EXPECT_FALSE (rocker.getToggleState());
     EXPECT_EQ (listener.clicks, 0);
 
-    static_cast<juce::Component&> (rocker).mouseDown (mouseEvent (rocker, { 10, 10 }));
-    rocker.mouseUp (mouseEvent (rocker, { 10, 10 }));
+    static_cast<juce::Component&> (rocker).mouseDown (mouseEvent (rocker, {10, 10}));
+    rocker.mouseUp (mouseEvent (rocker, {10, 10}));
     EXPECT_TRUE (rocker.getToggleState());
     EXPECT_EQ (listener.clicks, 1);
     EXPECT_NE (rocker.getState(), juce::Button::buttonDown);
 
     // Released far outside after a drag: still a toggle.
-    static_cast<juce::Component&> (rocker).mouseDown (mouseEvent (rocker, { 10, 10 }));
-    rocker.mouseUp (mouseEvent (rocker, { 300, 10 }, juce::ModifierKeys::leftButtonModifier, { 10, 10 }, true));
+    static_cast<juce::Component&> (rocker).mouseDown (mouseEvent (rocker, {10, 10}));
+    rocker.mouseUp (mouseEvent (rocker, {300, 10}, juce::ModifierKeys::leftButtonModifier, {10, 10}, true));
     EXPECT_FALSE (rocker.getToggleState());
     EXPECT_EQ (listener.clicks, 2);
     rocker.removeListener (&listener);
@@ -117,6 +118,6 @@ TEST (OrvRockerSwitch, OwnTextsAndShadowShape)
     rocker.setColours (background, lit, text);
     rocker.setTexts ("LO", "HI");
     rocker.setToggleState (true, juce::dontSendNotification);
-    const auto ink = textInk (paintToImage (rocker), { 41, 1, 38, 28 });
+    const auto ink = textInk (paintToImage (rocker), {41, 1, 38, 28});
     EXPECT_NEAR ((float) ink.getWidth(), OrvRockerSwitch::textFont (30).getStringWidthFloat ("HI"), 3.0f);
 }

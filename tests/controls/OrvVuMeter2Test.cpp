@@ -38,14 +38,14 @@ juce::Colour partly (juce::Colour segment, float opacity)
 
 ::testing::AssertionResult closeColour (juce::Colour actual, juce::Colour expected, int tolerance = 2)
 {
-    const auto d = std::max ({ std::abs (actual.getRed() - expected.getRed()),
-                               std::abs (actual.getGreen() - expected.getGreen()),
-                               std::abs (actual.getBlue() - expected.getBlue()),
-                               std::abs (actual.getAlpha() - expected.getAlpha()) });
+    const auto d = std::max ({std::abs (actual.getRed() - expected.getRed()),
+                              std::abs (actual.getGreen() - expected.getGreen()),
+                              std::abs (actual.getBlue() - expected.getBlue()),
+                              std::abs (actual.getAlpha() - expected.getAlpha())});
     if (d <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "0x" << actual.toDisplayString (true) << " vs 0x"
-                                         << expected.toDisplayString (true);
+    return ::testing::AssertionFailure()
+           << "0x" << actual.toDisplayString (true) << " vs 0x" << expected.toDisplayString (true);
 }
 } // namespace
 
@@ -92,9 +92,13 @@ TEST (OrvVuMeter2, DecibelLevelsMapThroughTheRange)
         float expectedLevel;
     };
     const Case cases[] = {
-        { 0.1f, 40.0f / 60.0f }, { 1.0f, 1.0f }, { 2.0f, 1.0f }, { 0.0f, 0.0f }, { -1.0f, 0.0f },
-        { 0.001f, 0.0f },        // -60 dB: the bottom of the range
-        { std::numeric_limits<float>::quiet_NaN(), 0.0f },
+        {0.1f, 40.0f / 60.0f},
+        {1.0f, 1.0f},
+        {2.0f, 1.0f},
+        {0.0f, 0.0f},
+        {-1.0f, 0.0f},
+        {0.001f, 0.0f}, // -60 dB: the bottom of the range
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f},
     };
     auto meter = makeMeter (false);
     for (const auto& c : cases)
@@ -137,7 +141,7 @@ TEST (OrvVuMeter2, ReversedMeterFillsFromTheTop)
     meter->setReversed (true);
     meter->setValue (1.0f);
     const auto image = paintToImage (*meter);
-    EXPECT_TRUE (sameColour (image.getPixelAt (10, 10), meter->getSegments()[0]));   // green on top
+    EXPECT_TRUE (sameColour (image.getPixelAt (10, 10), meter->getSegments()[0]));    // green on top
     EXPECT_TRUE (sameColour (image.getPixelAt (10, 190), juce::Colour (0xffff0000))); // red at the bottom
 
     meter->setValue (0.25f); // two and a half segments, from the top
@@ -176,7 +180,7 @@ TEST (OrvVuMeter2, HeldPeakStaysForTheHoldTimeThenRestarts)
 
 TEST (OrvVuMeter2, HoldTimeCountsInUnitsOf25Paints)
 {
-    const std::pair<int, int> cases[] = { { 0, 25 }, { -3, 25 }, { 1, 25 }, { 4, 100 }, { 10, 250 }, { 11, 250 } };
+    const std::pair<int, int> cases[] = {{0, 25}, {-3, 25}, {1, 25}, {4, 100}, {10, 250}, {11, 250}};
     OrvVuMeter2 meter;
     EXPECT_EQ (meter.getHoldFrames(), 25);
     for (auto [units, frames] : cases)
@@ -202,8 +206,8 @@ TEST (OrvVuMeter2, SegmentsAreSeparatedAndOutlined)
     // Black brightened by 0.4: 255 - 255 / 1.4, truncated.
     const auto outline = juce::Colour (0xff484848);
     EXPECT_TRUE (sameColour (juce::Colours::black.brighter (0.4f), outline));
-    for (auto p : { juce::Point<int> (0, 100), juce::Point<int> (19, 100), juce::Point<int> (10, 0),
-                    juce::Point<int> (10, 199) })
+    for (auto p : {juce::Point<int> (0, 100), juce::Point<int> (19, 100), juce::Point<int> (10, 0),
+                   juce::Point<int> (10, 199)})
         EXPECT_TRUE (sameColour (image.getPixelAt (p.x, p.y), outline)) << p.toString();
 }
 
@@ -211,9 +215,10 @@ TEST (OrvVuMeter2, UnusableRangesAreIgnored)
 {
     OrvVuMeter2 meter;
     meter.setRange (-40.0f, 6.0f);
-    for (auto [low, high] : { std::pair<float, float> (0.0f, 0.0f), { 10.0f, -10.0f },
-                              { std::numeric_limits<float>::quiet_NaN(), 0.0f },
-                              { -std::numeric_limits<float>::infinity(), 0.0f } })
+    for (auto [low, high] : {std::pair<float, float> (0.0f, 0.0f),
+                             {10.0f, -10.0f},
+                             {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                             {-std::numeric_limits<float>::infinity(), 0.0f}})
     {
         meter.setRange (low, high);
         EXPECT_FLOAT_EQ (meter.getDbMin(), -40.0f);

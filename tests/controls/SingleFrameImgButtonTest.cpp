@@ -10,16 +10,16 @@ TEST (SingleFrameImgButton, AnyButtonClicksUnlessDragged)
     int clicks = 0;
     button.onClick = [&] { ++clicks; };
 
-    button.mouseUp (mouseEvent (button, { 5, 5 }, juce::ModifierKeys::leftButtonModifier));
-    button.mouseUp (mouseEvent (button, { 5, 5 }, juce::ModifierKeys::rightButtonModifier));
-    button.mouseUp (mouseEvent (button, { 5, 5 }, juce::ModifierKeys::middleButtonModifier));
+    button.mouseUp (mouseEvent (button, {5, 5}, juce::ModifierKeys::leftButtonModifier));
+    button.mouseUp (mouseEvent (button, {5, 5}, juce::ModifierKeys::rightButtonModifier));
+    button.mouseUp (mouseEvent (button, {5, 5}, juce::ModifierKeys::middleButtonModifier));
     EXPECT_EQ (clicks, 3);
 
-    button.mouseUp (mouseEvent (button, { 15, 5 }, juce::ModifierKeys::leftButtonModifier, { 5, 5 }, true));
+    button.mouseUp (mouseEvent (button, {15, 5}, juce::ModifierKeys::leftButtonModifier, {5, 5}, true));
     EXPECT_EQ (clicks, 3);
 
     SingleFrameImgButton unset ({}, 1.0f);
-    unset.mouseUp (mouseEvent (unset, { 1, 1 })); // no callback: nothing happens
+    unset.mouseUp (mouseEvent (unset, {1, 1})); // no callback: nothing happens
 }
 
 TEST (SingleFrameImgButton, PictureIsScaledToTheBoundsAtItsOpacity)
@@ -28,7 +28,7 @@ TEST (SingleFrameImgButton, PictureIsScaledToTheBoundsAtItsOpacity)
     button.setSize (40, 20);
 
     const auto image = paintToImage (button);
-    for (auto point : { juce::Point<int> (1, 1), juce::Point<int> (38, 18), juce::Point<int> (20, 10) })
+    for (auto point : {juce::Point<int> (1, 1), juce::Point<int> (38, 18), juce::Point<int> (20, 10)})
     {
         const auto pixel = image.getPixelAt (point.x, point.y);
         EXPECT_NEAR (pixel.getAlpha(), 128, 2) << point.toString();

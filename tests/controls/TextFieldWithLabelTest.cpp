@@ -10,7 +10,7 @@ TEST (TextFieldWithLabel, LaysOutALabelAndAnEditorWithOneFont)
         int height;
         float expectedFontHeight;
     };
-    for (const auto& c : { Case { 24, 18.0f }, Case { 12, 8.0f }, Case { 10, 8.0f } })
+    for (const auto& c : {Case{24, 18.0f}, Case{12, 8.0f}, Case{10, 8.0f}})
     {
         SCOPED_TRACE ("height " + std::to_string (c.height));
         TextFieldWithLabel field ("Name", "Program", "Clavinet", 60, 140, c.height);
@@ -29,9 +29,12 @@ TEST (TextFieldWithLabel, LaysOutALabelAndAnEditorWithOneFont)
         EXPECT_FLOAT_EQ (field.getEditor().getFont().getHeight(), c.expectedFontHeight);
         EXPECT_FLOAT_EQ (TextFieldWithLabel::fieldFont (c.height).getHeight(), c.expectedFontHeight);
 
-        EXPECT_TRUE (sameColour (field.getEditor().findColour (juce::TextEditor::backgroundColourId), juce::Colours::black));
-        EXPECT_TRUE (sameColour (field.getEditor().findColour (juce::TextEditor::outlineColourId), juce::Colour (0xffadd8e6)));
-        EXPECT_TRUE (sameColour (field.getEditor().findColour (juce::TextEditor::focusedOutlineColourId), juce::Colour (0xffffffff)));
+        EXPECT_TRUE (sameColour (field.getEditor().findColour (juce::TextEditor::backgroundColourId),
+                                 juce::Colours::black));
+        EXPECT_TRUE (sameColour (field.getEditor().findColour (juce::TextEditor::outlineColourId),
+                                 juce::Colour (0xffadd8e6)));
+        EXPECT_TRUE (sameColour (field.getEditor().findColour (juce::TextEditor::focusedOutlineColourId),
+                                 juce::Colour (0xffffffff)));
 
         // Later sizes do not lay the parts out again.
         field.setSize (400, 40);
@@ -80,7 +83,7 @@ TEST (TextFieldWithLabel, ReturnAndEscapeCallTheirMembersOnce)
 
 TEST (TextFieldWithLabel, TextSitsInsideTheEditorUnclipped)
 {
-    for (int height : { 24, 12 })
+    for (int height : {24, 12})
     {
         SCOPED_TRACE ("height " + std::to_string (height));
         TextFieldWithLabel field ("n", "Label", "Hgjy", 40, 100, height);
@@ -90,7 +93,8 @@ TEST (TextFieldWithLabel, TextSitsInsideTheEditorUnclipped)
         int top = height, bottom = -1;
         for (int y = 0; y < height; ++y)
             for (int x = 42; x < 138; ++x)
-                if (image.getPixelAt (x, y).getBrightness() > 0.5f && image.getPixelAt (x, y).getSaturation() < 0.2f)
+                if (image.getPixelAt (x, y).getBrightness() > 0.5f &&
+                    image.getPixelAt (x, y).getSaturation() < 0.2f)
                 {
                     top = std::min (top, y);
                     bottom = std::max (bottom, y);

@@ -28,7 +28,7 @@ TEST (AmpSimulator, ConstructionDependsOnRate)
     {
         float rate, smoothing, resonance;
     };
-    for (const Case& c : { Case { 44100.0f, 0.48980f, 0.88800f }, Case { 48000.0f, 0.45f, 0.84545f } })
+    for (const Case& c : {Case{44100.0f, 0.48980f, 0.88800f}, Case{48000.0f, 0.45f, 0.84545f}})
     {
         AmpSimulatorHandle handle (c.rate);
         const AmpSimulator& amp = handle.getAmp();
@@ -50,11 +50,11 @@ TEST (AmpSimulator, EveryTypeTakesItsRowOfTheTable)
         float hz, a1, a2, a3, a4, feedback, mix;
     };
     const Row rows[] = {
-        { 0, 2280.0f, 0.9873f, 1.0f, 0.4488f, 0.8141f, 0.55f, 0.70f },
-        { 1, 2700.0f, 0.9958f, 0.9527f, 0.26772f, 0.8582f, 0.60f, 0.55f },
-        { 2, 1260.0f, 0.9873f, 0.8425f, 0.2992f, 0.9685f, 0.60f, 0.85f },
-        { 3, 2200.0f, 0.9927f, 0.1653f, 0.0472f, 0.9606f, 0.65f, 0.56f },
-        { 4, 630.0f, 0.999f, 0.9291f, 0.8897f, 0.1889f, 0.70f, 0.85f },
+        {0, 2280.0f, 0.9873f, 1.0f, 0.4488f, 0.8141f, 0.55f, 0.70f},
+        {1, 2700.0f, 0.9958f, 0.9527f, 0.26772f, 0.8582f, 0.60f, 0.55f},
+        {2, 1260.0f, 0.9873f, 0.8425f, 0.2992f, 0.9685f, 0.60f, 0.85f},
+        {3, 2200.0f, 0.9927f, 0.1653f, 0.0472f, 0.9606f, 0.65f, 0.56f},
+        {4, 630.0f, 0.999f, 0.9291f, 0.8897f, 0.1889f, 0.70f, 0.85f},
     };
 
     AmpSimulator amp (44100.0f);
@@ -83,7 +83,7 @@ TEST (AmpSimulator, TypesOutsideTheTableAreLimitedToIt)
     {
         int requested, expected;
     };
-    for (const Case& c : { Case { -1, 0 }, Case { -1000, 0 }, Case { 5, 4 }, Case { std::numeric_limits<int>::max(), 4 } })
+    for (const Case& c : {Case{-1, 0}, Case{-1000, 0}, Case{5, 4}, Case{std::numeric_limits<int>::max(), 4}})
     {
         AmpSimulator amp (44100.0f);
         amp.setType (2);
@@ -102,16 +102,16 @@ TEST (AmpSimulator, DriveAndMakeupFollowTheOverdriveControl)
     };
     AmpSimulator amp (44100.0f);
     // Beyond the control's range 0..1 the value is limited to it.
-    for (const Case& c : { Case { 0.0f, 1.0f, 1.0f }, Case { 0.5f, 17.25f, 0.11594f }, Case { -3.0f, 1.0f, 1.0f },
-                           Case { 1.0e30f, 66.0f, 0.04545f }, Case { 1.0f, 66.0f, 0.04545f } })
+    for (const Case& c : {Case{0.0f, 1.0f, 1.0f}, Case{0.5f, 17.25f, 0.11594f}, Case{-3.0f, 1.0f, 1.0f},
+                          Case{1.0e30f, 66.0f, 0.04545f}, Case{1.0f, 66.0f, 0.04545f}})
     {
         amp.setDrive (c.overdrive);
         EXPECT_FLOAT_EQ (amp.getDrive(), c.drive) << c.overdrive;
         EXPECT_NEAR (amp.getMakeup(), c.makeup, 1e-5f) << c.overdrive;
     }
 
-    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                       -std::numeric_limits<float>::infinity() })
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()})
     {
         amp.setDrive (bad);
         EXPECT_EQ (amp.getDrive(), 66.0f);
@@ -165,7 +165,8 @@ TEST (AmpSimulator, DriveRaisesOddHarmonics)
         const auto c = runAmp (clean, input);
         const auto d = runAmp (driven, input);
 
-        const double cleanThird = amplitudeAt (c, begin, end, 3 * f, rate) / amplitudeAt (c, begin, end, f, rate);
+        const double cleanThird =
+            amplitudeAt (c, begin, end, 3 * f, rate) / amplitudeAt (c, begin, end, f, rate);
         const double drivenFirst = amplitudeAt (d, begin, end, f, rate);
         const double drivenSecond = amplitudeAt (d, begin, end, 2 * f, rate) / drivenFirst;
         const double drivenThird = amplitudeAt (d, begin, end, 3 * f, rate) / drivenFirst;
@@ -196,13 +197,14 @@ TEST (AmpSimulator, DcInputSettlesWithLowStateAtTheInputAndBandAtZero)
         EXPECT_NEAR (amp.getFilter().getLow(), 0.75f * dc, 1e-5f) << type;
         EXPECT_NEAR (amp.getFilter().getBand(), 0.0f, 1e-5f) << type;
 
-        // After the tone stack the signal is 1.6 x 0.75 dc (low has settled at 0.75 dc); each all-pass passes DC with gain 1
-        // (a coefficient of exactly 1 inverts instead), and the chain's feedback divides.
+        // After the tone stack the signal is 1.6 x 0.75 dc (low has settled at 0.75 dc); each all-pass passes
+        // DC with gain 1 (a coefficient of exactly 1 inverts instead), and the chain's feedback divides.
         double chainGain = 1.0;
         for (int k = 0; k < 4; ++k)
             chainGain *= amp.getAllpassCoefficient (k) == 1.0f ? -1.0 : 1.0;
         const double mixed = 1.6 * 0.75 * dc;
-        const double expected = mixed - amp.getMix() * chainGain * mixed / (1.0 + amp.getFeedback() * chainGain);
+        const double expected =
+            mixed - amp.getMix() * chainGain * mixed / (1.0 + amp.getFeedback() * chainGain);
         EXPECT_NEAR (current, expected, 1e-4) << type;
     }
 }
@@ -219,16 +221,22 @@ TEST (AmpSimulator, ResetAndTypeChangesClearTheStatesButTheSameTypeDoesNot)
         bool clears;
     };
     const Case cases[] = {
-        { "reset", [] (AmpSimulator& a) { a.reset(); }, true },
-        { "same type", [] (AmpSimulator& a) { a.setType (3); }, false },
-        { "other type", [] (AmpSimulator& a) { a.setType (1); }, true },
-        { "away and back before the next sample", [] (AmpSimulator& a) { a.setType (1); a.setType (3); }, true },
+        {"reset", [] (AmpSimulator& a) { a.reset(); }, true},
+        {"same type", [] (AmpSimulator& a) { a.setType (3); }, false},
+        {"other type", [] (AmpSimulator& a) { a.setType (1); }, true},
+        {"away and back before the next sample",
+         [] (AmpSimulator& a)
+         {
+             a.setType (1);
+             a.setType (3);
+         },
+         true},
     };
 
     for (const Case& c : cases)
     {
         AmpSimulator amp (44100.0f), twin (44100.0f);
-        for (AmpSimulator* a : { &amp, &twin })
+        for (AmpSimulator* a : {&amp, &twin})
         {
             a->setType (3);
             a->setDrive (0.3f);

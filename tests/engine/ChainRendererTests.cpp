@@ -33,20 +33,20 @@ TEST (ChainRenderer, ChecksEffectSettingsWithTheirLineNumbers)
         const char* error; // empty: valid
     };
     const Case cases[] = {
-        { "at 0 set wah on\nat 0 set wah.mode 2\nat 0 set wah.rate 3\nat 0 set wah.sensitivity 0.5\n"
-          "at 0 set wah.pedal 0.2\nat 0 set phaser off\nat 0 set phaser.rate 2\nat 0 set phaser.depth 0.6\n"
-          "at 0 set amp 1\nat 0 set amp.type 3\nat 0 set amp.drive 0.4\nat 0 set delay.level 0.3\n"
-          "at 0 set delay.time 0.2\nat 0 set delay.feedback 0.5\nat 0 set delay.spread 0.7\n"
-          "at 0 set reverb.wet 0.2\nat 0 set reverb.feedback 0.6\nat 0 set reverb.damping 0.3\n"
-          "at 0 set reverb.size 1.2\nat 0 set pickupFeedback 0.05\nat 9 clear reverb\n"
-          "at 0 noteon 60 100\nat 0 set damper 0.5\n",
-          "" },
-        { "at 0 set wah maybe\n", "line 1: set: expected on/off for wah" },
-        { "\nat 0 set amp.type loud\n", "line 2: set: expected a number for amp.type" },
-        { "at 0 set delay.time long\n", "line 1: set: expected a number for delay.time" },
-        { "at 0 clear chorus\n", "line 1: clear: expected: clear wah|amp|delay|reverb" },
-        { "at 0 set reverb.volume 1\n", "line 1: set: unknown setting 'reverb.volume'" },
-        { "at 0 noteon 60\n", "line 1: noteon: expected: noteon <key> <velocity>" },
+        {"at 0 set wah on\nat 0 set wah.mode 2\nat 0 set wah.rate 3\nat 0 set wah.sensitivity 0.5\n"
+         "at 0 set wah.pedal 0.2\nat 0 set phaser off\nat 0 set phaser.rate 2\nat 0 set phaser.depth 0.6\n"
+         "at 0 set amp 1\nat 0 set amp.type 3\nat 0 set amp.drive 0.4\nat 0 set delay.level 0.3\n"
+         "at 0 set delay.time 0.2\nat 0 set delay.feedback 0.5\nat 0 set delay.spread 0.7\n"
+         "at 0 set reverb.wet 0.2\nat 0 set reverb.feedback 0.6\nat 0 set reverb.damping 0.3\n"
+         "at 0 set reverb.size 1.2\nat 0 set pickupFeedback 0.05\nat 9 clear reverb\n"
+         "at 0 noteon 60 100\nat 0 set damper 0.5\n",
+         ""},
+        {"at 0 set wah maybe\n", "line 1: set: expected on/off for wah"},
+        {"\nat 0 set amp.type loud\n", "line 2: set: expected a number for amp.type"},
+        {"at 0 set delay.time long\n", "line 1: set: expected a number for delay.time"},
+        {"at 0 clear chorus\n", "line 1: clear: expected: clear wah|amp|delay|reverb"},
+        {"at 0 set reverb.volume 1\n", "line 1: set: unknown setting 'reverb.volume'"},
+        {"at 0 noteon 60\n", "line 1: noteon: expected: noteon <key> <velocity>"},
     };
     for (const auto& c : cases)
     {
@@ -94,9 +94,10 @@ TEST (ChainRenderer, EffectsColourTheSoundAndLaterSwitchesFadeThroughSilence)
 
     // The delay makes the sides differ; the amplifier switched on at 4410 fades the output
     // to silence 50 + 50 ms later, then back in.
-    const auto script = parse (std::string (phrase)
-                               + "at 0 set delay.level 0.5\nat 0 set delay.time 0.1\nat 0 set delay.spread 0.5\n"
-                                 "at 4410 set amp on\nat 4410 set amp.drive 0.5\n");
+    const auto script =
+        parse (std::string (phrase) +
+               "at 0 set delay.level 0.5\nat 0 set delay.time 0.1\nat 0 set delay.spread 0.5\n"
+               "at 4410 set amp on\nat 4410 set amp.drive 0.5\n");
     std::vector<float> left, right;
     ASSERT_TRUE (ChainRenderer::render (script, cache, left, right, error)) << error;
 

@@ -15,9 +15,12 @@ TEST (ClaviEngineNotes, NoteOnSetsTheStrikeFromKeyAndVelocity)
     };
     const float v127 = 127.0f * 0.007874016f;
     const Case cases[] = {
-        { 41, 127, v127 * 0.95f + 0.05f },        { 63, 127, v127 * 0.95f + 0.05f },
-        { 64, 127, 0.7f * v127 * 0.95f + 0.05f }, { 100, 64, 0.7f * (64.0f * 0.007874016f) * 0.95f + 0.05f },
-        { 41, 0, 0.05f },                         { 100, 0, 0.05f },
+        {41, 127, v127 * 0.95f + 0.05f},
+        {63, 127, v127 * 0.95f + 0.05f},
+        {64, 127, 0.7f * v127 * 0.95f + 0.05f},
+        {100, 64, 0.7f * (64.0f * 0.007874016f) * 0.95f + 0.05f},
+        {41, 0, 0.05f},
+        {100, 0, 0.05f},
     };
     for (const auto& c : cases)
     {
@@ -59,7 +62,7 @@ TEST (ClaviEngineNotes, NoteOffAppliesTheReleaseSettings)
 TEST (ClaviEngineNotes, KeysOutsideTheStringsDoNothing)
 {
     auto e = makeEngine();
-    for (int key : { 3, 20, 40, 101, 127, 300 })
+    for (int key : {3, 20, 40, 101, 127, 300})
     {
         e->noteOn (key, 100);
         e->noteOff (key);
@@ -75,14 +78,15 @@ TEST (ClaviEngineNotes, KeysOutsideTheStringsDoNothing)
 
 TEST (ClaviEngineNotes, BendKeysRaiseThePitchAndAnyLowKeyReleases)
 {
-    for (int releaseKey : { 0, 1, 2 })
+    for (int releaseKey : {0, 1, 2})
     {
         auto e = makeEngine();
         e->noteOn (2, 100);
         EXPECT_EQ (e->bendEnvelope.peak, 0.6f);
         render (*e, 6000); // 130 ms to the peak at 44,100 Hz
         EXPECT_EQ (e->pitchBendOffset, 0.24f * 0.6f);
-        EXPECT_EQ (e->strings[10].currentDelay, (1.0f - (0.0f + 0.24f * 0.6f + 0.0f)) * e->strings[10].nominalDelay);
+        EXPECT_EQ (e->strings[10].currentDelay,
+                   (1.0f - (0.0f + 0.24f * 0.6f + 0.0f)) * e->strings[10].nominalDelay);
         e->noteOff (releaseKey);
         EXPECT_EQ (e->bendEnvelope.state, RampEnvelope::release);
         render (*e, 6000);
@@ -100,19 +104,20 @@ TEST (ClaviEngineNotes, PitchBendAndPressureScaleEveryDelay)
     {
         float bend, pressure, scale;
     };
-    const Case cases[] = { { 0.5f, 0.0f, 1.0f - 0.12f },
-                           { -0.5f, 0.0f, 1.0f - -0.025f },
-                           { 0.0f, 1.0f, 1.0f - 0.01f },
-                           { 0.25f, 0.5f, 1.0f - (0.0f + 0.06f + 0.005f) },
-                           { 40.0f, 7.0f, 1.0f - (0.0f + 0.12f + 0.01f) }, // limited to the ranges
-                           { NAN, NAN, 1.0f } };
+    const Case cases[] = {{0.5f, 0.0f, 1.0f - 0.12f},
+                          {-0.5f, 0.0f, 1.0f - -0.025f},
+                          {0.0f, 1.0f, 1.0f - 0.01f},
+                          {0.25f, 0.5f, 1.0f - (0.0f + 0.06f + 0.005f)},
+                          {40.0f, 7.0f, 1.0f - (0.0f + 0.12f + 0.01f)}, // limited to the ranges
+                          {NAN, NAN, 1.0f}};
     for (const auto& c : cases)
     {
         auto e = makeEngine();
         e->setPitchBend (c.bend);
         e->setAftertouch (c.pressure);
-        for (int i : { 0, 30, 59 })
-            EXPECT_FLOAT_EQ (e->strings[(std::size_t) i].currentDelay, c.scale * e->strings[(std::size_t) i].nominalDelay)
+        for (int i : {0, 30, 59})
+            EXPECT_FLOAT_EQ (e->strings[(std::size_t) i].currentDelay,
+                             c.scale * e->strings[(std::size_t) i].nominalDelay)
                 << c.bend << " " << c.pressure;
         e->setPitchBend (0.0f);
         e->setAftertouch (0.0f);
@@ -145,8 +150,8 @@ TEST (ClaviEngineNotes, PickupSwitchesAndToneGains)
         bool cd, ab;
         float bridge, neck;
     };
-    for (const Mix m : { Mix { true, true, 0.0f, 1.0f }, Mix { true, false, 1.0f, 0.0f },
-                         Mix { false, true, 0.5f, 0.5f }, Mix { false, false, -1.0f, 1.0f } })
+    for (const Mix m : {Mix{true, true, 0.0f, 1.0f}, Mix{true, false, 1.0f, 0.0f},
+                        Mix{false, true, 0.5f, 0.5f}, Mix{false, false, -1.0f, 1.0f}})
     {
         auto e = makeEngine();
         e->setPickupSwitchCD (m.cd);
@@ -160,8 +165,8 @@ TEST (ClaviEngineNotes, PickupSwitchesAndToneGains)
         bool brilliant, treble, medium, soft;
         float outputGain;
     };
-    for (const Tone t : { Tone { true, true, true, true, 1.0f }, Tone { false, true, true, true, 1.4f },
-                          Tone { true, false, false, true, 1.4f }, Tone { false, false, false, false, 1.4f } })
+    for (const Tone t : {Tone{true, true, true, true, 1.0f}, Tone{false, true, true, true, 1.4f},
+                         Tone{true, false, false, true, 1.4f}, Tone{false, false, false, false, 1.4f}})
     {
         auto e = makeEngine();
         e->setBrilliant (t.brilliant);
@@ -183,8 +188,8 @@ TEST (ClaviEngineNotes, PickupPositionsMoveOnlyTheLength)
         float x;
         int bridge, neck;
     };
-    for (const Case c : { Case { 0.0f, 13, 45 }, Case { 0.5f, 23, 65 }, Case { 1.0f, 32, 85 },
-                          Case { -3.0f, 13, 45 }, Case { NAN, 13, 45 } })
+    for (const Case c :
+         {Case{0.0f, 13, 45}, Case{0.5f, 23, 65}, Case{1.0f, 32, 85}, Case{-3.0f, 13, 45}, Case{NAN, 13, 45}})
     {
         auto e = makeEngine();
         const float* bridgeStorage = e->bridgePickup.buffer.data();
@@ -211,10 +216,10 @@ TEST (ClaviEngineNotes, HammerHardnessSetsCombLengthsWithoutAllocating)
     for (const auto& comb : e->strikeCombs)
         storage.push_back (comb.buffer.data());
 
-    for (float x : { 0.0f, 0.5f, 1.0f, 0.25f })
+    for (float x : {0.0f, 0.5f, 1.0f, 0.25f})
     {
         e->setHammerTipsHardness (x);
-        for (int i : { 0, 22, 23, 59 })
+        for (int i : {0, 22, 23, 59})
         {
             const float f = e->tuningData.target[i] + e->tuningData.adjust[i];
             const float share = i < 23 ? 0.2f * x + 0.1f : 0.2f * x + 0.13f;

@@ -15,7 +15,7 @@ TEST (ClaviEngine, ConstructionFiguresAtBothRates)
         int pickupCapacity, bridgeLength, neckLength;
         float followerDecay;
     };
-    const Case cases[] = { { 44100.0f, 88, 23, 65, 0.98961f }, { 48000.0f, 96, 25, 71, 0.99045f } };
+    const Case cases[] = {{44100.0f, 88, 23, 65, 0.98961f}, {48000.0f, 96, 25, 71, 0.99045f}};
     for (const auto& c : cases)
     {
         auto e = makeEngine (c.rate);
@@ -61,10 +61,11 @@ TEST (ClaviEngine, NoteFrequenciesAndStringTuning)
         int string;
         float frequency;
     };
-    for (const Case c : { Case { 0, 43.6535f + 5.3f }, Case { 59, 1318.5103f + 82.7f } })
+    for (const Case c : {Case{0, 43.6535f + 5.3f}, Case{59, 1318.5103f + 82.7f}})
     {
         const auto& s = e->strings[(std::size_t) c.string];
-        const float expected = 44100.0f / (e->tuningData.target[c.string] + e->tuningData.adjust[c.string]) - 1.0f;
+        const float expected =
+            44100.0f / (e->tuningData.target[c.string] + e->tuningData.adjust[c.string]) - 1.0f;
         EXPECT_EQ (s.nominalDelay, expected);
         EXPECT_NEAR (44100.0f / (s.nominalDelay + 1.0f), c.frequency, 0.001f);
         EXPECT_EQ (s.capacity, 16 * (int) expected);
@@ -151,7 +152,7 @@ TEST (ClaviEngine, ReleaseFollowerNeedsAtLeast662SamplesOnSilence)
 TEST (ClaviEngine, VeryShortLowNotesAreNotSilent)
 {
     for (int key = 41; key <= 46; ++key)
-        for (int velocity : { 127, 64, 1 })
+        for (int velocity : {127, 64, 1})
         {
             auto e = makeEngine();
             e->setWoodNoise (0.0f); // only the string
@@ -172,8 +173,7 @@ TEST (ClaviEngine, ReleaseGlideFloors)
         int key;
         float floor;
     };
-    for (const Case c : { Case { 41 + 51, -0.13f }, Case { 41 + 52, -0.03f }, Case { 41, -0.13f },
-                          Case { 100, -0.03f } })
+    for (const Case c : {Case{41 + 51, -0.13f}, Case{41 + 52, -0.03f}, Case{41, -0.13f}, Case{100, -0.03f}})
     {
         auto e = makeEngine();
         const int i = c.key - 41;
@@ -187,7 +187,8 @@ TEST (ClaviEngine, ReleaseGlideFloors)
             if (e->noteActive[29 + i])
             {
                 ASSERT_EQ (e->strings[(std::size_t) i].currentDelay,
-                           (1.0f - (e->glideOffset[i] + 0.0f + 0.0f)) * e->strings[(std::size_t) i].nominalDelay);
+                           (1.0f - (e->glideOffset[i] + 0.0f + 0.0f)) *
+                               e->strings[(std::size_t) i].nominalDelay);
             }
         }
         // It stops at the first step past the floor.

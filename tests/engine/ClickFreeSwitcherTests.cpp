@@ -20,7 +20,7 @@ struct Recorder : ClickFreeSwitcher::Target
     int sample = 0;
     void applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value) override
     {
-        applied.push_back ({ kind, value, sample });
+        applied.push_back ({kind, value, sample});
     }
 };
 
@@ -62,7 +62,7 @@ TEST (ClickFreeSwitcher, TimingAtBothRates)
         int hold;
         float step;
     };
-    for (const Case c : { Case { 44100.0f, 2205, 1.0f / 2205.0f }, Case { 48000.0f, 2400, 1.0f / 2400.0f } })
+    for (const Case c : {Case{44100.0f, 2205, 1.0f / 2205.0f}, Case{48000.0f, 2400, 1.0f / 2400.0f}})
     {
         Recorder recorder;
         ClickFreeSwitcher switcher (c.rate, &recorder);
@@ -73,7 +73,7 @@ TEST (ClickFreeSwitcher, TimingAtBothRates)
 
         // One post before sample 0: the fade starts 2204 samples after it, silence about
         // one hold later, the action on the next sample, full gain about one hold after.
-        const auto trace = run (switcher, recorder, 8 * c.hold, { { 0, 1.0f } });
+        const auto trace = run (switcher, recorder, 8 * c.hold, {{0, 1.0f}});
         EXPECT_EQ (trace.fadeStart, c.hold - 1) << c.rate;
         EXPECT_NEAR (trace.silent - trace.fadeStart, c.hold, 2);
         ASSERT_EQ (recorder.applied.size(), 1u);
@@ -90,7 +90,7 @@ TEST (ClickFreeSwitcher, PostsCloseTogetherRunTogetherAfterTheLast)
     Recorder recorder;
     ClickFreeSwitcher switcher (44100.0f, &recorder);
     const int thirtyMs = 1323;
-    const auto trace = run (switcher, recorder, 20000, { { 0, 1.0f }, { thirtyMs, 0.0f } });
+    const auto trace = run (switcher, recorder, 20000, {{0, 1.0f}, {thirtyMs, 0.0f}});
     EXPECT_EQ (trace.fadeStart, thirtyMs + 2204);
     ASSERT_EQ (recorder.applied.size(), 1u); // one slot per kind: the latest value wins
     EXPECT_EQ (recorder.applied[0].value, 0.0f);
@@ -132,7 +132,7 @@ TEST (ClickFreeSwitcher, PostDuringFadeOutJoinsAndTheCounterThenRunsOutWithoutAF
     for (int i = 0; i < 20000; ++i)
     {
         switcher.process();
-        if (! falling && switcher.gain < previous)
+        if (!falling && switcher.gain < previous)
             ++fades, falling = true;
         if (switcher.gain > previous)
             falling = false;
@@ -153,20 +153,21 @@ TEST (ClickFreeSwitcher, PostsFromOtherThreadsAllArrive)
     Recorder recorder;
     ClickFreeSwitcher switcher (44100.0f, &recorder);
     constexpr int postsPerThread = 2000;
-    std::atomic<int> finished { 0 };
+    std::atomic<int> finished{0};
     std::vector<std::thread> writers;
     for (int k = 0; k < ClickFreeSwitcher::numActionKinds; ++k)
-        writers.emplace_back ([&switcher, &finished, k]
-                              {
-                                  for (int i = 1; i <= postsPerThread; ++i)
-                                      switcher.post ((ClickFreeSwitcher::ActionKind) k, (float) i);
-                                  finished.fetch_add (1);
-                              });
+        writers.emplace_back (
+            [&switcher, &finished, k]
+            {
+                for (int i = 1; i <= postsPerThread; ++i)
+                    switcher.post ((ClickFreeSwitcher::ActionKind) k, (float) i);
+                finished.fetch_add (1);
+            });
     float last[ClickFreeSwitcher::numActionKinds] = {};
     int guard = 0;
-    while ((finished.load() < ClickFreeSwitcher::numActionKinds || switcher.hasPendingActions()
-            || switcher.state != 0)
-           && guard++ < 10000000)
+    while ((finished.load() < ClickFreeSwitcher::numActionKinds || switcher.hasPendingActions() ||
+            switcher.state != 0) &&
+           guard++ < 10000000)
     {
         switcher.process();
         for (const auto& a : recorder.applied)

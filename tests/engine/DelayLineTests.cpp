@@ -30,9 +30,9 @@ TEST (DelayLine, FrontReturnsTheValuePushedLengthMinusOneEarlier)
         std::vector<float> expected; // outputs for inputs 1, 2, 3, 4, 5 with c = 0.5
     };
     const Case cases[] = {
-        { 1, { 0.5f, 1.0f, 1.5f, 2.0f, 2.5f } }, // x - c*x
-        { 2, { 1.0f, 1.5f, 2.0f, 2.5f, 3.0f } }, // x - c*previous
-        { 3, { 1.0f, 2.0f, 2.5f, 3.0f, 3.5f } },
+        {1, {0.5f, 1.0f, 1.5f, 2.0f, 2.5f}}, // x - c*x
+        {2, {1.0f, 1.5f, 2.0f, 2.5f, 3.0f}}, // x - c*previous
+        {3, {1.0f, 2.0f, 2.5f, 3.0f, 3.5f}},
     };
     for (const auto& c : cases)
     {
@@ -95,7 +95,7 @@ TEST (RampEnvelope, StrikeRuleOvershootsThePeakThenFallsToIdle)
     e.attackStep = 0.4f;
     e.releaseStep = 0.5f;
     e.start();
-    const float attack[] = { 0.0f, 0.4f, 0.8f, 1.2f };
+    const float attack[] = {0.0f, 0.4f, 0.8f, 1.2f};
     for (float expected : attack)
         EXPECT_FLOAT_EQ (e.stepStrike(), expected);
     EXPECT_EQ (e.state, RampEnvelope::release);

@@ -33,13 +33,13 @@ struct Signal
 std::vector<Signal> testSignals (float rate)
 {
     std::vector<float> loud = noise (static_cast<int> (rate), 20.0f, 7u);
-    return { { "noise", noise (static_cast<int> (rate), 1.0f) },
-             { "sweep", sweep (static_cast<int> (rate), rate, 1.0f) },
-             { "loud noise", loud },
-             { "silence", std::vector<float> (4096, 0.0f) } };
+    return {{"noise", noise (static_cast<int> (rate), 1.0f)},
+            {"sweep", sweep (static_cast<int> (rate), rate, 1.0f)},
+            {"loud noise", loud},
+            {"silence", std::vector<float> (4096, 0.0f)}};
 }
 
-template <typename Process>
+template<typename Process>
 float checkedPeak (const std::vector<float>& input, Process&& process)
 {
     const auto out = run (input, process);
@@ -50,38 +50,41 @@ float checkedPeak (const std::vector<float>& input, Process&& process)
 
 TEST (EffectChain, EveryWahModeStaysFiniteAndBounded)
 {
-    for (float rate : { 44100.0f, 48000.0f })
+    for (float rate : {44100.0f, 48000.0f})
         for (const Signal& signal : testSignals (rate))
             for (int mode = 1; mode <= 4; ++mode)
-                for (float rateOrSensitivity : { 0.0f, 0.5f, 1.0f })
+                for (float rateOrSensitivity : {0.0f, 0.5f, 1.0f})
                 {
-                    SCOPED_TRACE (::testing::Message() << rate << " " << signal.name << " mode " << mode << " "
-                                                       << rateOrSensitivity);
+                    SCOPED_TRACE (::testing::Message() << rate << " " << signal.name << " mode " << mode
+                                                       << " " << rateOrSensitivity);
                     WahFilter wah (rate);
                     wah.setMode (mode);
                     wah.setRate (10.0f * rateOrSensitivity * rateOrSensitivity);
                     wah.setSensitivity (rateOrSensitivity);
                     wah.setPedal (rateOrSensitivity);
-                    EXPECT_LE (checkedPeak (signal.samples, [&] (float x) { return wah.process (2.0f * x); }), 1.0f);
+                    EXPECT_LE (checkedPeak (signal.samples, [&] (float x) { return wah.process (2.0f * x); }),
+                               1.0f);
                 }
 }
 
 TEST (EffectChain, EveryAmpTypeAndDriveStaysFiniteAndBounded)
 {
-    for (float rate : { 44100.0f, 48000.0f })
+    for (float rate : {44100.0f, 48000.0f})
         for (const Signal& signal : testSignals (rate))
             for (int type = 0; type < ampTypeCount; ++type)
-                for (float overdrive : { 0.0f, 0.01f, 0.5f, 1.0f })
+                for (float overdrive : {0.0f, 0.01f, 0.5f, 1.0f})
                 {
-                    SCOPED_TRACE (::testing::Message() << rate << " " << signal.name << " type " << type << " drive "
-                                                       << overdrive);
+                    SCOPED_TRACE (::testing::Message() << rate << " " << signal.name << " type " << type
+                                                       << " drive " << overdrive);
                     AmpSimulator amp (rate);
                     amp.setType (type);
                     amp.setDrive (overdrive);
-                    const float highest = checkedPeak (signal.samples, [&] (float x) {
-                        amp.processMono (x);
-                        return x;
-                    });
+                    const float highest = checkedPeak (signal.samples,
+                                                       [&] (float x)
+                                                       {
+                                                           amp.processMono (x);
+                                                           return x;
+                                                       });
                     // Clean, the amplifier is linear: bounded by its gain times the input.
                     EXPECT_LE (highest, 30.0f * std::max (1.0f, peak (signal.samples)));
                 }
@@ -89,9 +92,9 @@ TEST (EffectChain, EveryAmpTypeAndDriveStaysFiniteAndBounded)
 
 TEST (EffectChain, PhaserDelayAndReverbStayFiniteAndBoundedAtTheirExtremes)
 {
-    for (float rate : { 44100.0f, 48000.0f })
+    for (float rate : {44100.0f, 48000.0f})
         for (const Signal& signal : testSignals (rate))
-            for (float v : { 0.0f, 0.5f, 1.0f })
+            for (float v : {0.0f, 0.5f, 1.0f})
             {
                 SCOPED_TRACE (::testing::Message() << rate << " " << signal.name << " v " << v);
                 const float inputPeak = std::max (1.0f, peak (signal.samples));
@@ -99,7 +102,8 @@ TEST (EffectChain, PhaserDelayAndReverbStayFiniteAndBoundedAtTheirExtremes)
                 Phaser phaser (rate);
                 phaser.setRate (20.0f * v * v);
                 phaser.setDepth (0.3f * v + 0.5f);
-                EXPECT_LE (checkedPeak (signal.samples, [&] (float x) { return phaser.process (x); }), 10.0f * inputPeak);
+                EXPECT_LE (checkedPeak (signal.samples, [&] (float x) { return phaser.process (x); }),
+                           10.0f * inputPeak);
 
                 StereoDelay delay (rate);
                 delay.setLevel (v * v);
@@ -107,11 +111,13 @@ TEST (EffectChain, PhaserDelayAndReverbStayFiniteAndBoundedAtTheirExtremes)
                 delay.setFeedback (0.95f * v);
                 delay.setSpread (v);
                 float right = 0.0f;
-                EXPECT_LE (checkedPeak (signal.samples, [&] (float x) {
-                               float left = 0.0f;
-                               delay.process (x, left, right);
-                               return left;
-                           }),
+                EXPECT_LE (checkedPeak (signal.samples,
+                                        [&] (float x)
+                                        {
+                                            float left = 0.0f;
+                                            delay.process (x, left, right);
+                                            return left;
+                                        }),
                            21.0f * inputPeak);
                 EXPECT_TRUE (std::isfinite (right));
 
@@ -120,11 +126,13 @@ TEST (EffectChain, PhaserDelayAndReverbStayFiniteAndBoundedAtTheirExtremes)
                 reverb.setFeedback (0.85f * v);
                 reverb.setDamping (v);
                 reverb.setSize (v + 0.5f);
-                EXPECT_LE (checkedPeak (signal.samples, [&] (float x) {
-                               float left = x, r = x;
-                               reverb.process (left, r);
-                               return r;
-                           }),
+                EXPECT_LE (checkedPeak (signal.samples,
+                                        [&] (float x)
+                                        {
+                                            float left = x, r = x;
+                                            reverb.process (left, r);
+                                            return r;
+                                        }),
                            20.0f * inputPeak);
             }
 }
@@ -176,36 +184,38 @@ TEST (EffectChain, NothingAllocatesAfterConstruction)
 TEST (EffectChain, SettersFromAnotherThreadKeepTheOutputFinite)
 {
     Chain chain (44100.0f);
-    std::atomic<bool> done { false };
-    std::thread controls ([&] {
-        for (int i = 0; ! done.load(); ++i)
+    std::atomic<bool> done{false};
+    std::thread controls (
+        [&]
         {
-            const float v = static_cast<float> (i % 101) / 100.0f;
-            chain.wah.setMode (1 + i % 4);
-            chain.wah.setRate (10.0f * v * v);
-            chain.wah.setSensitivity (v);
-            chain.wah.setPedal (v);
-            chain.phaser.setRate (20.0f * v * v);
-            chain.phaser.setDepth (0.3f * v + 0.5f);
-            chain.amp.setDrive (v);
-            chain.amp.setType (i % 5);
-            chain.delay.setLevel (v * v);
-            chain.delay.setTime (v);
-            chain.delay.setFeedback (0.95f * v);
-            chain.delay.setSpread (1.0f - v);
-            chain.reverb.setWetLevel (v * v);
-            chain.reverb.setFeedback (0.85f * v);
-            chain.reverb.setDamping (v);
-            chain.reverb.setSize (v + 0.5f);
-            if (i % 17 == 0)
+            for (int i = 0; !done.load(); ++i)
             {
-                chain.wah.reset();
-                chain.amp.reset();
-                chain.delay.clear();
-                chain.reverb.clear();
+                const float v = static_cast<float> (i % 101) / 100.0f;
+                chain.wah.setMode (1 + i % 4);
+                chain.wah.setRate (10.0f * v * v);
+                chain.wah.setSensitivity (v);
+                chain.wah.setPedal (v);
+                chain.phaser.setRate (20.0f * v * v);
+                chain.phaser.setDepth (0.3f * v + 0.5f);
+                chain.amp.setDrive (v);
+                chain.amp.setType (i % 5);
+                chain.delay.setLevel (v * v);
+                chain.delay.setTime (v);
+                chain.delay.setFeedback (0.95f * v);
+                chain.delay.setSpread (1.0f - v);
+                chain.reverb.setWetLevel (v * v);
+                chain.reverb.setFeedback (0.85f * v);
+                chain.reverb.setDamping (v);
+                chain.reverb.setSize (v + 0.5f);
+                if (i % 17 == 0)
+                {
+                    chain.wah.reset();
+                    chain.amp.reset();
+                    chain.delay.clear();
+                    chain.reverb.clear();
+                }
             }
-        }
-    });
+        });
     bool finite = true;
     for (float x : noise (44100, 0.8f))
     {

@@ -39,7 +39,8 @@ inline std::vector<float> sine (int length, double hz, double sampleRate, float 
 {
     std::vector<float> out (static_cast<size_t> (length));
     for (size_t n = 0; n < out.size(); ++n)
-        out[n] = static_cast<float> (amplitude * std::sin (twoPi * hz * static_cast<double> (n) / sampleRate));
+        out[n] =
+            static_cast<float> (amplitude * std::sin (twoPi * hz * static_cast<double> (n) / sampleRate));
     return out;
 }
 
@@ -61,7 +62,8 @@ inline std::vector<float> sweep (int length, double sampleRate, float amplitude)
 
 // Amplitude of the component at hz in signal[begin, end), by correlation with a sine and
 // a cosine (exact for whole periods, close enough for long windows).
-inline double amplitudeAt (const std::vector<float>& signal, size_t begin, size_t end, double hz, double sampleRate)
+inline double amplitudeAt (const std::vector<float>& signal, size_t begin, size_t end, double hz,
+                           double sampleRate)
 {
     double re = 0.0, im = 0.0;
     for (size_t n = begin; n < end; ++n)
@@ -93,13 +95,13 @@ inline float peak (const std::vector<float>& signal)
 inline bool allFinite (const std::vector<float>& signal)
 {
     for (float x : signal)
-        if (! std::isfinite (x))
+        if (!std::isfinite (x))
             return false;
     return true;
 }
 
 // Runs process (float) -> float over a whole signal.
-template <typename Process>
+template<typename Process>
 std::vector<float> run (const std::vector<float>& input, Process&& process)
 {
     std::vector<float> out;

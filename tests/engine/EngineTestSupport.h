@@ -22,12 +22,13 @@ class TemporaryFolder
 public:
     TemporaryFolder()
     {
-        static std::atomic<int> counter { 0 };
+        static std::atomic<int> counter{0};
         const auto base = std::filesystem::temp_directory_path();
         std::random_device random;
         for (;;)
         {
-            path = base / ("velmora-engine-test-" + std::to_string (random()) + "-" + std::to_string (counter++));
+            path = base /
+                   ("velmora-engine-test-" + std::to_string (random()) + "-" + std::to_string (counter++));
             if (std::filesystem::create_directory (path))
                 break;
         }
@@ -89,7 +90,7 @@ inline std::unique_ptr<ClaviEngine> makeEngine (float sampleRate = 44100.0f, flo
     TemporaryFolder folder;
     auto engine = std::make_unique<ClaviEngine> (sampleRate, referencePitch,
                                                  writeCraftedCache (folder.path, sampleRate, referencePitch));
-    if (! engine->tuningLoadedFromFile)
+    if (!engine->tuningLoadedFromFile)
         throw std::runtime_error ("crafted tuning cache was not accepted");
     return engine;
 }

@@ -9,7 +9,7 @@ TEST (EnvelopeFollower, CoefficientsCoverNinetyNinePercentInTheGivenTime)
         float rate, attack, release;
     };
     // The wah's follower: 40 ms attack, 100 ms release.
-    for (const Case& c : { Case { 44100.0f, 0.99739f, 0.99896f }, Case { 48000.0f, 0.99760f, 0.99904f } })
+    for (const Case& c : {Case{44100.0f, 0.99739f, 0.99896f}, Case{48000.0f, 0.99760f, 0.99904f}})
     {
         EnvelopeFollower follower (c.rate, 40.0f, 100.0f, 0.0f);
         EXPECT_NEAR (follower.getAttackCoefficient(), c.attack, 1e-5f) << c.rate;

@@ -60,16 +60,16 @@ TEST (RenderScript, ReportsMalformedLinesWithTheirNumber)
         const char* error; // empty: valid
     };
     const Case cases[] = {
-        { "rate 48000\npitch 432\nat 5 noteon 60 100\n# comment\n\nat 3 noteoff 60 # trailing\n", "" },
-        { "at x noteon 60 100\n", "line 1: expected: at <sample index> <command> [arguments]" },
-        { "\nat 1.5 noteon 60 100\n", "line 2: expected: at <sample index> <command> [arguments]" },
-        { "rate -1\n", "line 1: rate needs one positive number" },
-        { "volume 3\n", "line 1: unknown line 'volume'" },
-        { "at 0 noteon 60\n", "line 1: noteon: expected: noteon <key> <velocity>" },
-        { "at 0 set damper loud\n", "line 1: set: expected a number for damper" },
-        { "at 0 set brilliant maybe\n", "line 1: set: expected on/off for brilliant" },
-        { "at 0 set volume 1\n", "line 1: set: unknown setting 'volume'" },
-        { "at 0 explode\n", "line 1: explode: unknown command" },
+        {"rate 48000\npitch 432\nat 5 noteon 60 100\n# comment\n\nat 3 noteoff 60 # trailing\n", ""},
+        {"at x noteon 60 100\n", "line 1: expected: at <sample index> <command> [arguments]"},
+        {"\nat 1.5 noteon 60 100\n", "line 2: expected: at <sample index> <command> [arguments]"},
+        {"rate -1\n", "line 1: rate needs one positive number"},
+        {"volume 3\n", "line 1: unknown line 'volume'"},
+        {"at 0 noteon 60\n", "line 1: noteon: expected: noteon <key> <velocity>"},
+        {"at 0 set damper loud\n", "line 1: set: expected a number for damper"},
+        {"at 0 set brilliant maybe\n", "line 1: set: expected on/off for brilliant"},
+        {"at 0 set volume 1\n", "line 1: set: unknown setting 'volume'"},
+        {"at 0 explode\n", "line 1: explode: unknown command"},
     };
     for (const auto& c : cases)
     {

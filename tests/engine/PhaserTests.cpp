@@ -49,7 +49,7 @@ TEST (Phaser, Construction)
     {
         float rate, inputCoefficient;
     };
-    for (const Case& c : { Case { 44100.0f, 0.071223f }, Case { 48000.0f, 0.065438f } })
+    for (const Case& c : {Case{44100.0f, 0.071223f}, Case{48000.0f, 0.065438f}})
     {
         Phaser phaser (c.rate);
         EXPECT_NEAR (phaser.getInputFilterCoefficient(), c.inputCoefficient, 1e-6f) << c.rate;
@@ -68,8 +68,8 @@ TEST (Phaser, SettingsAndTheirLimits)
         float hz, increment;
     };
     // The processor's range is 0..20 Hz; beyond a whole cycle per sample the phase would leave its range.
-    for (const Case& c : { Case { 0.0f, 0.0f }, Case { 20.0f, 20.0f * (1.0f / 44100.0f) }, Case { -3.0f, 0.0f },
-                           Case { 1.0e6f, 1.0f } })
+    for (const Case& c :
+         {Case{0.0f, 0.0f}, Case{20.0f, 20.0f * (1.0f / 44100.0f)}, Case{-3.0f, 0.0f}, Case{1.0e6f, 1.0f}})
     {
         phaser.setRate (c.hz);
         EXPECT_EQ (phaser.getIncrement(), c.increment) << c.hz;
@@ -79,8 +79,8 @@ TEST (Phaser, SettingsAndTheirLimits)
         float requested, depth;
     };
     // The processor's range is 0.5..0.8; a coefficient of 1 or more would make the sections unstable.
-    for (const DepthCase& c : { DepthCase { 0.5f, 0.5f }, DepthCase { 0.8f, 0.8f }, DepthCase { -1.0f, 0.0f },
-                                DepthCase { 1.5f, 0.99f } })
+    for (const DepthCase& c :
+         {DepthCase{0.5f, 0.5f}, DepthCase{0.8f, 0.8f}, DepthCase{-1.0f, 0.0f}, DepthCase{1.5f, 0.99f}})
     {
         phaser.setDepth (c.requested);
         EXPECT_EQ (phaser.getDepth(), c.depth) << c.requested;
@@ -148,7 +148,7 @@ TEST (Phaser, ResponseMatchesItsTransferFunctionAndTheNotchesSweepDown)
     const double inputCoefficient = Phaser (44100.0f).getInputFilterCoefficient();
     const float depth = 0.8f;
     std::vector<double> previousNotches;
-    for (float phase : { 0.1f, 0.25f, 0.4f }) // coefficient 0.16, 0.4, 0.64
+    for (float phase : {0.1f, 0.25f, 0.4f}) // coefficient 0.16, 0.4, 0.64
     {
         Phaser frozen (44100.0f);
         freezeSweep (frozen, 44100.0f, depth, phase);
@@ -160,14 +160,15 @@ TEST (Phaser, ResponseMatchesItsTransferFunctionAndTheNotchesSweepDown)
         for (double hz = 50.0; hz < 9000.0; hz += 25.0)
         {
             const double measured = measuredMagnitude (depth, phase, hz);
-            ASSERT_NEAR (measured, referenceMagnitude (a, inputCoefficient, hz, 44100.0), 1e-3) << a << " " << hz;
+            ASSERT_NEAR (measured, referenceMagnitude (a, inputCoefficient, hz, 44100.0), 1e-3)
+                << a << " " << hz;
             if (previous < before && previous < measured)
                 notches.push_back (hz - 25.0);
             before = previous;
             previous = measured;
         }
         ASSERT_GE (notches.size(), 2u) << a;
-        if (! previousNotches.empty())
+        if (!previousNotches.empty())
         {
             // A larger coefficient delays the low frequencies more, so every notch moves down.
             EXPECT_LT (notches[0], previousNotches[0]) << a;

@@ -24,13 +24,14 @@ float referenceRenderSample (ClaviEngine& e)
         e.pitchBendOffset = v > 0.0f ? 0.24f * v : (v < 0.0f ? 0.05f * v : 0.0f);
         for (int i = 0; i < 60; ++i)
             e.strings[(std::size_t) i].currentDelay =
-                (1.0f - (e.glideOffset[i] + e.pitchBendOffset + e.aftertouchOffset)) * e.strings[(std::size_t) i].nominalDelay;
+                (1.0f - (e.glideOffset[i] + e.pitchBendOffset + e.aftertouchOffset)) *
+                e.strings[(std::size_t) i].nominalDelay;
     }
 
     float s1 = 0.0f, s2 = 0.0f;
     for (int i = 59; i >= 0; --i)
     {
-        if (! e.noteActive[29 + i])
+        if (!e.noteActive[29 + i])
             continue;
         auto& string = e.strings[(std::size_t) i];
         const float env = e.strikeEnvelopes[(std::size_t) i].stepStrike();
@@ -48,12 +49,13 @@ float referenceRenderSample (ClaviEngine& e)
             if (e.glideOffset[i] > floor)
             {
                 e.glideOffset[i] -= e.glideRate;
-                string.currentDelay = (1.0f - (e.glideOffset[i] + e.pitchBendOffset + e.aftertouchOffset)) * string.nominalDelay;
+                string.currentDelay = (1.0f - (e.glideOffset[i] + e.pitchBendOffset + e.aftertouchOffset)) *
+                                      string.nominalDelay;
             }
             const float f = (e.releaseFollower[i] - std::abs (y)) * e.followerDecay + std::abs (y);
             e.releaseFollower[i] = f;
-            if (f < 0.001f && e.strikeEnvelopes[(std::size_t) i].state == RampEnvelope::idle
-                && (float) e.samplesSinceStrike[i] > 2.0f * string.nominalDelay)
+            if (f < 0.001f && e.strikeEnvelopes[(std::size_t) i].state == RampEnvelope::idle &&
+                (float) e.samplesSinceStrike[i] > 2.0f * string.nominalDelay)
             {
                 string.clear();
                 e.noteActive[29 + i] = false;
@@ -78,8 +80,8 @@ float referenceRenderSample (ClaviEngine& e)
     e.brilliantFilter.process (p);
     e.mediumFilter.process (p);
     e.softFilter.process (p);
-    float o = e.trebleGain * e.trebleFilter.high + e.brilliantGain * e.brilliantFilter.high
-              + e.mediumGain * e.mediumFilter.low + e.softGain * e.softFilter.low;
+    float o = e.trebleGain * e.trebleFilter.high + e.brilliantGain * e.brilliantFilter.high +
+              e.mediumGain * e.mediumFilter.low + e.softGain * e.softFilter.low;
     o += e.sampler.renderVoice (1);
     return o * e.outputGain;
 }
@@ -96,15 +98,52 @@ TEST (ClaviEngine, RendersBitForBitLikeTheOneStringAtATimeReference)
         void (*apply) (ClaviEngine&);
     };
     const Event events[] = {
-        { 0, [] (ClaviEngine& e) { for (int k = 41; k <= 100; k += 3) e.noteOn (k, 30 + k); } },
-        { 3000, [] (ClaviEngine& e) { e.noteOn (2, 100); } },
-        { 9000, [] (ClaviEngine& e) { e.noteOff (2); e.setAftertouch (0.7f); } },
-        { 12000, [] (ClaviEngine& e) { e.allNotesOff(); e.setPitchBend (-0.3f); } },
-        { 15000, [] (ClaviEngine& e) { e.noteOn (41, 127); e.noteOn (100, 5); e.noteOn (70, 90); } },
-        { 15100, [] (ClaviEngine& e) { e.noteOff (41); e.noteOff (100); e.setHammerTipsHardness (0.9f); } },
-        { 20000, [] (ClaviEngine& e) { e.noteOff (70); e.setPickupSwitchCD (false); } },
-        { 26000, [] (ClaviEngine& e) { for (int k = 41; k <= 100; ++k) e.noteOn (k, 127); } },
-        { 30000, [] (ClaviEngine& e) { e.allNotesOff(); } },
+        {0,
+         [] (ClaviEngine& e)
+         {
+             for (int k = 41; k <= 100; k += 3)
+                 e.noteOn (k, 30 + k);
+         }},
+        {3000, [] (ClaviEngine& e) { e.noteOn (2, 100); }},
+        {9000,
+         [] (ClaviEngine& e)
+         {
+             e.noteOff (2);
+             e.setAftertouch (0.7f);
+         }},
+        {12000,
+         [] (ClaviEngine& e)
+         {
+             e.allNotesOff();
+             e.setPitchBend (-0.3f);
+         }},
+        {15000,
+         [] (ClaviEngine& e)
+         {
+             e.noteOn (41, 127);
+             e.noteOn (100, 5);
+             e.noteOn (70, 90);
+         }},
+        {15100,
+         [] (ClaviEngine& e)
+         {
+             e.noteOff (41);
+             e.noteOff (100);
+             e.setHammerTipsHardness (0.9f);
+         }},
+        {20000,
+         [] (ClaviEngine& e)
+         {
+             e.noteOff (70);
+             e.setPickupSwitchCD (false);
+         }},
+        {26000,
+         [] (ClaviEngine& e)
+         {
+             for (int k = 41; k <= 100; ++k)
+                 e.noteOn (k, 127);
+         }},
+        {30000, [] (ClaviEngine& e) { e.allNotesOff(); }},
     };
 
     int next = 0;

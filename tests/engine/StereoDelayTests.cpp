@@ -55,7 +55,7 @@ TEST (StereoDelay, Construction)
         float rate;
         int length;
     };
-    for (const Case& c : { Case { 44100.0f, 22050 }, Case { 48000.0f, 24000 } })
+    for (const Case& c : {Case{44100.0f, 22050}, Case{48000.0f, 24000}})
     {
         StereoDelay delay (c.rate);
         EXPECT_EQ (delay.getLineLength(), c.length);
@@ -75,11 +75,9 @@ TEST (StereoDelay, EchoesLandAtTheSetTimesOnAlternatingSides)
         float rate, time, spread;
     };
     const Case cases[] = {
-        { 44100.0f, 0.5f, 0.4f },
-        { 44100.0f, 0.2f, 1.0f },
-        { 48000.0f, 0.25f, 0.5f },
-        { 48000.0f, 0.125f, 0.0f }, // spread 0: the right echo follows the left one after one sample
-        { 44100.0f, 0.0f, 0.0f },   // time 0: the left delay is one sample
+        {44100.0f, 0.5f, 0.4f},   {44100.0f, 0.2f, 1.0f}, {48000.0f, 0.25f, 0.5f},
+        {48000.0f, 0.125f, 0.0f}, // spread 0: the right echo follows the left one after one sample
+        {44100.0f, 0.0f, 0.0f},   // time 0: the left delay is one sample
     };
     const float level = 0.8f, feedback = 0.6f;
 
@@ -106,8 +104,10 @@ TEST (StereoDelay, EchoesLandAtTheSetTimesOnAlternatingSides)
         expectedRight[static_cast<size_t> (2 * leftDelay + 2 * rightDelay + 1)] += wet * feedback;
         for (size_t i = 0; i < out.left.size(); ++i)
         {
-            ASSERT_NEAR (out.left[i], expectedLeft[i], 2e-4f) << c.rate << " " << c.time << " " << c.spread << " at " << i;
-            ASSERT_NEAR (out.right[i], expectedRight[i], 2e-4f) << c.rate << " " << c.time << " " << c.spread << " at " << i;
+            ASSERT_NEAR (out.left[i], expectedLeft[i], 2e-4f)
+                << c.rate << " " << c.time << " " << c.spread << " at " << i;
+            ASSERT_NEAR (out.right[i], expectedRight[i], 2e-4f)
+                << c.rate << " " << c.time << " " << c.spread << " at " << i;
         }
     }
 }
@@ -116,7 +116,7 @@ TEST (StereoDelay, LongestSettingsStayInsideTheLine)
 {
     // At time 1 and spread 1 the plain formula would read one sample before the oldest;
     // the read is limited to the oldest value instead: a delay of exactly the line length.
-    for (float rate : { 44100.0f, 48000.0f })
+    for (float rate : {44100.0f, 48000.0f})
     {
         StereoDelay delay (rate);
         prepare (delay, 1.0f, 1.0f, 0.5f, 1.0f);
@@ -130,7 +130,7 @@ TEST (StereoDelay, LongestSettingsStayInsideTheLine)
 
     // Settings beyond the range are limited to it and never leave the line either.
     StereoDelay delay (44100.0f);
-    for (float time : { 7.0f, -3.0f, 1.0e30f })
+    for (float time : {7.0f, -3.0f, 1.0e30f})
     {
         delay.setTime (time);
         delay.setSpread (time);
@@ -190,24 +190,24 @@ TEST (StereoDelay, SettingsAreLimitedToTheirRangesAndNonFiniteOnesIgnored)
         float requested, stored;
     };
     const Case cases[] = {
-        { &StereoDelay::setLevel, &StereoDelay::getLevel, 0.25f, 0.25f },
-        { &StereoDelay::setLevel, &StereoDelay::getLevel, 3.0f, 1.0f },
-        { &StereoDelay::setLevel, &StereoDelay::getLevel, -1.0f, 0.0f },
-        { &StereoDelay::setTime, &StereoDelay::getTime, 0.3f, 0.3f },
-        { &StereoDelay::setTime, &StereoDelay::getTime, 7.0f, 1.0f },
-        { &StereoDelay::setFeedback, &StereoDelay::getFeedback, 0.95f, 0.95f },
-        { &StereoDelay::setFeedback, &StereoDelay::getFeedback, 2.0f, 0.95f }, // echoes always decay
-        { &StereoDelay::setFeedback, &StereoDelay::getFeedback, -0.5f, 0.0f },
-        { &StereoDelay::setSpread, &StereoDelay::getSpread, 0.6f, 0.6f },
-        { &StereoDelay::setSpread, &StereoDelay::getSpread, -1.0f, 0.0f },
+        {&StereoDelay::setLevel, &StereoDelay::getLevel, 0.25f, 0.25f},
+        {&StereoDelay::setLevel, &StereoDelay::getLevel, 3.0f, 1.0f},
+        {&StereoDelay::setLevel, &StereoDelay::getLevel, -1.0f, 0.0f},
+        {&StereoDelay::setTime, &StereoDelay::getTime, 0.3f, 0.3f},
+        {&StereoDelay::setTime, &StereoDelay::getTime, 7.0f, 1.0f},
+        {&StereoDelay::setFeedback, &StereoDelay::getFeedback, 0.95f, 0.95f},
+        {&StereoDelay::setFeedback, &StereoDelay::getFeedback, 2.0f, 0.95f}, // echoes always decay
+        {&StereoDelay::setFeedback, &StereoDelay::getFeedback, -0.5f, 0.0f},
+        {&StereoDelay::setSpread, &StereoDelay::getSpread, 0.6f, 0.6f},
+        {&StereoDelay::setSpread, &StereoDelay::getSpread, -1.0f, 0.0f},
     };
     for (const Case& c : cases)
     {
         StereoDelay delay (44100.0f);
         (delay.*c.set) (c.requested);
         EXPECT_EQ ((delay.*c.get)(), c.stored) << c.requested;
-        for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                           -std::numeric_limits<float>::infinity() })
+        for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity()})
         {
             (delay.*c.set) (bad);
             EXPECT_EQ ((delay.*c.get)(), c.stored) << c.requested;

@@ -12,13 +12,13 @@ using namespace effect_test;
 namespace
 {
 using Line = StereoReverb::Line;
-constexpr Line allLines[] = { StereoReverb::ap1,  StereoReverb::ap2,  StereoReverb::ap3,    StereoReverb::ap4,
-                              StereoReverb::apA1, StereoReverb::apA2, StereoReverb::delayA, StereoReverb::apB1,
-                              StereoReverb::apB2, StereoReverb::delayB };
+constexpr Line allLines[] = {
+    StereoReverb::ap1,  StereoReverb::ap2,    StereoReverb::ap3,  StereoReverb::ap4,  StereoReverb::apA1,
+    StereoReverb::apA2, StereoReverb::delayA, StereoReverb::apB1, StereoReverb::apB2, StereoReverb::delayB};
 
 std::array<int, 10> lengths (const StereoReverb& reverb)
 {
-    std::array<int, 10> result {};
+    std::array<int, 10> result{};
     for (size_t i = 0; i < 10; ++i)
         result[i] = reverb.getLine (allLines[i]).length;
     return result;
@@ -46,7 +46,7 @@ void step (StereoReverb& reverb)
 
 TEST (StereoReverb, Construction)
 {
-    for (float rate : { 44100.0f, 48000.0f })
+    for (float rate : {44100.0f, 48000.0f})
     {
         StereoReverb reverb (rate);
         EXPECT_EQ (reverb.getScale(), rate / 32768.0f);
@@ -69,12 +69,12 @@ TEST (StereoReverb, LineLengthsFollowRateAndSize)
         std::array<int, 10> lengths; // ap1 ap2 ap3 ap4 apA1 apA2 delayA apB1 apB2 delayB
     };
     const Case cases[] = {
-        { 44100.0f, 0.5f, { 82, 164, 487, 777, 1329, 1530, 2101, 1450, 1248, 1981 } },
-        { 44100.0f, 1.0f, { 165, 329, 975, 1555, 2658, 3060, 4203, 2901, 2497, 3963 } },
-        { 44100.0f, 1.5f, { 248, 494, 1463, 2333, 3987, 4590, 6304, 4352, 3746, 5945 } },
-        { 48000.0f, 0.5f, { 90, 179, 531, 846, 1446, 1665, 2287, 1579, 1359, 2156 } },
-        { 48000.0f, 1.0f, { 180, 358, 1062, 1693, 2893, 3331, 4574, 3158, 2718, 4313 } },
-        { 48000.0f, 1.5f, { 270, 538, 1593, 2540, 4339, 4996, 6862, 4737, 4078, 6470 } },
+        {44100.0f, 0.5f, {82, 164, 487, 777, 1329, 1530, 2101, 1450, 1248, 1981}},
+        {44100.0f, 1.0f, {165, 329, 975, 1555, 2658, 3060, 4203, 2901, 2497, 3963}},
+        {44100.0f, 1.5f, {248, 494, 1463, 2333, 3987, 4590, 6304, 4352, 3746, 5945}},
+        {48000.0f, 0.5f, {90, 179, 531, 846, 1446, 1665, 2287, 1579, 1359, 2156}},
+        {48000.0f, 1.0f, {180, 358, 1062, 1693, 2893, 3331, 4574, 3158, 2718, 4313}},
+        {48000.0f, 1.5f, {270, 538, 1593, 2540, 4339, 4996, 6862, 4737, 4078, 6470}},
     };
     for (const Case& c : cases)
     {
@@ -86,7 +86,7 @@ TEST (StereoReverb, LineLengthsFollowRateAndSize)
 
         // Every line is allocated once, for the largest size; a size change only moves the
         // wrap point, so the memory never changes hands.
-        std::array<const float*, 10> memory {};
+        std::array<const float*, 10> memory{};
         for (size_t i = 0; i < 10; ++i)
             memory[i] = reverb.getLine (allLines[i]).buffer.data();
 
@@ -110,14 +110,14 @@ TEST (StereoReverb, SettingsAreLimitedToTheirRangesAndNonFiniteOnesIgnored)
         float requested, stored;
     };
     const Case cases[] = {
-        { &StereoReverb::setWetLevel, &StereoReverb::getWetLevel, 0.5f, 0.5f },
-        { &StereoReverb::setWetLevel, &StereoReverb::getWetLevel, 2.0f, 1.0f },
-        { &StereoReverb::setWetLevel, &StereoReverb::getWetLevel, -1.0f, 0.0f },
-        { &StereoReverb::setFeedback, &StereoReverb::getFeedback, 0.85f, 0.85f },
-        { &StereoReverb::setFeedback, &StereoReverb::getFeedback, 1.0f, 0.85f }, // the tank stays stable
-        { &StereoReverb::setDamping, &StereoReverb::getDamping, 0.3f, 0.3f },
-        { &StereoReverb::setDamping, &StereoReverb::getDamping, 1.5f, 1.0f },
-        { &StereoReverb::setDamping, &StereoReverb::getDamping, -0.5f, 0.0f },
+        {&StereoReverb::setWetLevel, &StereoReverb::getWetLevel, 0.5f, 0.5f},
+        {&StereoReverb::setWetLevel, &StereoReverb::getWetLevel, 2.0f, 1.0f},
+        {&StereoReverb::setWetLevel, &StereoReverb::getWetLevel, -1.0f, 0.0f},
+        {&StereoReverb::setFeedback, &StereoReverb::getFeedback, 0.85f, 0.85f},
+        {&StereoReverb::setFeedback, &StereoReverb::getFeedback, 1.0f, 0.85f}, // the tank stays stable
+        {&StereoReverb::setDamping, &StereoReverb::getDamping, 0.3f, 0.3f},
+        {&StereoReverb::setDamping, &StereoReverb::getDamping, 1.5f, 1.0f},
+        {&StereoReverb::setDamping, &StereoReverb::getDamping, -0.5f, 0.0f},
     };
     for (const Case& c : cases)
     {
@@ -144,8 +144,8 @@ TEST (StereoReverb, SizeChangesWaitForTheAudioThreadAndStayInsideTheLines)
         int ap1, delayB;
     };
     // Sizes the processor never sends: limited to the allocation, and at least one sample.
-    for (const Case& c : { Case { 5.0f, 248, 5945 }, Case { 1.0e30f, 248, 5945 }, Case { 0.0f, 1, 1 },
-                           Case { -2.0f, 1, 1 } })
+    for (const Case& c :
+         {Case{5.0f, 248, 5945}, Case{1.0e30f, 248, 5945}, Case{0.0f, 1, 1}, Case{-2.0f, 1, 1}})
     {
         reverb.setSize (c.size);
         step (reverb);
@@ -195,7 +195,8 @@ TEST (StereoReverb, ClearLeavesOnlyTheDampingStates)
     for (size_t n = 1; n < 20; ++n)
         EXPECT_EQ (tail[n], 0.5f * tail[n - 1]) << n;
     for (Line line : allLines)
-        EXPECT_EQ (reverb.getLine (line).length, lengths (StereoReverb (48000.0f))[static_cast<size_t> (line)]);
+        EXPECT_EQ (reverb.getLine (line).length,
+                   lengths (StereoReverb (48000.0f))[static_cast<size_t> (line)]);
 }
 
 TEST (StereoReverb, OppositeChannelsCancelAndMonoInputReverberates)
@@ -232,7 +233,7 @@ TEST (StereoReverb, WetPartIsProportionalToTheWetLevel)
 
 TEST (StereoReverb, TailDecaysEvenAtFullDecayWithoutDamping)
 {
-    for (float damping : { 0.0f, 0.5f, 0.95f })
+    for (float damping : {0.0f, 0.5f, 0.95f})
     {
         StereoReverb reverb (44100.0f);
         reverb.setWetLevel (1.0f);
@@ -262,17 +263,19 @@ TEST (StereoReverb, SettingsFromAnotherThreadNeverDisturbTheDrySignal)
 {
     StereoReverb reverb (48000.0f);
     reverb.setWetLevel (0.0f);
-    std::atomic<bool> done { false };
-    std::thread knob ([&] {
-        for (int i = 0; ! done.load(); ++i)
+    std::atomic<bool> done{false};
+    std::thread knob (
+        [&]
         {
-            reverb.setSize (0.5f + static_cast<float> (i % 11) * 0.1f);
-            reverb.setFeedback (0.85f * static_cast<float> (i % 7) / 6.0f);
-            reverb.setDamping (static_cast<float> (i % 5) / 4.0f);
-            if (i % 13 == 0)
-                reverb.clear();
-        }
-    });
+            for (int i = 0; !done.load(); ++i)
+            {
+                reverb.setSize (0.5f + static_cast<float> (i % 11) * 0.1f);
+                reverb.setFeedback (0.85f * static_cast<float> (i % 7) / 6.0f);
+                reverb.setDamping (static_cast<float> (i % 5) / 4.0f);
+                if (i % 13 == 0)
+                    reverb.clear();
+            }
+        });
     const auto input = noise (48000, 0.5f);
     bool dryIntact = true;
     for (float x : input)

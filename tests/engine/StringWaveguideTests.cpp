@@ -111,7 +111,7 @@ TEST (StringWaveguide, ProcessFollowsTheStatedArithmetic)
     float r = 40.0f - 30.37f;
     int k = (int) r;
     float y = (s.buffer[(size_t) k] - 0.125f) * (r - (float) k) + s.buffer[(size_t) k - 1];
-    float states[3] = { 0.1f, -0.2f, 0.3f };
+    float states[3] = {0.1f, -0.2f, 0.3f};
     for (float& st : states)
     {
         float m = st - 0.7f * y;
@@ -144,7 +144,7 @@ TEST (StringWaveguide, WriteWrapsAtCapacity)
 
 TEST (StringWaveguide, NonsenseFrequencyStillGivesAUsableString)
 {
-    for (float frequency : { 0.0f, -5.0f, 30000.0f, NAN, INFINITY })
+    for (float frequency : {0.0f, -5.0f, 30000.0f, NAN, INFINITY})
     {
         StringWaveguide s;
         s.tune (44100.0f, frequency, 1, 0.5f);
@@ -162,10 +162,9 @@ TEST (StringDispersionTable, RowsMatchTheVoicing)
         int first, last, stages;
         float coefficient;
     };
-    const Row rows[] = { { 0, 4, 18, 0.72f },  { 5, 7, 16, 0.72f },  { 8, 9, 14, 0.72f },
-                         { 10, 10, 14, 0.70f }, { 11, 11, 12, 0.70f }, { 12, 16, 10, 0.70f },
-                         { 17, 22, 8, 0.70f },  { 23, 30, 4, 0.70f },  { 31, 35, 4, 0.60f },
-                         { 36, 47, 2, 0.50f },  { 48, 54, 1, 0.50f },  { 55, 59, 1, 0.40f } };
+    const Row rows[] = {{0, 4, 18, 0.72f},   {5, 7, 16, 0.72f},   {8, 9, 14, 0.72f},  {10, 10, 14, 0.70f},
+                        {11, 11, 12, 0.70f}, {12, 16, 10, 0.70f}, {17, 22, 8, 0.70f}, {23, 30, 4, 0.70f},
+                        {31, 35, 4, 0.60f},  {36, 47, 2, 0.50f},  {48, 54, 1, 0.50f}, {55, 59, 1, 0.40f}};
     int covered = 0;
     for (const auto& row : rows)
         for (int i = row.first; i <= row.last; ++i, ++covered)

@@ -14,13 +14,13 @@ TEST (TuningAbort, RaisedFlagAbandonsTheSearchAndWritesNoCache)
     std::filesystem::create_directories (folder);
     const auto cache = folder / "ClaviTuning.bin";
 
-    const std::atomic<bool> abort { true };
+    const std::atomic<bool> abort{true};
     const ClaviEngine abandoned (44100.0f, 430.0f, cache, &abort);
     EXPECT_TRUE (abandoned.tuningAborted);
     EXPECT_FALSE (abandoned.tuningLoadedFromFile);
     EXPECT_FALSE (std::filesystem::exists (cache));
 
-    const std::atomic<bool> carryOn { false };
+    const std::atomic<bool> carryOn{false};
     const ClaviEngine finished (44100.0f, 430.0f, cache, &carryOn);
     EXPECT_FALSE (finished.tuningAborted);
     EXPECT_TRUE (std::filesystem::exists (cache));

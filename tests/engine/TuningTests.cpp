@@ -17,7 +17,8 @@ namespace
 std::vector<unsigned char> readBytes (const std::filesystem::path& file)
 {
     std::ifstream in (file, std::ios::binary);
-    return std::vector<unsigned char> ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    return std::vector<unsigned char> ((std::istreambuf_iterator<char> (in)),
+                                       std::istreambuf_iterator<char>());
 }
 } // namespace
 
@@ -25,16 +26,16 @@ TEST (TuningData, FileLayoutIs181LittleEndianFloats)
 {
     TuningData data;
     data.referencePitch = 440.0f;
-    data.target[0] = 1.0f;      // 3F800000
-    data.reached[59] = -2.0f;   // C0000000
-    data.adjust[1] = 0.1f;      // 3DCCCCCD
+    data.target[0] = 1.0f;    // 3F800000
+    data.reached[59] = -2.0f; // C0000000
+    data.adjust[1] = 0.1f;    // 3DCCCCCD
     unsigned char bytes[TuningData::fileSize];
     data.toBytes (bytes);
     EXPECT_EQ (TuningData::fileSize, 724);
-    const unsigned char pitch[] = { 0x00, 0x00, 0xDC, 0x43 };
-    const unsigned char one[] = { 0x00, 0x00, 0x80, 0x3F };
-    const unsigned char minusTwo[] = { 0x00, 0x00, 0x00, 0xC0 };
-    const unsigned char tenth[] = { 0xCD, 0xCC, 0xCC, 0x3D };
+    const unsigned char pitch[] = {0x00, 0x00, 0xDC, 0x43};
+    const unsigned char one[] = {0x00, 0x00, 0x80, 0x3F};
+    const unsigned char minusTwo[] = {0x00, 0x00, 0x00, 0xC0};
+    const unsigned char tenth[] = {0xCD, 0xCC, 0xCC, 0x3D};
     EXPECT_EQ (0, std::memcmp (bytes + 0, pitch, 4));
     EXPECT_EQ (0, std::memcmp (bytes + 4, one, 4));
     EXPECT_EQ (0, std::memcmp (bytes + 244 + 59 * 4, minusTwo, 4));
@@ -52,7 +53,8 @@ TEST (TuningData, OneFilePerRate)
 {
     const std::filesystem::path base = std::filesystem::path ("folder") / "ClaviTuning.bin";
     EXPECT_EQ (TuningData::fileForRate (base, 44100.0f), base);
-    EXPECT_EQ (TuningData::fileForRate (base, 48000.0f), std::filesystem::path ("folder") / "ClaviTuning48000.bin");
+    EXPECT_EQ (TuningData::fileForRate (base, 48000.0f),
+               std::filesystem::path ("folder") / "ClaviTuning48000.bin");
     EXPECT_TRUE (TuningData::fileForRate ({}, 48000.0f).empty());
 }
 
@@ -74,10 +76,11 @@ TEST (TuningData, WritesWholeFilesAndReadsOnlyTheExactSize)
     EXPECT_EQ (back.adjust[59], data.adjust[59]);
 
     auto bytes = readBytes (file);
-    for (std::size_t size : { (std::size_t) 723, (std::size_t) 725, (std::size_t) 0 })
+    for (std::size_t size : {(std::size_t) 723, (std::size_t) 725, (std::size_t) 0})
     {
         bytes.resize (size, 0);
-        std::ofstream (file, std::ios::binary | std::ios::trunc).write ((const char*) bytes.data(), (std::streamsize) size);
+        std::ofstream (file, std::ios::binary | std::ios::trunc)
+            .write ((const char*) bytes.data(), (std::streamsize) size);
         EXPECT_FALSE (back.readFrom (file)) << size;
     }
     EXPECT_FALSE (back.readFrom (folder.path / "missing.bin"));
@@ -96,20 +99,20 @@ TEST (ClaviEngineTuning, RejectsCacheValuesThatDoNotFitThisEngine)
         void (*corrupt) (TuningData&);
     };
     const Case cases[] = {
-        { "other pitch", [] (TuningData& d) { d.referencePitch = 441.0f; } },
-        { "pitch one step off", [] (TuningData& d) { d.referencePitch = std::nextafter (440.0f, 441.0f); } },
-        { "NaN pitch", [] (TuningData& d) { d.referencePitch = NAN; } },
-        { "NaN target", [] (TuningData& d) { d.target[5] = NAN; } },
-        { "zero target", [] (TuningData& d) { d.target[0] = 0.0f; } },
-        { "negative target", [] (TuningData& d) { d.target[30] = -100.0f; } },
-        { "target of another note", [] (TuningData& d) { d.target[10] = d.target[11]; } },
-        { "infinite adjust", [] (TuningData& d) { d.adjust[59] = INFINITY; } },
-        { "NaN adjust", [] (TuningData& d) { d.adjust[2] = NAN; } },
-        { "negative adjust", [] (TuningData& d) { d.adjust[3] = -1.0f; } },
-        { "above half the rate", [] (TuningData& d) { d.adjust[59] = 22050.0f - d.target[59]; } },
-        { "huge adjust", [] (TuningData& d) { d.adjust[0] = 1.0e30f; } },
-        { "NaN reached", [] (TuningData& d) { d.reached[7] = NAN; } },
-        { "negative reached", [] (TuningData& d) { d.reached[7] = -1.0f; } },
+        {"other pitch", [] (TuningData& d) { d.referencePitch = 441.0f; }},
+        {"pitch one step off", [] (TuningData& d) { d.referencePitch = std::nextafter (440.0f, 441.0f); }},
+        {"NaN pitch", [] (TuningData& d) { d.referencePitch = NAN; }},
+        {"NaN target", [] (TuningData& d) { d.target[5] = NAN; }},
+        {"zero target", [] (TuningData& d) { d.target[0] = 0.0f; }},
+        {"negative target", [] (TuningData& d) { d.target[30] = -100.0f; }},
+        {"target of another note", [] (TuningData& d) { d.target[10] = d.target[11]; }},
+        {"infinite adjust", [] (TuningData& d) { d.adjust[59] = INFINITY; }},
+        {"NaN adjust", [] (TuningData& d) { d.adjust[2] = NAN; }},
+        {"negative adjust", [] (TuningData& d) { d.adjust[3] = -1.0f; }},
+        {"above half the rate", [] (TuningData& d) { d.adjust[59] = 22050.0f - d.target[59]; }},
+        {"huge adjust", [] (TuningData& d) { d.adjust[0] = 1.0e30f; }},
+        {"NaN reached", [] (TuningData& d) { d.reached[7] = NAN; }},
+        {"negative reached", [] (TuningData& d) { d.reached[7] = -1.0f; }},
     };
     for (const auto& c : cases)
     {
@@ -131,7 +134,8 @@ TEST (ClaviEngineTuning, EachRateReadsItsOwnFile)
     ClaviEngine e48 (48000.0f, 440.0f, base);
     EXPECT_TRUE (e48.tuningLoadedFromFile);
     EXPECT_EQ (e48.tuningFilePath, (folder.path / "ClaviTuning48000.bin").string());
-    EXPECT_EQ (e48.strings[0].nominalDelay, 48000.0f / (e48.tuningData.target[0] + e48.tuningData.adjust[0]) - 1.0f);
+    EXPECT_EQ (e48.strings[0].nominalDelay,
+               48000.0f / (e48.tuningData.target[0] + e48.tuningData.adjust[0]) - 1.0f);
 
     // A folder is accepted in place of the file path.
     ClaviEngine fromFolder (48000.0f, 440.0f, folder.path);
@@ -168,13 +172,14 @@ TEST (ClaviEngineTuning, RebuildReplacesABadCacheAndTheNextEngineLoadsIt)
     ClaviEngine second (44100.0f, 440.0f, file);
     EXPECT_TRUE (second.tuningLoadedFromFile);
     for (int i = 0; i < 60; ++i)
-        EXPECT_EQ (second.strings[(std::size_t) i].nominalDelay, first.strings[(std::size_t) i].nominalDelay) << i;
+        EXPECT_EQ (second.strings[(std::size_t) i].nominalDelay, first.strings[(std::size_t) i].nominalDelay)
+            << i;
 }
 
 TEST (ClaviEngineTuning, EstimatePeriodOfPureTonesAndItsGuards)
 {
     std::vector<double> x (400);
-    for (double period : { 25.0, 31.7, 48.25 })
+    for (double period : {25.0, 31.7, 48.25})
     {
         for (std::size_t n = 0; n < x.size(); ++n)
             x[n] = std::sin (2.0 * M_PI * (double) n / period);
@@ -195,9 +200,9 @@ TEST (ClaviEngineTuning, EstimatePeriodOfPureTonesAndItsGuards)
         const double* data;
         int count, minLag, maxLag;
     };
-    const Case guards[] = { { zeros.data(), 100, 10, 40 }, { x.data(), 100, 0, 40 },  { x.data(), 100, -5, 20 },
-                            { x.data(), 100, 30, 500 },    { x.data(), 3, 1, 2 },     { x.data(), 100, 60, 40 },
-                            { nullptr, 100, 10, 40 },      { x.data(), 0, 10, 40 } };
+    const Case guards[] = {{zeros.data(), 100, 10, 40}, {x.data(), 100, 0, 40}, {x.data(), 100, -5, 20},
+                           {x.data(), 100, 30, 500},    {x.data(), 3, 1, 2},    {x.data(), 100, 60, 40},
+                           {nullptr, 100, 10, 40},      {x.data(), 0, 10, 40}};
     for (const auto& g : guards)
     {
         EXPECT_TRUE (std::isfinite (ClaviEngine::estimatePeriod (g.data, g.count, g.minLag, g.maxLag)));

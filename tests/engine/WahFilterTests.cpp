@@ -41,7 +41,7 @@ double peakOf (const std::vector<double>& magnitudes, double firstHz, double ste
 
 TEST (WahFilter, Construction)
 {
-    for (float rate : { 44100.0f, 48000.0f })
+    for (float rate : {44100.0f, 48000.0f})
     {
         WahFilterHandle handle (rate);
         const WahFilter& wah = handle.getWah();
@@ -72,8 +72,8 @@ TEST (WahFilter, SettersAndTheirLimits)
     {
         int requested, mode;
     };
-    for (const ModeCase& c : { ModeCase { 1, 1 }, ModeCase { 2, 2 }, ModeCase { 3, 3 }, ModeCase { 4, 3 },
-                               ModeCase { 99, 3 }, ModeCase { 0, 1 }, ModeCase { -7, 1 } })
+    for (const ModeCase& c : {ModeCase{1, 1}, ModeCase{2, 2}, ModeCase{3, 3}, ModeCase{4, 3}, ModeCase{99, 3},
+                              ModeCase{0, 1}, ModeCase{-7, 1}})
     {
         handle.setMode (c.requested);
         EXPECT_EQ (wah.getMode(), c.mode) << c.requested;
@@ -94,14 +94,14 @@ TEST (WahFilter, SettersAndTheirLimits)
     {
         float requested, pedal;
     };
-    for (const PedalCase& c : { PedalCase { 0.25f, 0.25f }, PedalCase { 1.0f, 1.0f }, PedalCase { 7.0f, 1.0f },
-                                PedalCase { -0.5f, 0.0f } })
+    for (const PedalCase& c :
+         {PedalCase{0.25f, 0.25f}, PedalCase{1.0f, 1.0f}, PedalCase{7.0f, 1.0f}, PedalCase{-0.5f, 0.0f}})
     {
         handle.setPedal (c.requested);
         EXPECT_EQ (wah.getPedal(), c.pedal) << c.requested;
     }
 
-    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
     {
         handle.setRate (bad);
         handle.setSensitivity (bad);
@@ -125,7 +125,8 @@ TEST (WahFilter, SilenceInSilenceOutAndLoudInputSaturates)
 
         WahFilter loud (44100.0f);
         loud.setMode (mode);
-        const auto out = run (sine (20000, 700.0, 44100.0, 50.0f), [&] (float x) { return loud.process (x); });
+        const auto out =
+            run (sine (20000, 700.0, 44100.0, 50.0f), [&] (float x) { return loud.process (x); });
         float highest = -2.0f, lowest = 2.0f;
         for (float y : out)
         {
@@ -145,7 +146,7 @@ TEST (WahFilter, LfoSweepsAtItsRateAndHoldsAtRateZero)
         float hz;
         int cycles; // between the first and the fourth second
     };
-    for (const Case& c : { Case { 1.0f, 3 }, Case { 2.2f, 7 }, Case { 5.0f, 15 } })
+    for (const Case& c : {Case{1.0f, 3}, Case{2.2f, 7}, Case{5.0f, 15}})
     {
         WahFilter wah (44100.0f);
         wah.setRate (c.hz);
@@ -167,7 +168,7 @@ TEST (WahFilter, LfoSweepsAtItsRateAndHoldsAtRateZero)
     {
         float phase, modulation;
     };
-    for (const HoldCase& c : { HoldCase { 0.0f, 1.0f }, HoldCase { 0.5f, 0.0f } })
+    for (const HoldCase& c : {HoldCase{0.0f, 1.0f}, HoldCase{0.5f, 0.0f}})
     {
         WahFilter wah (44100.0f);
         wah.setRate (c.phase * 44100.0f);
@@ -211,7 +212,7 @@ TEST (WahFilter, PedalMovesTheBandPassPeak)
 {
     const double rate = 44100.0, firstHz = 200.0, stepHz = 10.0;
     double previousPeak = 0.0;
-    for (float pedal : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f })
+    for (float pedal : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
     {
         WahFilter wah (44100.0f);
         wah.setMode (3);
@@ -231,7 +232,8 @@ TEST (WahFilter, PedalMovesTheBandPassPeak)
         for (double hz = firstHz; hz <= 3000.0; hz += stepHz)
         {
             measured.push_back (amplitudeAt (response, 0, response.size(), hz, rate));
-            reference.push_back (referenceBandMagnitude (wah.getFilter().f, wah.getFilter().d, wah.getFilter().g, hz, rate));
+            reference.push_back (
+                referenceBandMagnitude (wah.getFilter().f, wah.getFilter().d, wah.getFilter().g, hz, rate));
         }
         const double measuredPeak = peakOf (measured, firstHz, stepHz);
         EXPECT_NEAR (measuredPeak, peakOf (reference, firstHz, stepHz), stepHz) << pedal;

@@ -17,7 +17,7 @@ struct PlainParameters final : ProgramBank::ParameterTarget
     juce::String getParameterName (int index) const override { return parameterTable[index].name; }
     void setParameterValueNotifyingHost (int index, float value) override
     {
-        if (! (value >= 0.0f && value <= 1.0f)) // a listener must never see anything else
+        if (!(value >= 0.0f && value <= 1.0f)) // a listener must never see anything else
             std::abort();
         values[index] = value;
     }
@@ -53,7 +53,7 @@ std::string bytesOf (const juce::File& file)
 
 void require (bool condition)
 {
-    if (! condition)
+    if (!condition)
         std::abort();
 }
 } // namespace
@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto bankFile = folder.getChildFile ("Velmora.programs");
     const auto keptCopy = folder.getChildFile ("Velmora.programs.unreadable");
-    const std::string original = size == 0 ? std::string() : std::string (reinterpret_cast<const char*> (data), size);
+    const std::string original =
+        size == 0 ? std::string() : std::string (reinterpret_cast<const char*> (data), size);
     require (size == 0 ? bankFile.create().wasOk() : bankFile.replaceWithData (data, size));
 
     PlainParameters parameters;
@@ -96,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     require (bank.getNumPrograms() > 0);
 
     // The rewritten file must still read as a bank.
-    require (! keptCopy.exists());
+    require (!keptCopy.exists());
     require (bank.loadBank());
     return 0;
 }

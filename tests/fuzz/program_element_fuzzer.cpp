@@ -15,7 +15,7 @@ namespace
 {
 void require (bool condition)
 {
-    if (! condition)
+    if (!condition)
         std::abort();
 }
 
@@ -57,17 +57,17 @@ struct Fixture
 int elementDepth (const juce::XmlElement& root)
 {
     int deepest = 0;
-    std::vector<std::pair<const juce::XmlElement*, int>> pending{ { &root, 1 } };
+    std::vector<std::pair<const juce::XmlElement*, int>> pending{{&root, 1}};
 
-    while (! pending.empty())
+    while (!pending.empty())
     {
         const auto [element, depth] = pending.back();
         pending.pop_back();
         deepest = std::max (deepest, depth);
 
         for (auto* child : element->getChildIterator())
-            if (! child->isTextElement())
-                pending.push_back ({ child, depth + 1 });
+            if (!child->isTextElement())
+                pending.push_back ({child, depth + 1});
     }
 
     return deepest;
@@ -89,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             BankFile::readProgram (*child);
 
             for (const auto& change : BankFile::readParameterChanges (*child))
-                require (change.parameterIndex >= 0 && change.parameterIndex < numParameters
-                         && change.normalisedValue >= 0.0f && change.normalisedValue <= 1.0f);
+                require (change.parameterIndex >= 0 && change.parameterIndex < numParameters &&
+                         change.normalisedValue >= 0.0f && change.normalisedValue <= 1.0f);
         }
     }
 

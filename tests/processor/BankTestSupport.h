@@ -72,8 +72,14 @@ public:
 private:
     struct Recorder final : juce::AudioProcessorParameter::Listener
     {
-        Recorder (TestParameters& ownerToTell, int parameterIndex) : owner (ownerToTell), index (parameterIndex) {}
-        void parameterValueChanged (int, float newValue) override { owner.changes.push_back ({ index, newValue }); }
+        Recorder (TestParameters& ownerToTell, int parameterIndex)
+            : owner (ownerToTell), index (parameterIndex)
+        {
+        }
+        void parameterValueChanged (int, float newValue) override
+        {
+            owner.changes.push_back ({index, newValue});
+        }
         void parameterGestureChanged (int, bool) override {}
         TestParameters& owner;
         int index;
@@ -135,9 +141,9 @@ inline juce::File writeBankFile (const juce::File& folder, const juce::String& t
 }
 
 /** A one-program bank whose program holds the given Parameter elements (raw XML). */
-inline juce::String bankWithProgram (const juce::String& parameterElements, const juce::String& programAttributes =
-                                                                              "ID=\"0\" Name=\"P\"")
+inline juce::String bankWithProgram (const juce::String& parameterElements,
+                                     const juce::String& programAttributes = "ID=\"0\" Name=\"P\"")
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Velmora>\n<Program " + programAttributes + ">\n"
-           + parameterElements + "\n</Program>\n</Velmora>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Velmora>\n<Program " + programAttributes + ">\n" +
+           parameterElements + "\n</Program>\n</Velmora>\n";
 }

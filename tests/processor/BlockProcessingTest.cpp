@@ -14,7 +14,7 @@ const ClaviEngine& engineOf (const Instrument& instrument)
 // The engine keeps key k's flags at k - 12: key 41 (the lowest string) at 29.
 bool isSounding (const Instrument& instrument, int key)
 {
-    return engineOf (instrument).noteActive[key - 12] && ! engineOf (instrument).noteReleased[key - 12];
+    return engineOf (instrument).noteActive[key - 12] && !engineOf (instrument).noteReleased[key - 12];
 }
 
 bool specialSamplePlays (const Instrument& instrument)
@@ -24,7 +24,7 @@ bool specialSamplePlays (const Instrument& instrument)
 
 MidiEvent raw (std::initializer_list<juce::uint8> bytes)
 {
-    return { 0, bytes };
+    return {0, bytes};
 }
 } // namespace
 
@@ -36,14 +36,14 @@ TEST (BlockProcessing, ChannelFilter)
         int eventChannel;
         bool plays;
     } cases[] = {
-        { "17", 1, true }, { "17", 16, true }, { "5", 5, true }, { "5", 1, false }, { "0", 1, false }, { "40", 9, true },
+        {"17", 1, true}, {"17", 16, true}, {"5", 5, true}, {"5", 1, false}, {"0", 1, false}, {"40", 9, true},
     };
 
     for (const auto& c : cases)
     {
         Instrument instrument;
         instrument.processor->setGlobalSetting ("MidiChannel", c.channelSetting);
-        (void) instrument.play ({ noteOn (60, 100, c.eventChannel) }, 16);
+        (void) instrument.play ({noteOn (60, 100, c.eventChannel)}, 16);
         EXPECT_EQ (isSounding (instrument, 60), c.plays) << c.channelSetting << " " << c.eventChannel;
     }
 }
@@ -54,18 +54,18 @@ TEST (BlockProcessing, SystemMessagesAreDroppedWhenAChannelIsSelected)
     // channel selected a system message does not even reach the controller routing.
     Instrument instrument;
     instrument.processor->setGlobalSetting ("MidiChannel", "5");
-    (void) instrument.play ({ raw ({ 0xF8 }), noteOn (60, 100, 5) }, 16);
+    (void) instrument.play ({raw ({0xF8}), noteOn (60, 100, 5)}, 16);
     EXPECT_TRUE (isSounding (instrument, 60));
 }
 
 TEST (BlockProcessing, NoteOffsAndVelocityZero)
 {
     Instrument instrument;
-    (void) instrument.play ({ noteOn (60, 100), noteOn (62, 100) }, 16);
+    (void) instrument.play ({noteOn (60, 100), noteOn (62, 100)}, 16);
     ASSERT_TRUE (isSounding (instrument, 60));
     ASSERT_TRUE (isSounding (instrument, 62));
 
-    (void) instrument.play ({ noteOn (60, 0), raw ({ 0x80, 62, 99 }) }, 16);
+    (void) instrument.play ({noteOn (60, 0), raw ({0x80, 62, 99})}, 16);
     EXPECT_TRUE (engineOf (instrument).noteReleased[60 - 12]);
     EXPECT_TRUE (engineOf (instrument).noteReleased[62 - 12]);
 }
@@ -74,25 +74,25 @@ TEST (BlockProcessing, OctaveShiftMovesEveryKey)
 {
     Instrument instrument;
     instrument.processor->setGlobalSetting ("OctaveShift", "1"); // -12
-    (void) instrument.play ({ noteOn (53, 100) }, 16);
+    (void) instrument.play ({noteOn (53, 100)}, 16);
     EXPECT_TRUE (isSounding (instrument, 41)); // the lowest string
     EXPECT_FALSE (isSounding (instrument, 53));
 
     EXPECT_FALSE (specialSamplePlays (instrument));
-    (void) instrument.play ({ noteOn (12, 100) }, 16); // reaches the engine as key 0
+    (void) instrument.play ({noteOn (12, 100)}, 16); // reaches the engine as key 0
     EXPECT_TRUE (specialSamplePlays (instrument));
 
     instrument.processor->setGlobalSetting ("OctaveShift", "2"); // +12
-    (void) instrument.play ({ noteOn (60, 100) }, 16);
+    (void) instrument.play ({noteOn (60, 100)}, 16);
     EXPECT_TRUE (isSounding (instrument, 72));
 }
 
 TEST (BlockProcessing, ChangingTheOctaveShiftReleasesHeldKeys)
 {
     Instrument instrument;
-    (void) instrument.play ({ noteOn (60, 100), noteOn (64, 100) }, 16);
+    (void) instrument.play ({noteOn (60, 100), noteOn (64, 100)}, 16);
     instrument.processor->setGlobalSetting ("OctaveShift", "2");
-    (void) instrument.play ({ noteOn (50, 100) }, 16);
+    (void) instrument.play ({noteOn (50, 100)}, 16);
 
     EXPECT_TRUE (engineOf (instrument).noteReleased[60 - 12]);
     EXPECT_TRUE (engineOf (instrument).noteReleased[64 - 12]);
@@ -108,17 +108,17 @@ TEST (BlockProcessing, PitchBendAndPressure)
         float bendOffset;
         float pressureOffset;
     } cases[] = {
-        { "bend down", raw ({ 0xE0, 0, 0 }), 0.05f * -0.5f, 0.0f },
-        { "bend up", raw ({ 0xE0, 0x7F, 0x7F }), 0.24f * 0.5f, 0.0f },
-        { "bend centre", raw ({ 0xE0, 0, 0x40 }), 0.24f * (8192.0f / 16383.0f - 0.5f), 0.0f },
-        { "full pressure", raw ({ 0xD0, 127 }), 0.0f, 0.01f },
-        { "half pressure", raw ({ 0xD0, 64 }), 0.0f, 64.0f / 127.0f * 0.01f },
+        {"bend down", raw ({0xE0, 0, 0}), 0.05f * -0.5f, 0.0f},
+        {"bend up", raw ({0xE0, 0x7F, 0x7F}), 0.24f * 0.5f, 0.0f},
+        {"bend centre", raw ({0xE0, 0, 0x40}), 0.24f * (8192.0f / 16383.0f - 0.5f), 0.0f},
+        {"full pressure", raw ({0xD0, 127}), 0.0f, 0.01f},
+        {"half pressure", raw ({0xD0, 64}), 0.0f, 64.0f / 127.0f * 0.01f},
     };
 
     for (const auto& c : cases)
     {
         Instrument instrument;
-        (void) instrument.play ({ c.event }, 1);
+        (void) instrument.play ({c.event}, 1);
         EXPECT_FLOAT_EQ (engineOf (instrument).pitchBendOffset, c.bendOffset) << c.what;
         EXPECT_FLOAT_EQ (engineOf (instrument).aftertouchOffset, c.pressureOffset) << c.what;
     }
@@ -126,7 +126,7 @@ TEST (BlockProcessing, PitchBendAndPressure)
     Instrument switchedOff;
     switchedOff.processor->setGlobalSetting ("UsePitchBend", "0");
     switchedOff.processor->setGlobalSetting ("UseAftertouch", "0");
-    (void) switchedOff.play ({ raw ({ 0xE0, 0x7F, 0x7F }), raw ({ 0xD0, 127 }) }, 1);
+    (void) switchedOff.play ({raw ({0xE0, 0x7F, 0x7F}), raw ({0xD0, 127})}, 1);
     EXPECT_EQ (engineOf (switchedOff).pitchBendOffset, 0.0f);
     EXPECT_EQ (engineOf (switchedOff).aftertouchOffset, 0.0f);
 }
@@ -138,34 +138,34 @@ TEST (BlockProcessing, WahControllerAgainstParameterControllers)
     const auto pedal = [&] { return instrument.dsp().wah->getWah().getPedal(); };
 
     // Controller 11 is the wah pedal by default, and drives no parameter.
-    (void) instrument.play ({ controller (11, 127) }, 1);
+    (void) instrument.play ({controller (11, 127)}, 1);
     EXPECT_FLOAT_EQ (pedal(), 1.0f);
 
     processor.setGlobalSetting ("WahControl", "0"); // controller 1
-    (void) instrument.play ({ controller (11, 0) }, 1);
+    (void) instrument.play ({controller (11, 0)}, 1);
     EXPECT_FLOAT_EQ (pedal(), 1.0f);
-    (void) instrument.play ({ controller (1, 0) }, 1);
+    (void) instrument.play ({controller (1, 0)}, 1);
     EXPECT_FLOAT_EQ (pedal(), 0.0f);
 
     // Controller 7 drives "sld_Volume"; 82 hands the listener the unsnapped value of
     // "cmb_WahType" while the parameter stores the nearest whole type.
-    (void) instrument.play ({ controller (7, 127), controller (82, 64) }, 1);
+    (void) instrument.play ({controller (7, 127), controller (82, 64)}, 1);
     EXPECT_EQ (processor.getParameters()[0]->getValue(), 1.0f);
     EXPECT_FLOAT_EQ (instrument.dsp().outputLevel->getTargetVolume(), 1.0f);
     EXPECT_EQ (instrument.dsp().wah->getWah().getMode(), 2);
     EXPECT_FLOAT_EQ (processor.getParameters()[16]->getValue(), 2.0f / 3.0f);
 
     // A switch is on for any value above 0.
-    (void) instrument.play ({ controller (12, 0) }, 1);
+    (void) instrument.play ({controller (12, 0)}, 1);
     EXPECT_EQ (engineOf (instrument).brilliantGain, 0.0f);
-    (void) instrument.play ({ controller (12, 1) }, 1);
+    (void) instrument.play ({controller (12, 1)}, 1);
     EXPECT_EQ (engineOf (instrument).brilliantGain, 1.1f);
 }
 
 TEST (BlockProcessing, PickupFeedbackStaysSilentUntilTurnedUp)
 {
     Instrument instrument;
-    (void) instrument.play ({ noteOn (60, 127) }, 512);
+    (void) instrument.play ({noteOn (60, 127)}, 512);
 
     for (int block = 0; block < 4; ++block)
     {
@@ -203,7 +203,7 @@ TEST (BlockProcessing, MidiBufferIsEmptiedAndOutputIsStereo)
 TEST (BlockProcessing, EditorRequestsApplyAtTheNextBlock)
 {
     Instrument instrument;
-    (void) instrument.play ({ raw ({ 0xE0, 0x7F, 0x7F }), raw ({ 0xD0, 127 }) }, 1);
+    (void) instrument.play ({raw ({0xE0, 0x7F, 0x7F}), raw ({0xD0, 127})}, 1);
     instrument.processor->resetPitchBend();
     instrument.processor->resetAftertouch();
     instrument.processor->triggerSpecialSample();

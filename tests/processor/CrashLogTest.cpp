@@ -59,15 +59,17 @@ juce::String readLog()
 
 TEST (CrashLog, LivesInTheInstrumentsSettingsFolder)
 {
-    EXPECT_EQ (CrashLog::getFile(), VelmoraAudioProcessor::getDefaultSettingsFolder().getChildFile ("CrashLog.txt"));
+    EXPECT_EQ (CrashLog::getFile(),
+               VelmoraAudioProcessor::getDefaultSettingsFolder().getChildFile ("CrashLog.txt"));
     EXPECT_EQ (CrashLog::getFile().getParentDirectory().getFileName(), "Velmora");
     EXPECT_EQ (CrashLog::getFile().getParentDirectory().getParentDirectory().getFileName(), "Orvane");
 }
 
 TEST (CrashLog, TextHasTheFixedLayout)
 {
-    EXPECT_EQ (CrashLog::buildText ("12 Dec 2026 10:11:12", "Linux", "frame 0\nframe 1"),
-               "Stack trace recorded on 12 Dec 2026 10:11:12\nOperating system: Linux\n\nframe 0\nframe 1\n\n");
+    EXPECT_EQ (
+        CrashLog::buildText ("12 Dec 2026 10:11:12", "Linux", "frame 0\nframe 1"),
+        "Stack trace recorded on 12 Dec 2026 10:11:12\nOperating system: Linux\n\nframe 0\nframe 1\n\n");
 }
 
 TEST (CrashLog, ACrashingProcessLeavesALogWithCrLfLineEnds)
@@ -125,7 +127,8 @@ TEST (CrashLog, ThePlugInInstallsNoHandler)
     (void) log.deleteFile();
 
     // Whatever ends the child (the signal itself or a sanitizer's report), it is not ours.
-    EXPECT_EXIT (crashAsThePlugInWould(), [] (int) { return true; }, "");
+    EXPECT_EXIT (
+        crashAsThePlugInWould(), [] (int) { return true; }, "");
 
     EXPECT_FALSE (log.existsAsFile());
 }

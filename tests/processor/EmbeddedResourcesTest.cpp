@@ -28,11 +28,12 @@ TEST (EmbeddedResources, EveryFileOfTheFolderIsFoundUnderItsNameWithItsBytes)
 {
     int filesSeen = 0;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (resourceFolder(), false, "*", juce::File::findFiles))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (resourceFolder(), false, "*", juce::File::findFiles))
     {
         const auto file = entry.getFile();
-        if (file.getFileName() == "CMakeLists.txt" || file.getFileName() == "README.md"
-            || file.getFileName().startsWithChar ('.'))
+        if (file.getFileName() == "CMakeLists.txt" || file.getFileName() == "README.md" ||
+            file.getFileName().startsWithChar ('.'))
             continue;
 
         ++filesSeen;
@@ -106,11 +107,11 @@ TEST (EmbeddedResources, ANameSharingAResourcesHashIsNotThatResource)
 TEST (EmbeddedResources, FileNamesBecomeResourceNames)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "a01_brilliant.png", "a01_brilliant_png" },
-        { "Velmora_FactoryBank.xml", "Velmora_FactoryBank_xml" },
-        { "help-eula.htm", "helpeula_htm" },
-        { "arrow-left.w128.png", "arrowleft_w128_png" },
-        { "", "" },
+        {"a01_brilliant.png", "a01_brilliant_png"},
+        {"Velmora_FactoryBank.xml", "Velmora_FactoryBank_xml"},
+        {"help-eula.htm", "helpeula_htm"},
+        {"arrow-left.w128.png", "arrowleft_w128_png"},
+        {"", ""},
     };
 
     for (const auto& [file, name] : cases)
@@ -121,8 +122,8 @@ TEST (EmbeddedResources, FileNamesBecomeResourceNames)
 // the folder, asking for them yields no data rather than something else.
 TEST (EmbeddedResources, ResourcesNotYetInTheFolderYieldNoData)
 {
-    const char* const laterFiles[] = { "background.png", "Velmora.xml", "help.htm", "help_eula.htm",
-                                       "Velmora_Splash.png", "clavi_pickups.jpg", "menu.png" };
+    const char* const laterFiles[] = {"background.png",     "Velmora.xml",       "help.htm", "help_eula.htm",
+                                      "Velmora_Splash.png", "clavi_pickups.jpg", "menu.png"};
 
     for (const auto* fileName : laterFiles)
     {

@@ -13,8 +13,17 @@ TEST (GlobalSettingsRules, LeadingIntegerOfAText)
         const char* text;
         int expected;
     } cases[] = {
-        { "17", 17 }, { "  5", 5 }, { "+3", 3 }, { "-5", -5 }, { "12abc", 12 }, { "abc", 0 }, { "", 0 },
-        { " -", 0 }, { "3.9", 3 }, { "99999999999999999999", 2147483647 }, { "-99999999999999999999", -2147483647 - 1 },
+        {"17", 17},
+        {"  5", 5},
+        {"+3", 3},
+        {"-5", -5},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {" -", 0},
+        {"3.9", 3},
+        {"99999999999999999999", 2147483647},
+        {"-99999999999999999999", -2147483647 - 1},
     };
 
     for (const auto& c : cases)
@@ -30,17 +39,17 @@ TEST (GlobalSettingsRules, ValuesAreLimitedToTheirTables)
         int wahController;
         int octaveShift;
     } cases[] = {
-        { "1", 430.0f, 4, -12 },
-        { "21", 450.0f, 11, 12 },
-        { "0", 430.0f, 1, 0 },
-        { "-5", 430.0f, 1, 0 },
-        { "30", 450.0f, 11, 12 },
-        { "11", 440.0f, 11, 12 },
-        { "2", 431.0f, 11, 12 },
-        { "7", 436.0f, 11, 12 },
-        { "-1", 430.0f, 1, 0 },
-        { "junk", 430.0f, 1, 0 },
-        { "99999999999999999999", 450.0f, 11, 12 },
+        {"1", 430.0f, 4, -12},
+        {"21", 450.0f, 11, 12},
+        {"0", 430.0f, 1, 0},
+        {"-5", 430.0f, 1, 0},
+        {"30", 450.0f, 11, 12},
+        {"11", 440.0f, 11, 12},
+        {"2", 431.0f, 11, 12},
+        {"7", 436.0f, 11, 12},
+        {"-1", 430.0f, 1, 0},
+        {"junk", 430.0f, 1, 0},
+        {"99999999999999999999", 450.0f, 11, 12},
     };
 
     for (const auto& c : cases)
@@ -55,7 +64,7 @@ TEST (GlobalSettingsRules, OnlyTheTextOneSwitchesOnAndTheChannelIsUnlimited)
 {
     EXPECT_TRUE (Rules::isSwitchOn ("1"));
 
-    for (auto* text : { "true", "0", "", " 1", "1 ", "yes", "01" })
+    for (auto* text : {"true", "0", "", " 1", "1 ", "yes", "01"})
         EXPECT_FALSE (Rules::isSwitchOn (text)) << text;
 
     EXPECT_EQ (Rules::midiChannelFor ("5"), 5);
@@ -72,9 +81,9 @@ TEST (InternalRate, FamiliesAndHoldFactors)
         float internalRate;
         int holdFactor;
     } cases[] = {
-        { 44100.0, 44100.0f, 0 }, { 48000.0, 48000.0f, 0 }, { 88200.0, 44100.0f, 1 }, { 96000.0, 48000.0f, 1 },
-        { 176400.0, 44100.0f, 3 }, { 192000.0, 48000.0f, 3 }, { 384000.0, 48000.0f, 7 }, { 22050.0, 44100.0f, -1 },
-        { 50000.0, 44100.0f, 0 }, { 48000.5, 44100.0f, 0 }, { 0.0, 44100.0f, -1 },
+        {44100.0, 44100.0f, 0},  {48000.0, 48000.0f, 0},  {88200.0, 44100.0f, 1},  {96000.0, 48000.0f, 1},
+        {176400.0, 44100.0f, 3}, {192000.0, 48000.0f, 3}, {384000.0, 48000.0f, 7}, {22050.0, 44100.0f, -1},
+        {50000.0, 44100.0f, 0},  {48000.5, 44100.0f, 0},  {0.0, 44100.0f, -1},
     };
 
     for (const auto& c : cases)
@@ -92,7 +101,7 @@ TEST (InternalRate, FamiliesAndHoldFactors)
 
 TEST (SoftClip, CurvesMatchTheirFormulas)
 {
-    const float inputs[] = { 0.0f, 0.3f, -0.7f, 1.0f, 2.0f, -2.0f, 5.0f, -100.0f };
+    const float inputs[] = {0.0f, 0.3f, -0.7f, 1.0f, 2.0f, -2.0f, 5.0f, -100.0f};
 
     for (auto x : inputs)
     {

@@ -82,8 +82,8 @@ TEST (GlobalSettings, ChangesApplyAtOnceAndReachTheFile)
             const char* key;
             const char* value;
         } changes[] = {
-            { "MidiChannel", "0" }, { "ReceiveMidiPC", "1" }, { "UseAftertouch", "true" },
-            { "UsePitchBend", "0" }, { "WahControl", "-1" }, { "OctaveShift", "1" },
+            {"MidiChannel", "0"},  {"ReceiveMidiPC", "1"}, {"UseAftertouch", "true"},
+            {"UsePitchBend", "0"}, {"WahControl", "-1"},   {"OctaveShift", "1"},
         };
 
         for (const auto& change : changes)
@@ -127,12 +127,12 @@ TEST (GlobalSettings, ChannelFilterFollowsTheSetting)
         return peak;
     };
 
-    EXPECT_LT (peakAfter ({ noteOn (60, 127, 1) }), 1.0e-4f);
-    EXPECT_GT (peakAfter ({ noteOn (60, 127, 5) }), 1.0e-3f);
+    EXPECT_LT (peakAfter ({noteOn (60, 127, 1)}), 1.0e-4f);
+    EXPECT_GT (peakAfter ({noteOn (60, 127, 5)}), 1.0e-3f);
 
     instrument.processor->setGlobalSetting ("MidiChannel", "17");
-    EXPECT_GT (peakAfter ({ noteOn (60, 127, 1) }), 1.0e-3f);
+    EXPECT_GT (peakAfter ({noteOn (60, 127, 1)}), 1.0e-3f);
 
     instrument.processor->setGlobalSetting ("MidiChannel", "0");
-    EXPECT_LT (peakAfter ({ noteOn (60, 127, 1) }), 1.0e-4f);
+    EXPECT_LT (peakAfter ({noteOn (60, 127, 1)}), 1.0e-4f);
 }

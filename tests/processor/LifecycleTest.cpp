@@ -27,8 +27,9 @@ TEST (Lifecycle, IdentityAndCapabilities)
 TEST (Lifecycle, DefaultSettingsFolderIsPerUser)
 {
     const auto folder = VelmoraAudioProcessor::getDefaultSettingsFolder();
-    EXPECT_EQ (folder,
-               juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Orvane").getChildFile ("Velmora"));
+    EXPECT_EQ (folder, juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                           .getChildFile ("Orvane")
+                           .getChildFile ("Velmora"));
     EXPECT_TRUE (folder.isAChildOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)));
 }
 
@@ -43,14 +44,10 @@ TEST (Lifecycle, RateFamiliesDecideRebuildsAndHoldFactor)
         int holdFactor;
         bool rebuiltByLast;
     } cases[] = {
-        { { 44100.0 }, 44100.0f, 0, false },
-        { { 48000.0 }, 48000.0f, 0, true },
-        { { 48000.0, 96000.0 }, 48000.0f, 1, false },
-        { { 22050.0 }, 44100.0f, -1, false },
-        { { 50000.0 }, 44100.0f, 0, false },
-        { { 48000.5 }, 44100.0f, 0, false },
-        { { 48000.0, 88200.0 }, 44100.0f, 1, true },
-        { { 96000.0, 384000.0 }, 48000.0f, 7, false },
+        {{44100.0}, 44100.0f, 0, false},          {{48000.0}, 48000.0f, 0, true},
+        {{48000.0, 96000.0}, 48000.0f, 1, false}, {{22050.0}, 44100.0f, -1, false},
+        {{50000.0}, 44100.0f, 0, false},          {{48000.5}, 44100.0f, 0, false},
+        {{48000.0, 88200.0}, 44100.0f, 1, true},  {{96000.0, 384000.0}, 48000.0f, 7, false},
     };
 
     const SettingsFolder folder;
@@ -111,7 +108,7 @@ TEST (Lifecycle, HoldFactorRepeatsEachModelSample)
     Instrument instrument (88200.0, 7);
     ASSERT_EQ (instrument.processor->getHoldFactor(), 1);
 
-    (void) instrument.play ({ noteOn (64, 127) }, 7);
+    (void) instrument.play ({noteOn (64, 127)}, 7);
 
     for (int block = 0; block < 40; ++block)
         (void) instrument.play (7);
@@ -119,7 +116,7 @@ TEST (Lifecycle, HoldFactorRepeatsEachModelSample)
     const auto first = instrument.play (7);
     const auto second = instrument.play (7);
 
-    for (const auto* buffer : { &first, &second })
+    for (const auto* buffer : {&first, &second})
     {
         for (int channel = 0; channel < 2; ++channel)
         {
@@ -140,7 +137,7 @@ TEST (Lifecycle, HoldFactorRepeatsEachModelSample)
 TEST (Lifecycle, OutputRisesFromSilenceAfterConstruction)
 {
     Instrument instrument (44100.0, 64);
-    const auto first = instrument.play ({ noteOn (60, 127) }, 64);
+    const auto first = instrument.play ({noteOn (60, 127)}, 64);
 
     float later = 0.0f;
     for (int block = 0; block < 40; ++block)
@@ -155,12 +152,12 @@ TEST (Lifecycle, OutputRisesFromSilenceAfterConstruction)
 TEST (Lifecycle, ReleaseResourcesThenPrepareAgainKeepsPlaying)
 {
     Instrument instrument (48000.0, 128);
-    (void) instrument.play ({ noteOn (60, 100) }, 128);
+    (void) instrument.play ({noteOn (60, 100)}, 128);
     instrument.processor->releaseResources();
     instrument.processor->prepareToPlay (48000.0, 128);
 
     float peak = 0.0f;
-    (void) instrument.play ({ noteOn (62, 100) }, 128);
+    (void) instrument.play ({noteOn (62, 100)}, 128);
     for (int block = 0; block < 40; ++block)
         peak = juce::jmax (peak, peakOf (instrument.play (128)));
 

@@ -6,7 +6,7 @@
 
 TEST (OutputLevelMeter, StartsSilentWithAFullTargetAndAFiveSecondDecay)
 {
-    for (const auto rate : { 44100.0f, 48000.0f })
+    for (const auto rate : {44100.0f, 48000.0f})
     {
         const OutputLevelMeter meter (rate);
         EXPECT_EQ (meter.getTargetVolume(), 1.0f);
@@ -42,7 +42,7 @@ TEST (OutputLevelMeter, VolumeRisesWithAHundredSampleTimeConstant)
 
 TEST (OutputLevelMeter, APeakFallsToAHundredthInFiveSeconds)
 {
-    for (const auto rate : { 44100.0f, 48000.0f })
+    for (const auto rate : {44100.0f, 48000.0f})
     {
         OutputLevelMeter meter (rate);
 

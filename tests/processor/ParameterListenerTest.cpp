@@ -32,28 +32,42 @@ TEST (ParameterListener, MappingsRowByRow)
     constexpr float rate = 44100.0f;
 
     const Mapping mappings[] = {
-        { "volume", 0, 0.3f, 0.3f, [] (const Instrument& i) { return i.dsp().outputLevel->getTargetVolume(); } },
-        { "pickup feedback", 14, 1.0f, 0.05f, [] (const Instrument& i) { return i.processor->getPickupFeedback(); } },
-        { "pickup feedback", 14, 0.5f, 0.025f, [] (const Instrument& i) { return i.processor->getPickupFeedback(); } },
-        { "wah type from a controller", 16, 64.0f / 127.0f, 2.0f, [] (const Instrument& i) { return (float) i.dsp().wah->getWah().getMode(); } },
-        { "wah type from the editor", 16, 2.0f / 3.0f, 3.0f, [] (const Instrument& i) { return (float) i.dsp().wah->getWah().getMode(); } },
-        { "wah type LFO", 16, 0.0f, 1.0f, [] (const Instrument& i) { return (float) i.dsp().wah->getWah().getMode(); } },
-        { "wah rate", 17, 0.5f, 10.0f * 0.25f * (1.0f / rate), [] (const Instrument& i) { return i.dsp().wah->getWah().getLfo().getIncrement(); } },
-        { "wah sensitivity", 17, 0.5f, 7.5f, [] (const Instrument& i) { return i.dsp().wah->getWah().getSensitivity(); } },
-        { "overdrive", 20, 0.5f, 17.25f, [] (const Instrument& i) { return i.dsp().amp->getAmp().getDrive(); } },
-        { "phaser rate", 22, 0.5f, 20.0f * 0.25f / rate, [] (const Instrument& i) { return i.dsp().phaser->getIncrement(); } },
-        { "phaser depth", 23, 1.0f, 0.8f, [] (const Instrument& i) { return i.dsp().phaser->getDepth(); } },
-        { "phaser depth", 23, 0.0f, 0.5f, [] (const Instrument& i) { return i.dsp().phaser->getDepth(); } },
-        { "delay level", 24, 0.5f, 0.25f, [] (const Instrument& i) { return i.dsp().delay->getLevel(); } },
-        { "delay time", 25, 0.3f, 0.3f, [] (const Instrument& i) { return i.dsp().delay->getTime(); } },
-        { "delay feedback", 26, 1.0f, 0.95f, [] (const Instrument& i) { return i.dsp().delay->getFeedback(); } },
-        { "delay spread", 27, 0.2f, 0.2f, [] (const Instrument& i) { return i.dsp().delay->getSpread(); } },
-        { "reverb level", 28, 0.5f, 0.25f, [] (const Instrument& i) { return i.dsp().reverb->getWetLevel(); } },
-        { "reverb decay", 29, 1.0f, 0.85f, [] (const Instrument& i) { return i.dsp().reverb->getFeedback(); } },
-        { "reverb damping", 30, 0.7f, 0.7f, [] (const Instrument& i) { return i.dsp().reverb->getDamping(); } },
-        { "reverb size 0.5: first all-pass", 31, 0.0f, 82.0f, [] (const Instrument& i) { return (float) i.dsp().reverb->getLine (StereoReverb::ap1).length; } },
-        { "reverb size 0.5: branch B delay", 31, 0.0f, 1981.0f, [] (const Instrument& i) { return (float) i.dsp().reverb->getLine (StereoReverb::delayB).length; } },
-        { "reverb size 1: branch A delay", 31, 0.5f, 4203.0f, [] (const Instrument& i) { return (float) i.dsp().reverb->getLine (StereoReverb::delayA).length; } },
+        {"volume", 0, 0.3f, 0.3f,
+         [] (const Instrument& i) { return i.dsp().outputLevel->getTargetVolume(); }},
+        {"pickup feedback", 14, 1.0f, 0.05f,
+         [] (const Instrument& i) { return i.processor->getPickupFeedback(); }},
+        {"pickup feedback", 14, 0.5f, 0.025f,
+         [] (const Instrument& i) { return i.processor->getPickupFeedback(); }},
+        {"wah type from a controller", 16, 64.0f / 127.0f, 2.0f,
+         [] (const Instrument& i) { return (float) i.dsp().wah->getWah().getMode(); }},
+        {"wah type from the editor", 16, 2.0f / 3.0f, 3.0f,
+         [] (const Instrument& i) { return (float) i.dsp().wah->getWah().getMode(); }},
+        {"wah type LFO", 16, 0.0f, 1.0f,
+         [] (const Instrument& i) { return (float) i.dsp().wah->getWah().getMode(); }},
+        {"wah rate", 17, 0.5f, 10.0f * 0.25f * (1.0f / rate),
+         [] (const Instrument& i) { return i.dsp().wah->getWah().getLfo().getIncrement(); }},
+        {"wah sensitivity", 17, 0.5f, 7.5f,
+         [] (const Instrument& i) { return i.dsp().wah->getWah().getSensitivity(); }},
+        {"overdrive", 20, 0.5f, 17.25f,
+         [] (const Instrument& i) { return i.dsp().amp->getAmp().getDrive(); }},
+        {"phaser rate", 22, 0.5f, 20.0f * 0.25f / rate,
+         [] (const Instrument& i) { return i.dsp().phaser->getIncrement(); }},
+        {"phaser depth", 23, 1.0f, 0.8f, [] (const Instrument& i) { return i.dsp().phaser->getDepth(); }},
+        {"phaser depth", 23, 0.0f, 0.5f, [] (const Instrument& i) { return i.dsp().phaser->getDepth(); }},
+        {"delay level", 24, 0.5f, 0.25f, [] (const Instrument& i) { return i.dsp().delay->getLevel(); }},
+        {"delay time", 25, 0.3f, 0.3f, [] (const Instrument& i) { return i.dsp().delay->getTime(); }},
+        {"delay feedback", 26, 1.0f, 0.95f,
+         [] (const Instrument& i) { return i.dsp().delay->getFeedback(); }},
+        {"delay spread", 27, 0.2f, 0.2f, [] (const Instrument& i) { return i.dsp().delay->getSpread(); }},
+        {"reverb level", 28, 0.5f, 0.25f, [] (const Instrument& i) { return i.dsp().reverb->getWetLevel(); }},
+        {"reverb decay", 29, 1.0f, 0.85f, [] (const Instrument& i) { return i.dsp().reverb->getFeedback(); }},
+        {"reverb damping", 30, 0.7f, 0.7f, [] (const Instrument& i) { return i.dsp().reverb->getDamping(); }},
+        {"reverb size 0.5: first all-pass", 31, 0.0f, 82.0f,
+         [] (const Instrument& i) { return (float) i.dsp().reverb->getLine (StereoReverb::ap1).length; }},
+        {"reverb size 0.5: branch B delay", 31, 0.0f, 1981.0f,
+         [] (const Instrument& i) { return (float) i.dsp().reverb->getLine (StereoReverb::delayB).length; }},
+        {"reverb size 1: branch A delay", 31, 0.5f, 4203.0f,
+         [] (const Instrument& i) { return (float) i.dsp().reverb->getLine (StereoReverb::delayA).length; }},
     };
 
     Instrument instrument (44100.0, 512);
@@ -86,10 +100,10 @@ TEST (ParameterListener, SwitchesWaitForTheClickFreeFade)
         float value;
         std::function<bool (const Instrument&)> applied;
     } switches[] = {
-        { 15, 1.0f, [] (const Instrument& i) { return i.dsp().wah->isEnabled(); } },
-        { 18, 1.0f, [] (const Instrument& i) { return i.dsp().amp->isEnabled(); } },
-        { 21, 1.0f, [] (const Instrument& i) { return ! i.dsp().phaser->isBypassed(); } },
-        { 19, 0.75f, [] (const Instrument& i) { return i.dsp().amp->getAmp().getType() == 3; } },
+        {15, 1.0f, [] (const Instrument& i) { return i.dsp().wah->isEnabled(); }},
+        {18, 1.0f, [] (const Instrument& i) { return i.dsp().amp->isEnabled(); }},
+        {21, 1.0f, [] (const Instrument& i) { return !i.dsp().phaser->isBypassed(); }},
+        {19, 0.75f, [] (const Instrument& i) { return i.dsp().amp->getAmp().getType() == 3; }},
     };
 
     for (const auto& row : switches)
@@ -110,7 +124,8 @@ TEST (ParameterListener, SwitchesWaitForTheClickFreeFade)
 
 TEST (ParameterListener, AmplifierTypeFromTheNormalisedValue)
 {
-    for (const auto& [value, type] : { std::pair { 1.0f, 4 }, std::pair { 0.5f, 2 }, std::pair { 0.25f, 1 }, std::pair { 0.0f, 0 } })
+    for (const auto& [value, type] :
+         {std::pair{1.0f, 4}, std::pair{0.5f, 2}, std::pair{0.25f, 1}, std::pair{0.0f, 0}})
     {
         Instrument instrument;
         instrument.setParameter (19, value);

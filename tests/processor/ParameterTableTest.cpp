@@ -16,38 +16,38 @@ struct ExpectedRow
 };
 
 const ExpectedRow expectedRows[] = {
-    { "sld_Volume", "Volume", 1.0f, 1, 7 },
-    { "sld_Damper", "Damper", 0.0f, 1, 8 },
-    { "btn_Brilliant", "Brilliant", 1.0f, 1, 12 },
-    { "btn_Treble", "Treble", 1.0f, 1, 13 },
-    { "btn_Medium", "Medium", 1.0f, 1, 14 },
-    { "btn_Soft", "Soft", 1.0f, 1, 15 },
-    { "btn_CD", "C/D", 1.0f, 1, 16 },
-    { "btn_AB", "A/B", 1.0f, 1, 17 },
-    { "sld_StringQuality", "Strings Quality", 0.5f, 1, -1 },
-    { "sld_HammerTipsHardness", "HammerTips Hardness", 0.5f, 1, -1 },
-    { "sld_ReleaseLength", "Release Length", 0.5f, 1, -1 },
-    { "sld_WoodNoise", "Wood Noise", 0.5f, 1, -1 },
-    { "sld_BridgePickupPosition", "Bridge Pickup Position", 0.5f, 1, -1 },
-    { "sld_NeckPickupPosition", "Neck Pickup Position", 0.5f, 1, -1 },
-    { "sld_PickupFeedback", "Pickup Feedback", 0.0f, 1, -1 },
-    { "btn_WahSwitch", "WahWah On/Off", 0.0f, 1, 81 },
-    { "cmb_WahType", "WahWah Type", 0.0f, 3, 82 },
-    { "sld_WahRateSens", "WahWah Rate/Sens", 0.5f, 1, 83 },
-    { "btn_AmpSwitch", "Amp On/Off", 0.0f, 1, 84 },
-    { "cmb_AmpType", "Amp Type", 0.0f, 4, 85 },
-    { "sld_Overdrive", "Amp Overdrive", 0.1f, 1, 86 },
-    { "btn_PhaserSwitch", "Phaser On/Off", 0.0f, 1, 87 },
-    { "sld_PhaserRate", "Phaser Rate", 0.2f, 1, 88 },
-    { "sld_PhaserDepth", "Phaser Depth", 0.9f, 1, 89 },
-    { "sld_DelayLevel", "Delay Level", 0.0f, 1, 93 },
-    { "sld_DelayTime", "Delay Time", 0.6f, 1, 20 },
-    { "sld_DelayFeedback", "Delay Feedback", 0.4f, 1, 21 },
-    { "sld_DelaySpread", "Delay Spread", 1.0f, 1, 22 },
-    { "sld_ReverbLevel", "Reverb Level", 0.3f, 1, 91 },
-    { "sld_ReverbDecay", "Reverb Decay", 0.5f, 1, 23 },
-    { "sld_ReverbDamp", "Reverb Damping", 0.5f, 1, 24 },
-    { "sld_ReverbSize", "Reverb Size", 0.5f, 1, 25 },
+    {"sld_Volume", "Volume", 1.0f, 1, 7},
+    {"sld_Damper", "Damper", 0.0f, 1, 8},
+    {"btn_Brilliant", "Brilliant", 1.0f, 1, 12},
+    {"btn_Treble", "Treble", 1.0f, 1, 13},
+    {"btn_Medium", "Medium", 1.0f, 1, 14},
+    {"btn_Soft", "Soft", 1.0f, 1, 15},
+    {"btn_CD", "C/D", 1.0f, 1, 16},
+    {"btn_AB", "A/B", 1.0f, 1, 17},
+    {"sld_StringQuality", "Strings Quality", 0.5f, 1, -1},
+    {"sld_HammerTipsHardness", "HammerTips Hardness", 0.5f, 1, -1},
+    {"sld_ReleaseLength", "Release Length", 0.5f, 1, -1},
+    {"sld_WoodNoise", "Wood Noise", 0.5f, 1, -1},
+    {"sld_BridgePickupPosition", "Bridge Pickup Position", 0.5f, 1, -1},
+    {"sld_NeckPickupPosition", "Neck Pickup Position", 0.5f, 1, -1},
+    {"sld_PickupFeedback", "Pickup Feedback", 0.0f, 1, -1},
+    {"btn_WahSwitch", "WahWah On/Off", 0.0f, 1, 81},
+    {"cmb_WahType", "WahWah Type", 0.0f, 3, 82},
+    {"sld_WahRateSens", "WahWah Rate/Sens", 0.5f, 1, 83},
+    {"btn_AmpSwitch", "Amp On/Off", 0.0f, 1, 84},
+    {"cmb_AmpType", "Amp Type", 0.0f, 4, 85},
+    {"sld_Overdrive", "Amp Overdrive", 0.1f, 1, 86},
+    {"btn_PhaserSwitch", "Phaser On/Off", 0.0f, 1, 87},
+    {"sld_PhaserRate", "Phaser Rate", 0.2f, 1, 88},
+    {"sld_PhaserDepth", "Phaser Depth", 0.9f, 1, 89},
+    {"sld_DelayLevel", "Delay Level", 0.0f, 1, 93},
+    {"sld_DelayTime", "Delay Time", 0.6f, 1, 20},
+    {"sld_DelayFeedback", "Delay Feedback", 0.4f, 1, 21},
+    {"sld_DelaySpread", "Delay Spread", 1.0f, 1, 22},
+    {"sld_ReverbLevel", "Reverb Level", 0.3f, 1, 91},
+    {"sld_ReverbDecay", "Reverb Decay", 0.5f, 1, 23},
+    {"sld_ReverbDamp", "Reverb Damping", 0.5f, 1, 24},
+    {"sld_ReverbSize", "Reverb Size", 0.5f, 1, 25},
 };
 } // namespace
 
@@ -83,16 +83,17 @@ TEST (ParameterTable, ControllersAreTheListedOnesAndNeverShared)
         if (row.midiCC >= 0)
             controllers.insert (row.midiCC);
 
-    const std::multiset<int> expected{ 7, 8, 12, 13, 14, 15, 16, 17, 20, 21, 22, 23, 24, 25,
-                                       81, 82, 83, 84, 85, 86, 87, 88, 89, 91, 93 };
+    const std::multiset<int> expected{7,  8,  12, 13, 14, 15, 16, 17, 20, 21, 22, 23, 24,
+                                      25, 81, 82, 83, 84, 85, 86, 87, 88, 89, 91, 93};
     EXPECT_EQ (controllers, expected);
 }
 
 TEST (ParameterTable, FindParameterIndexIsExactAndCaseSensitive)
 {
     const std::pair<const char*, int> cases[] = {
-        { "sld_Volume", 0 },   { "sld_ReverbSize", 31 }, { "cmb_AmpType", 19 }, { "sld_volume", -1 },
-        { "sld_Volume ", -1 }, { "", -1 },               { "btn_Brilliance", -1 },
+        {"sld_Volume", 0},      {"sld_ReverbSize", 31}, {"cmb_AmpType", 19},
+        {"sld_volume", -1},     {"sld_Volume ", -1},    {"", -1},
+        {"btn_Brilliance", -1},
     };
 
     for (const auto& [id, index] : cases)
@@ -112,7 +113,7 @@ TEST (ParameterTable, NormaliseAndDenormaliseUseTheRowsRange)
         if (row.maxValue != 1.0f)
             continue;
 
-        for (const auto x : { 0.0f, 0.001f, 0.37f, 1.0f })
+        for (const auto x : {0.0f, 0.001f, 0.37f, 1.0f})
         {
             EXPECT_EQ (normaliseParameterValue (row.id, x), x) << row.id;
             EXPECT_EQ (denormaliseParameterValue (row.id, x), x) << row.id;
@@ -134,8 +135,8 @@ TEST (ParameterTable, DiscretenessFollowsThePrefixInAnyCaseOrARangeAboveOne)
     };
 
     const Case cases[] = {
-        { "btn_Soft", 1, true },   { "BTN_Soft", 1, true }, { "Cmb_Type", 3, true },  { "cMB_x", 1, true },
-        { "sld_Volume", 1, false }, { "sld_Wide", 2, true }, { "x_btn", 1, false }, { "bt_x", 1, false },
+        {"btn_Soft", 1, true},    {"BTN_Soft", 1, true}, {"Cmb_Type", 3, true}, {"cMB_x", 1, true},
+        {"sld_Volume", 1, false}, {"sld_Wide", 2, true}, {"x_btn", 1, false},   {"bt_x", 1, false},
     };
 
     for (const auto& c : cases)

@@ -22,7 +22,7 @@ juce::File getBundle()
 
 juce::String idText (const Steinberg::TUID id)
 {
-    Steinberg::char8 text[40] {};
+    Steinberg::char8 text[40]{};
     Steinberg::FUID::fromTUID (id).toString (text);
     return text;
 }
@@ -56,7 +56,7 @@ public:
         if (factory != nullptr)
             factory->release();
 
-        using ExitFunction = bool (*) ();
+        using ExitFunction = bool (*)();
 
         if (entered)
             if (auto exitModule = reinterpret_cast<ExitFunction> (dlsym (handle, "ModuleExit")))
@@ -79,7 +79,7 @@ TEST (PlugInLoad, FactoryAnnouncesOneInstrumentWithFixedClassIds)
     ASSERT_TRUE (module.entered);
     ASSERT_NE (module.factory, nullptr);
 
-    Steinberg::PFactoryInfo factoryInfo {};
+    Steinberg::PFactoryInfo factoryInfo{};
     ASSERT_EQ (module.factory->getFactoryInfo (&factoryInfo), Steinberg::kResultOk);
     EXPECT_STREQ (factoryInfo.vendor, "Orvane");
     EXPECT_STREQ (factoryInfo.email, "");
@@ -93,8 +93,8 @@ TEST (PlugInLoad, FactoryAnnouncesOneInstrumentWithFixedClassIds)
     const Steinberg::TUID componentId = INLINE_UID (0xABCDEF01, 0x9182FAEB, 0x4F727630, 0x566C6D31);
     const Steinberg::TUID controllerId = INLINE_UID (0xABCDEF01, 0x1234ABCD, 0x4F727630, 0x566C6D31);
 
-    Steinberg::PClassInfo component {};
-    Steinberg::PClassInfo controller {};
+    Steinberg::PClassInfo component{};
+    Steinberg::PClassInfo controller{};
     ASSERT_EQ (module.factory->getClassInfo (0, &component), Steinberg::kResultOk);
     ASSERT_EQ (module.factory->getClassInfo (1, &controller), Steinberg::kResultOk);
 
@@ -111,13 +111,14 @@ TEST (PlugInLoad, FactoryAnnouncesOneInstrumentWithFixedClassIds)
     EXPECT_EQ (idText (controller.cid), "ABCDEF011234ABCD4F727630566C6D31");
 
     Steinberg::IPluginFactory2* factory2 = nullptr;
-    ASSERT_EQ (module.factory->queryInterface (Steinberg::IPluginFactory2_iid, reinterpret_cast<void**> (&factory2)),
-               Steinberg::kResultOk);
+    ASSERT_EQ (
+        module.factory->queryInterface (Steinberg::IPluginFactory2_iid, reinterpret_cast<void**> (&factory2)),
+        Steinberg::kResultOk);
     ASSERT_NE (factory2, nullptr);
 
     for (Steinberg::int32 index = 0; index < 2; ++index)
     {
-        Steinberg::PClassInfo2 info {};
+        Steinberg::PClassInfo2 info{};
         ASSERT_EQ (factory2->getClassInfo2 (index, &info), Steinberg::kResultOk);
         EXPECT_STREQ (info.subCategories, "Instrument|Synth") << index;
         EXPECT_STREQ (info.vendor, "Orvane") << index;

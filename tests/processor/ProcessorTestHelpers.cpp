@@ -7,7 +7,8 @@ namespace
 // One tuning cache file per model rate ("ClaviTuning.bin", "ClaviTuning48000.bin").
 juce::File sharedTuningCache()
 {
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("shared-tuning-cache");
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+        .getChildFile ("shared-tuning-cache");
 }
 
 void copyTuningFiles (const juce::File& from, const juce::File& to, bool replace)
@@ -18,7 +19,7 @@ void copyTuningFiles (const juce::File& from, const juce::File& to, bool replace
     {
         const auto target = to.getChildFile (file.getFileName());
 
-        if (replace || ! target.existsAsFile())
+        if (replace || !target.existsAsFile())
             (void) file.copyFileTo (target);
     }
 }

@@ -47,7 +47,10 @@ private:
 class MessageLog : public juce::ActionListener
 {
 public:
-    explicit MessageLog (juce::ActionBroadcaster& source) : broadcaster (source) { broadcaster.addActionListener (this); }
+    explicit MessageLog (juce::ActionBroadcaster& source) : broadcaster (source)
+    {
+        broadcaster.addActionListener (this);
+    }
     ~MessageLog() override { broadcaster.removeActionListener (this); }
 
     void actionListenerCallback (const juce::String& message) override { messages.add (message); }
@@ -94,22 +97,22 @@ struct Instrument
 
 inline MidiEvent noteOn (int key, int velocity, int channel = 1, int position = 0)
 {
-    return { position, { (juce::uint8) (0x90 | (channel - 1)), (juce::uint8) key, (juce::uint8) velocity } };
+    return {position, {(juce::uint8) (0x90 | (channel - 1)), (juce::uint8) key, (juce::uint8) velocity}};
 }
 
 inline MidiEvent noteOff (int key, int channel = 1, int position = 0)
 {
-    return { position, { (juce::uint8) (0x80 | (channel - 1)), (juce::uint8) key, 0 } };
+    return {position, {(juce::uint8) (0x80 | (channel - 1)), (juce::uint8) key, 0}};
 }
 
 inline MidiEvent controller (int number, int value, int channel = 1)
 {
-    return { 0, { (juce::uint8) (0xB0 | (channel - 1)), (juce::uint8) number, (juce::uint8) value } };
+    return {0, {(juce::uint8) (0xB0 | (channel - 1)), (juce::uint8) number, (juce::uint8) value}};
 }
 
 inline MidiEvent programChange (int program, int channel = 1)
 {
-    return { 0, { (juce::uint8) (0xC0 | (channel - 1)), (juce::uint8) program } };
+    return {0, {(juce::uint8) (0xC0 | (channel - 1)), (juce::uint8) program}};
 }
 
 float peakOf (const juce::AudioBuffer<float>& buffer);

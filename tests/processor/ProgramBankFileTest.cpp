@@ -9,7 +9,10 @@ protected:
     // Two levels down, neither of them there yet, as on a first run.
     ProgramBankFile() { settings = temp.root.getChildFile ("Orvane").getChildFile ("Velmora"); }
 
-    juce::File keptCopy (const char* suffix) const { return settings.getChildFile (juce::String ("Velmora.programs") + suffix); }
+    juce::File keptCopy (const char* suffix) const
+    {
+        return settings.getChildFile (juce::String ("Velmora.programs") + suffix);
+    }
 };
 
 // The one-program bank the fallback writes: "DEFAULT PROGRAM", ID 0, the current values.
@@ -71,7 +74,7 @@ TEST_F (ProgramBankFile, ABankWithNoProgramsLoadsEmptyWithoutFallback)
 
     EXPECT_TRUE (bank->loadBank());
     EXPECT_EQ (bank->getNumPrograms(), 0);
-    for (const auto index : { -1, 0, 5 })
+    for (const auto index : {-1, 0, 5})
         EXPECT_EQ (bank->getProgramName (index), "PROGRAMS NOT LOADED!");
     EXPECT_EQ (bank->getCurrentProgramName(), "PROGRAMS NOT LOADED!");
 
@@ -84,11 +87,12 @@ TEST_F (ProgramBankFile, ABankWithNoProgramsLoadsEmptyWithoutFallback)
 
 TEST_F (ProgramBankFile, TheRootTagMatchesInAnyCaseButProgramTagsMustBeExact)
 {
-    const auto text = juce::String ("<VELMORA>\n"
-                                    "  <Program ID=\"7\" Name=\"Kept\"><Parameter ID=\"sld_Damper\" Value=\"0.75\"/></Program>\n"
-                                    "  <program ID=\"8\" Name=\"Ignored\"/>\n"
-                                    "  <Other ID=\"9\" Name=\"Ignored too\"/>\n"
-                                    "</VELMORA>\n");
+    const auto text = juce::String (
+        "<VELMORA>\n"
+        "  <Program ID=\"7\" Name=\"Kept\"><Parameter ID=\"sld_Damper\" Value=\"0.75\"/></Program>\n"
+        "  <program ID=\"8\" Name=\"Ignored\"/>\n"
+        "  <Other ID=\"9\" Name=\"Ignored too\"/>\n"
+        "</VELMORA>\n");
     writeBankFile (settings, text);
     const auto bank = makeBank();
 
@@ -105,14 +109,14 @@ TEST (ProgramBankFallback, AnUnreadableBankIsKeptBeforeItIsReplaced)
 {
     const auto factory = factoryBankBytes();
     const std::pair<const char*, std::string> cases[] = {
-        { "not xml", "this is not a bank" },
-        { "empty file", "" },
-        { "truncated", factory.substr (0, 4000) },
-        { "foreign root", "<?xml version=\"1.0\"?>\n<Bank><Program ID=\"0\" Name=\"Mine\"/></Bank>\n" },
-        { "entity expansion",
-          "<!DOCTYPE Velmora [<!ENTITY a \"&a;&a;\">]>\n<Velmora><Program ID=\"0\" Name=\"&a;\"/></Velmora>" },
-        { "deep nesting", "<Velmora>" + juce::String::repeatedString ("<a>", 100000).toStdString() },
-        { "binary", std::string ("\x01\x02\xff\xfe<Velmora>\0</Velmora>", 24) },
+        {"not xml", "this is not a bank"},
+        {"empty file", ""},
+        {"truncated", factory.substr (0, 4000)},
+        {"foreign root", "<?xml version=\"1.0\"?>\n<Bank><Program ID=\"0\" Name=\"Mine\"/></Bank>\n"},
+        {"entity expansion",
+         "<!DOCTYPE Velmora [<!ENTITY a \"&a;&a;\">]>\n<Velmora><Program ID=\"0\" Name=\"&a;\"/></Velmora>"},
+        {"deep nesting", "<Velmora>" + juce::String::repeatedString ("<a>", 100000).toStdString()},
+        {"binary", std::string ("\x01\x02\xff\xfe<Velmora>\0</Velmora>", 24)},
     };
 
     for (const auto& [label, bytes] : cases)
@@ -123,7 +127,8 @@ TEST (ProgramBankFallback, AnUnreadableBankIsKeptBeforeItIsReplaced)
         const auto settings = temp.root.getChildFile ("settings");
         settings.createDirectory();
         const auto original = settings.getChildFile ("Velmora.programs");
-        ASSERT_TRUE (bytes.empty() ? original.create().wasOk() : original.replaceWithData (bytes.data(), bytes.size()));
+        ASSERT_TRUE (bytes.empty() ? original.create().wasOk()
+                                   : original.replaceWithData (bytes.data(), bytes.size()));
         const auto originalBytes = fileBytes (original);
 
         ProgramBank bank (settings, "Velmora", parameters.target());

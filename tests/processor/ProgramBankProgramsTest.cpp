@@ -96,13 +96,14 @@ TEST_F (ProgramBankPrograms, OnlyUsableValuesAreAppliedInParameterThenDocumentOr
     ASSERT_TRUE (bank->selectProgram (0));
 
     const std::vector<TestParameters::Change> expected{
-        { 1, 0.0f }, { 19, 0.25f }, { 28, 1.0f }, { 29, 1.0f }, { 30, 0.125f }, { 31, 0.2f }, { 31, 0.7f },
+        {1, 0.0f}, {19, 0.25f}, {28, 1.0f}, {29, 1.0f}, {30, 0.125f}, {31, 0.2f}, {31, 0.7f},
     };
     EXPECT_EQ (parameters.changes, expected);
 
-    for (const auto* untouched : { "sld_Volume", "sld_DelayLevel", "sld_DelayTime", "sld_DelayFeedback",
-                                   "sld_DelaySpread" })
-        EXPECT_EQ (parameters.value (untouched), before[(size_t) findParameterIndex (untouched)]) << untouched;
+    for (const auto* untouched :
+         {"sld_Volume", "sld_DelayLevel", "sld_DelayTime", "sld_DelayFeedback", "sld_DelaySpread"})
+        EXPECT_EQ (parameters.value (untouched), before[(size_t) findParameterIndex (untouched)])
+            << untouched;
 
     EXPECT_NEAR (parameters.value ("sld_ReverbSize"), 0.7f, 1e-6f);
 }
@@ -110,16 +111,16 @@ TEST_F (ProgramBankPrograms, OnlyUsableValuesAreAppliedInParameterThenDocumentOr
 TEST (BankFileFormat, IntegersReadLeadingDigitsWithinTheIntRange)
 {
     const std::pair<const char*, int> cases[] = {
-        { "12", 12 },
-        { "  -7", -7 },
-        { "+12abc", 12 },
-        { "abc", 0 },
-        { "", 0 },
-        { "3.9", 3 },
-        { "2147483647", 2147483647 },
-        { "99999999999999999999", std::numeric_limits<int>::max() },
-        { "-2147483648", std::numeric_limits<int>::min() },
-        { "-2147483649", std::numeric_limits<int>::min() },
+        {"12", 12},
+        {"  -7", -7},
+        {"+12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"3.9", 3},
+        {"2147483647", 2147483647},
+        {"99999999999999999999", std::numeric_limits<int>::max()},
+        {"-2147483648", std::numeric_limits<int>::min()},
+        {"-2147483649", std::numeric_limits<int>::min()},
     };
 
     for (const auto& [text, value] : cases)
@@ -134,20 +135,24 @@ TEST (BankFileFormat, IntegersReadLeadingDigitsWithinTheIntRange)
 
 TEST_F (ProgramBankPrograms, ProgramsReadWithTheFileFormatsDefaultsAndSortByID)
 {
-    writeBankFile (settings, "<Velmora>"
-                             "<Program ID=\"5\" Name=\"Five\" Favorite=\" yes\" ProgramChange=\"9\">"
-                             "<Parameter ID=\"sld_Volume\" Name=\"Volume\" Value=\"0.5\" ValueString=\"half\"/>"
-                             "<Other ID=\"sld_Damper\" Value=\"0.5\"/></Program>"
-                             "<Program Name=\"No ID\" Favorite=\"0\"/>"
-                             "<Program ID=\"5\" Name=\"Five again\" Favorite=\"T\"/>"
-                             "<Program ID=\"-3\" Name=\"Minus three\" Favorite=\"no\"/>"
-                             "</Velmora>");
+    writeBankFile (settings,
+                   "<Velmora>"
+                   "<Program ID=\"5\" Name=\"Five\" Favorite=\" yes\" ProgramChange=\"9\">"
+                   "<Parameter ID=\"sld_Volume\" Name=\"Volume\" Value=\"0.5\" ValueString=\"half\"/>"
+                   "<Other ID=\"sld_Damper\" Value=\"0.5\"/></Program>"
+                   "<Program Name=\"No ID\" Favorite=\"0\"/>"
+                   "<Program ID=\"5\" Name=\"Five again\" Favorite=\"T\"/>"
+                   "<Program ID=\"-3\" Name=\"Minus three\" Favorite=\"no\"/>"
+                   "</Velmora>");
     ASSERT_TRUE (bank->loadBank());
 
     const auto programs = bank->getPrograms();
     ASSERT_EQ (programs.size(), 4);
     const std::tuple<int, const char*, bool, int> expected[] = {
-        { -3, "Minus three", false, 0 }, { 0, "No ID", false, 0 }, { 5, "Five", true, 9 }, { 5, "Five again", true, 0 },
+        {-3, "Minus three", false, 0},
+        {0, "No ID", false, 0},
+        {5, "Five", true, 9},
+        {5, "Five again", true, 0},
     };
     for (int i = 0; i < 4; ++i)
     {
@@ -193,7 +198,8 @@ TEST_F (ProgramBankPrograms, SavingAnExistingNameOverwritesItInPlace)
     EXPECT_EQ (program->getStringAttribute ("ProgramChange"), "12");
     EXPECT_EQ (program->getNumChildElements(), 32);
     for (int i = 0; i < numParameters; ++i)
-        EXPECT_EQ ((float) valueOf (*program, parameterTable[i].id), parameters.value (i)) << parameterTable[i].id;
+        EXPECT_EQ ((float) valueOf (*program, parameterTable[i].id), parameters.value (i))
+            << parameterTable[i].id;
 
     // Names compare exactly: another letter case is another program, appended with the next ID.
     EXPECT_EQ (bank->saveProgram ("jiminet"), 11);
@@ -226,7 +232,7 @@ TEST_F (ProgramBankPrograms, NewProgramsTakeTheLargestIDPlusOneNeverAGap)
 // current phaser elements are added and the older ones named after them updated too.
 TEST_F (ProgramBankPrograms, SavingOverAnOlderProgramBringsBackExactlyWhatWasSaved)
 {
-    for (const int older : { 0, 1 })
+    for (const int older : {0, 1})
     {
         SCOPED_TRACE (older);
         ASSERT_TRUE (bank->selectProgram (older));
@@ -257,7 +263,8 @@ TEST_F (ProgramBankPrograms, SavingOverAnOlderProgramBringsBackExactlyWhatWasSav
 
 TEST_F (ProgramBankPrograms, DeletingTheOnlyProgramLeavesOneDefaultProgram)
 {
-    writeBankFile (settings, bankWithProgram ("<Parameter ID=\"sld_Volume\" Value=\"0.5\"/>", "ID=\"7\" Name=\"Only\""));
+    writeBankFile (
+        settings, bankWithProgram ("<Parameter ID=\"sld_Volume\" Value=\"0.5\"/>", "ID=\"7\" Name=\"Only\""));
     ASSERT_TRUE (bank->loadBank());
     ASSERT_TRUE (bank->selectProgram (0));
     parameters.set ("cmb_WahType", 1.0f);
@@ -297,7 +304,7 @@ TEST_F (ProgramBankPrograms, PositionsOutsideTheListChangeNothing)
     const auto before = fileBytes (bankFile());
     parameters.changes.clear();
 
-    for (const auto index : { -1, 11, 1000 })
+    for (const auto index : {-1, 11, 1000})
     {
         EXPECT_FALSE (bank->selectProgram (index));
         EXPECT_FALSE (bank->deleteProgram (index));
@@ -325,7 +332,8 @@ TEST_F (ProgramBankPrograms, RenamingWritesNoBackupButSavingDoes)
 
 TEST_F (ProgramBankPrograms, AnyProgramNameSurvivesTheFile)
 {
-    const juce::String name = juce::CharPointer_UTF8 ("Ünïcödé \xe2\x99\xab <&> \"q\" 'a' \t tab\r\nline \x01 end  ");
+    const juce::String name =
+        juce::CharPointer_UTF8 ("Ünïcödé \xe2\x99\xab <&> \"q\" 'a' \t tab\r\nline \x01 end  ");
 
     ASSERT_TRUE (bank->setProgramAttribute (0, "Name", name));
     ASSERT_EQ (bank->saveProgram (name + "2"), 11);
@@ -340,8 +348,9 @@ TEST_F (ProgramBankPrograms, AttributeNamesNoReaderAcceptsAreRefused)
 {
     const auto before = fileBytes (bankFile());
 
-    for (const auto* attribute : { "", "two words", "Näme", "a<b", "x=\"1\"" })
-        EXPECT_FALSE (bank->setProgramAttribute (0, juce::CharPointer_UTF8 (attribute), "value")) << attribute;
+    for (const auto* attribute : {"", "two words", "Näme", "a<b", "x=\"1\""})
+        EXPECT_FALSE (bank->setProgramAttribute (0, juce::CharPointer_UTF8 (attribute), "value"))
+            << attribute;
 
     EXPECT_EQ (fileBytes (bankFile()), before);
 }
@@ -389,10 +398,10 @@ TEST_F (ProgramBankPrograms, EveryRewriteReplacesTheFileWholeAfterAnyBackup)
     };
 
     const Rewrite rewrites[] = {
-        { "save", [] (ProgramBank& b) { return b.saveProgram ("New") >= 0; }, true },
-        { "rename", [] (ProgramBank& b) { return b.setProgramAttribute (0, "Name", "X"); }, false },
-        { "delete", [] (ProgramBank& b) { return b.deleteProgram (0); }, false },
-        { "restore", [] (ProgramBank& b) { return b.restoreFactoryBank(); }, true },
+        {"save", [] (ProgramBank& b) { return b.saveProgram ("New") >= 0; }, true},
+        {"rename", [] (ProgramBank& b) { return b.setProgramAttribute (0, "Name", "X"); }, false},
+        {"delete", [] (ProgramBank& b) { return b.deleteProgram (0); }, false},
+        {"restore", [] (ProgramBank& b) { return b.restoreFactoryBank(); }, true},
     };
 
     for (const auto& rewrite : rewrites)
@@ -420,10 +429,12 @@ TEST_F (ProgramBankPrograms, EveryRewriteReplacesTheFileWholeAfterAnyBackup)
 // Operations from two threads at once are serialised; the file stays a whole bank.
 TEST_F (ProgramBankPrograms, OperationsFromTwoThreadsLeaveAWholeBank)
 {
-    std::thread selecting ([this] {
-        for (int i = 0; i < 40; ++i)
-            bank->selectProgram (i % 11);
-    });
+    std::thread selecting (
+        [this]
+        {
+            for (int i = 0; i < 40; ++i)
+                bank->selectProgram (i % 11);
+        });
 
     for (int i = 0; i < 20; ++i)
     {

@@ -7,13 +7,13 @@ namespace
 class ProgramBankState : public BankFolderTest
 {
 protected:
-    ProgramBank bank{ settings, "Velmora", parameters.target() };
+    ProgramBank bank{settings, "Velmora", parameters.target()};
 };
 
 juce::String stateWith (const juce::String& programAttributes, const juce::String& parameterElements)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Velmora>\r\n  <Program " + programAttributes + ">"
-           + parameterElements + "</Program>\r\n</Velmora>\r\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Velmora>\r\n  <Program " + programAttributes +
+           ">" + parameterElements + "</Program>\r\n</Velmora>\r\n";
 }
 } // namespace
 
@@ -33,8 +33,8 @@ TEST_F (ProgramBankState, TheDocumentNamesTheCurrentProgramAndCarriesEveryValue)
     EXPECT_EQ (program->getTagName(), "Program");
 
     const std::pair<const char*, const char*> attributes[] = {
-        { "ID", "0" }, { "Name", "Jiminet" }, { "Description", "" }, { "Favorite", "0" }, { "ProgramChange", "-1" },
-        { "ProgramIndex", "3" },
+        {"ID", "0"},       {"Name", "Jiminet"},     {"Description", ""},
+        {"Favorite", "0"}, {"ProgramChange", "-1"}, {"ProgramIndex", "3"},
     };
     ASSERT_EQ (program->getNumAttributes(), 6);
     for (int a = 0; a < 6; ++a)
@@ -76,7 +76,7 @@ TEST_F (ProgramBankState, AnIndexOutsideTheBankKeepsTheCurrentOneButAppliesTheVa
 {
     ASSERT_TRUE (bank.selectProgram (2));
 
-    for (const auto* index : { "12", "11", "-1" })
+    for (const auto* index : {"12", "11", "-1"})
     {
         SCOPED_TRACE (index);
         parameters.changes.clear();
@@ -100,13 +100,14 @@ TEST_F (ProgramBankState, ValuesFromAStateAreLimitedLikeThoseOfAFile)
     parameters.set ("sld_Volume", 0.4f);
     parameters.changes.clear();
 
-    bank.setStateFromXml (stateWith ("ProgramIndex=\"1\"", "<Parameter ID=\"sld_Volume\" Value=\"nan\"/>"
-                                                           "<Parameter ID=\"sld_Damper\" Value=\"7\"/>"
-                                                           "<Parameter ID=\"sld_DelayLevel\" Value=\"-0.5\"/>"
-                                                           "<Parameter ID=\"sld_DelayTime\" Value=\"0.5\"/>"
-                                                           "<Parameter ID=\"sld_DelayTime\" Value=\"0.25\"/>"));
+    bank.setStateFromXml (stateWith ("ProgramIndex=\"1\"",
+                                     "<Parameter ID=\"sld_Volume\" Value=\"nan\"/>"
+                                     "<Parameter ID=\"sld_Damper\" Value=\"7\"/>"
+                                     "<Parameter ID=\"sld_DelayLevel\" Value=\"-0.5\"/>"
+                                     "<Parameter ID=\"sld_DelayTime\" Value=\"0.5\"/>"
+                                     "<Parameter ID=\"sld_DelayTime\" Value=\"0.25\"/>"));
 
-    const std::vector<TestParameters::Change> expected{ { 1, 1.0f }, { 25, 0.5f }, { 25, 0.25f } };
+    const std::vector<TestParameters::Change> expected{{1, 1.0f}, {25, 0.5f}, {25, 0.25f}};
     EXPECT_EQ (parameters.changes, expected);
     EXPECT_FLOAT_EQ (parameters.value ("sld_Volume"), 0.4f);
 }
@@ -119,11 +120,14 @@ TEST_F (ProgramBankState, AnUnusableStateChangesNothing)
     const juce::String states[] = {
         "",
         "not xml at all",
-        stateWith ("ProgramIndex=\"1\"", "<Parameter ID=\"sld_Volume\" Value=\"0.5\"/>").replace ("Velmora", "Other"),
+        stateWith ("ProgramIndex=\"1\"", "<Parameter ID=\"sld_Volume\" Value=\"0.5\"/>")
+            .replace ("Velmora", "Other"),
         "<Velmora/>",
-        "<Velmora><program ProgramIndex=\"1\"><Parameter ID=\"sld_Volume\" Value=\"0.5\"/></program></Velmora>",
+        "<Velmora><program ProgramIndex=\"1\"><Parameter ID=\"sld_Volume\" "
+        "Value=\"0.5\"/></program></Velmora>",
         "<!DOCTYPE Velmora [<!ENTITY e \"x\">]><Velmora><Program ProgramIndex=\"1\" Name=\"&e;\"/></Velmora>",
-        stateWith ("ProgramIndex=\"1\"", "<Parameter ID=\"sld_Volume\" Value=\"0.5\"/>").dropLastCharacters (12),
+        stateWith ("ProgramIndex=\"1\"", "<Parameter ID=\"sld_Volume\" Value=\"0.5\"/>")
+            .dropLastCharacters (12),
     };
 
     for (const auto& state : states)

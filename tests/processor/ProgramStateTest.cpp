@@ -64,7 +64,8 @@ TEST (ProgramState, BlockLayout)
     EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) block.getSize() - 9);
     EXPECT_EQ (bytes[block.getSize() - 1], 0);
 
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), (int) block.getSize() - 9);
+    const auto text =
+        juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), (int) block.getSize() - 9);
     EXPECT_TRUE (text.startsWith ("<?xml"));
     EXPECT_FALSE (text.containsChar ('\n'));
 }
@@ -79,8 +80,8 @@ TEST (ProgramState, GarbageBlocksChangeNothing)
     auto good = stateOf (processor);
 
     std::vector<juce::MemoryBlock> blocks;
-    blocks.emplace_back (good.getData(), 8);                 // exactly 8 bytes
-    blocks.emplace_back();                                   // empty
+    blocks.emplace_back (good.getData(), 8); // exactly 8 bytes
+    blocks.emplace_back();                   // empty
     {
         auto wrongMagic = good;
         static_cast<char*> (wrongMagic.getData())[0] = 'X';
@@ -127,11 +128,11 @@ TEST (ProgramState, OutOfRangeAndNonFiniteValuesNeverReachTheListenerUnclamped)
         float value;
         int type;
     } cases[] = {
-        { 7.0f, 4 },
-        { -3.0f, 0 },
+        {7.0f, 4},
+        {-3.0f, 0},
         // Not numbers at all: ignored, the type set before stays.
-        { std::numeric_limits<float>::infinity(), 2 },
-        { std::numeric_limits<float>::quiet_NaN(), 2 },
+        {std::numeric_limits<float>::infinity(), 2},
+        {std::numeric_limits<float>::quiet_NaN(), 2},
     };
 
     for (const auto& c : cases)

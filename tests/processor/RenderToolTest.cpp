@@ -25,14 +25,17 @@ TEST (RenderTool, ProcessorModeRejectsMalformedCommandsWithTheirLine)
     {
         const char* line;
     } bad[] = {
-        { "at 0 midi 90 3C 64 7F" }, { "at 0 midi ZZ" }, { "at 0 noteon 60" }, { "at 0 noteon 60 128" },
-        { "at 0 bend 0.7" }, { "at 0 param sld_Nothing 0.5" }, { "at 0 param sld_Volume 2" }, { "at 0 whistle" },
+        {"at 0 midi 90 3C 64 7F"},   {"at 0 midi ZZ"},  {"at 0 noteon 60"},
+        {"at 0 noteon 60 128"},      {"at 0 bend 0.7"}, {"at 0 param sld_Nothing 0.5"},
+        {"at 0 param sld_Volume 2"}, {"at 0 whistle"},
     };
 
     for (const auto& c : bad)
     {
         std::string error;
-        EXPECT_FALSE (ProcessorRenderer::check (parse (std::string ("rate 44100\n\n") + c.line + "\n"), error)) << c.line;
+        EXPECT_FALSE (
+            ProcessorRenderer::check (parse (std::string ("rate 44100\n\n") + c.line + "\n"), error))
+            << c.line;
         EXPECT_EQ (error.rfind ("line 3:", 0), 0u) << error;
     }
 }

@@ -30,7 +30,7 @@ int countOf (const juce::StringArray& messages, const juce::String& message)
 float referencePitchInCache (const juce::File& file)
 {
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes) || bytes.getSize() < 4)
+    if (!file.loadFileAsData (bytes) || bytes.getSize() < 4)
         return 0.0f;
     float pitch = 0.0f;
     std::memcpy (&pitch, bytes.getData(), 4);
@@ -94,8 +94,8 @@ TEST (Retune, UnchangedPitchStillRebuildsFromTheCache)
 TEST (Retune, NewEngineCarriesTheCurrentSettingsAndRate)
 {
     Instrument instrument (96000.0);
-    instrument.setParameter (1, 1.0f);  // damper
-    instrument.setParameter (2, 0.0f);  // brilliant off
+    instrument.setParameter (1, 1.0f); // damper
+    instrument.setParameter (2, 0.0f); // brilliant off
 
     instrument.processor->setGlobalSetting ("GlobalTuning", "10");
     finishRetune (instrument);
@@ -124,7 +124,7 @@ TEST (Retune, DestroyingTheProcessorStopsARunningRetuneWithoutTouchingTheCache)
 
 TEST (Retune, PreparationInterruptsARetuneAndFinishesTheJob)
 {
-    for (double rate : { 44100.0, 48000.0 })
+    for (double rate : {44100.0, 48000.0})
     {
         Instrument instrument;
         MessageLog log (*instrument.processor);

@@ -19,7 +19,8 @@ TEST (SafeXmlParser, AcceptsWhatOurWriterAndAHandEditorWrite)
     const juce::String accepted[] = {
         juce::String::fromUTF8 (factoryBankBytes().data(), (int) factoryBankBytes().size()),
         "<a/>",
-        "  <?xml version=\"1.0\"?>\n<!-- note --><?pi x?>\n<a x='1'\r\n   y = \"2\">text &amp; &LT; &#60; &#x3c; "
+        "  <?xml version=\"1.0\"?>\n<!-- note --><?pi x?>\n<a x='1'\r\n   y = \"2\">text &amp; &LT; &#60; "
+        "&#x3c; "
         "<![CDATA[<b></c>]]><!-- </a></a> --><b/></a> anything after the root",
         "<Velmora><Program Name=\"&quot;&apos;&gt;\"/></Velmora>",
         nested (32),
@@ -53,7 +54,7 @@ TEST (SafeXmlParser, RejectsWhatCouldRecurseExpandOrReadOtherFiles)
         "<a>&#12a;</a>",
         "<a><!-- never closed </a>",
         "<a><![CDATA[ never closed </a>",
-        "<a></a", // the closing tag never ends
+        "<a></a",            // the closing tag never ends
         "<a><?pi?>text</a>", // would stall the parser
         "<a><?pi?>  <b/></a>",
         nested (33),
@@ -73,9 +74,9 @@ TEST (SafeXmlParser, RejectsWhatCouldRecurseExpandOrReadOtherFiles)
 
 TEST (SafeXmlParser, NamesMustBePlainAscii)
 {
-    for (const auto* name : { "Name", "a-b_c:d.e", "x1" })
+    for (const auto* name : {"Name", "a-b_c:d.e", "x1"})
         EXPECT_TRUE (isSafeXmlName (name)) << name;
 
-    for (const auto* name : { "", "two words", "N\xc3\xa4me", "a<b", "a=b" })
+    for (const auto* name : {"", "two words", "N\xc3\xa4me", "a<b", "a=b"})
         EXPECT_FALSE (isSafeXmlName (juce::CharPointer_UTF8 (name))) << name;
 }

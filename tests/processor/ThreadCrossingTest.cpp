@@ -32,14 +32,15 @@ TEST (ThreadCrossing, HostAutomationOnItsAudioThreadPostsNothingThere)
 
     // A host thread that renders blocks and, between them, applies automation the way
     // the VST3 client does (setValue, then the listeners) before the next block.
-    std::thread host ([&]
-                      {
-                          (void) instrument.play (64);
-                          auto* reverbLevel = instrument.processor->getParameters()[28];
-                          reverbLevel->setValue (0.5f);
-                          reverbLevel->sendValueChangedMessageToListeners (0.5f);
-                          (void) instrument.play (64);
-                      });
+    std::thread host (
+        [&]
+        {
+            (void) instrument.play (64);
+            auto* reverbLevel = instrument.processor->getParameters()[28];
+            reverbLevel->setValue (0.5f);
+            reverbLevel->sendValueChangedMessageToListeners (0.5f);
+            (void) instrument.play (64);
+        });
     host.join();
 
     EXPECT_TRUE (log.take().isEmpty());
@@ -56,11 +57,11 @@ TEST (ThreadCrossing, ControllerMessagesFromTheAudioThreadReachTheEditorThroughT
     (void) log.take();
 
     // Controller 7 drives "sld_Volume" (index 0), 91 "sld_ReverbLevel" (28).
-    (void) instrument.play ({ controller (91, 64), controller (7, 127) }, 64);
+    (void) instrument.play ({controller (91, 64), controller (7, 127)}, 64);
     EXPECT_TRUE (log.take().isEmpty()); // nothing was posted from the audio thread
 
     instrument.processor->runMessageThreadWork();
-    EXPECT_EQ (log.take(), juce::StringArray ({ "UpdateParameter=0", "UpdateParameter=28" }));
+    EXPECT_EQ (log.take(), juce::StringArray ({"UpdateParameter=0", "UpdateParameter=28"}));
     EXPECT_EQ (instrument.processor->getParameters()[0]->getValue(), 1.0f);
 }
 
@@ -71,7 +72,7 @@ TEST (ThreadCrossing, MidiProgramChangeReadsTheBankOnTheMessageThread)
     instrument.processor->setCurrentProgram (0);
     (void) log.take();
 
-    (void) instrument.play ({ programChange (5) }, 64);
+    (void) instrument.play ({programChange (5)}, 64);
     EXPECT_EQ (instrument.processor->getCurrentProgram(), 0);
 
     instrument.processor->runMessageThreadWork();
@@ -81,12 +82,12 @@ TEST (ThreadCrossing, MidiProgramChangeReadsTheBankOnTheMessageThread)
     EXPECT_EQ (messages[messages.size() - 1], "ProgramChanged");
 
     // Out of the bank's range, or switched off: ignored.
-    (void) instrument.play ({ programChange (11) }, 64);
+    (void) instrument.play ({programChange (11)}, 64);
     instrument.processor->runMessageThreadWork();
     EXPECT_EQ (instrument.processor->getCurrentProgram(), 5);
 
     instrument.processor->setGlobalSetting ("ReceiveMidiPC", "0");
-    (void) instrument.play ({ programChange (2) }, 64);
+    (void) instrument.play ({programChange (2)}, 64);
     instrument.processor->runMessageThreadWork();
     EXPECT_EQ (instrument.processor->getCurrentProgram(), 5);
 }
@@ -95,45 +96,48 @@ TEST (ThreadCrossing, WritersHammerWhileBlocksRender)
 {
     Instrument instrument (48000.0, 256);
     auto& processor = *instrument.processor;
-    std::atomic<bool> running { true };
+    std::atomic<bool> running{true};
 
-    std::thread audio ([&]
-                       {
-                           std::vector<MidiEvent> events { noteOn (60, 100), controller (91, 30), controller (82, 64),
-                                                           controller (85, 127), programChange (3), noteOff (60) };
-                           int block = 0;
-                           while (running.load())
-                           {
-                               const auto& event = events[(size_t) (block++ % (int) events.size())];
-                               (void) instrument.play ({ event }, 256);
-                           }
-                       });
+    std::thread audio (
+        [&]
+        {
+            std::vector<MidiEvent> events{noteOn (60, 100),     controller (91, 30), controller (82, 64),
+                                          controller (85, 127), programChange (3),   noteOff (60)};
+            int block = 0;
+            while (running.load())
+            {
+                const auto& event = events[(size_t) (block++ % (int) events.size())];
+                (void) instrument.play ({event}, 256);
+            }
+        });
 
-    std::thread parameterWriter ([&]
-                                 {
-                                     std::mt19937 random (1);
-                                     std::uniform_real_distribution<float> value (0.0f, 1.0f);
-                                     for (int i = 0; i < 3000; ++i)
-                                     {
-                                         auto* parameter = processor.getParameters()[(int) (random() % 32)];
-                                         parameter->setValueNotifyingHost (value (random));
-                                     }
-                                 });
+    std::thread parameterWriter (
+        [&]
+        {
+            std::mt19937 random (1);
+            std::uniform_real_distribution<float> value (0.0f, 1.0f);
+            for (int i = 0; i < 3000; ++i)
+            {
+                auto* parameter = processor.getParameters()[(int) (random() % 32)];
+                parameter->setValueNotifyingHost (value (random));
+            }
+        });
 
-    std::thread requestWriter ([&]
-                               {
-                                   for (int i = 0; i < 300; ++i)
-                                   {
-                                       processor.resetPitchBend();
-                                       processor.resetAftertouch();
-                                       processor.triggerSpecialSample();
-                                       processor.addKeyboardMidi (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90));
-                                       juce::MemoryBlock state;
-                                       processor.getStateInformation (state);
-                                       processor.setStateInformation (state.getData(), (int) state.getSize());
-                                       (void) processor.getOutputPeak();
-                                   }
-                               });
+    std::thread requestWriter (
+        [&]
+        {
+            for (int i = 0; i < 300; ++i)
+            {
+                processor.resetPitchBend();
+                processor.resetAftertouch();
+                processor.triggerSpecialSample();
+                processor.addKeyboardMidi (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90));
+                juce::MemoryBlock state;
+                processor.getStateInformation (state);
+                processor.setStateInformation (state.getData(), (int) state.getSize());
+                (void) processor.getOutputPeak();
+            }
+        });
 
     // Message thread: settings, program selections, retunes and the timer's work.
     for (int i = 0; i < 60; ++i)

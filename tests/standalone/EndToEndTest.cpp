@@ -41,7 +41,7 @@ CommandResult runCommand (const juce::StringArray& arguments)
     juce::ChildProcess process;
     CommandResult result;
 
-    if (! process.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    if (!process.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return result;
 
     result.output = process.readAllProcessOutput();
@@ -51,7 +51,7 @@ CommandResult runCommand (const juce::StringArray& arguments)
 
 bool haveXdotool()
 {
-    return runCommand ({ "xdotool", "version" }).exitCode == 0;
+    return runCommand ({"xdotool", "version"}).exitCode == 0;
 }
 
 //==============================================================================
@@ -86,12 +86,13 @@ public:
         environment.push_back (nullptr);
 
         std::string program (VELMORA_STANDALONE_PROGRAM);
-        char* arguments[] = { program.data(), nullptr };
+        char* arguments[] = {program.data(), nullptr};
 
         const auto logPath = logFile.getFullPathName().toStdString();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, logPath.c_str(),
+                                          O_WRONLY | O_CREAT | O_APPEND, 0644);
         posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
 
         if (posix_spawn (&pid, program.c_str(), &actions, nullptr, arguments, environment.data()) != 0)
@@ -121,24 +122,21 @@ public:
         if (::waitpid (pid, &status, WNOHANG) == pid)
             noteExit (status);
 
-        return ! exited;
+        return !exited;
     }
 
     /** The exit code once the program has ended by itself, -1 at the deadline (or after a
         signal ended it). */
     int waitForExit()
     {
-        pumpMessagesUntil ([this] { return ! isRunning(); }, exitDeadlineMs);
+        pumpMessagesUntil ([this] { return !isRunning(); }, exitDeadlineMs);
         return exited ? exitCode : -1;
     }
 
     void sendSignal (int signalNumber) const { ::kill (pid, signalNumber); }
 
     /** How the program ended, for failure messages. */
-    std::string describe()
-    {
-        return isRunning() ? "still running" : description;
-    }
+    std::string describe() { return isRunning() ? "still running" : description; }
 
 private:
     void noteExit (int status)
@@ -164,16 +162,17 @@ struct WindowGeometry
 
 std::optional<WindowGeometry> getGeometry (const juce::String& windowId)
 {
-    const auto result = runCommand ({ "xdotool", "getwindowgeometry", "--shell", windowId });
+    const auto result = runCommand ({"xdotool", "getwindowgeometry", "--shell", windowId});
     if (result.exitCode != 0)
         return std::nullopt;
 
     juce::StringPairArray values;
     for (const auto& line : juce::StringArray::fromLines (result.output))
-        values.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
+        values.set (line.upToFirstOccurrenceOf ("=", false, false),
+                    line.fromFirstOccurrenceOf ("=", false, false));
 
-    return WindowGeometry { windowId, values["X"].getIntValue(), values["Y"].getIntValue(),
-                            values["WIDTH"].getIntValue(), values["HEIGHT"].getIntValue() };
+    return WindowGeometry{windowId, values["X"].getIntValue(), values["Y"].getIntValue(),
+                          values["WIDTH"].getIntValue(), values["HEIGHT"].getIntValue()};
 }
 
 // The program's visible window titled "Velmora", once it is there.
@@ -183,11 +182,11 @@ std::optional<WindowGeometry> waitForWindow (ProgramProcess& program)
     pumpMessagesUntil (
         [&]
         {
-            if (! program.isRunning())
+            if (!program.isRunning())
                 return true;
 
-            const auto found = runCommand ({ "xdotool", "search", "--all", "--onlyvisible", "--pid",
-                                             juce::String (program.getPid()), "--name", "^Velmora$" });
+            const auto found = runCommand ({"xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                            juce::String (program.getPid()), "--name", "^Velmora$"});
             // Only a window number counts: xdotool may also print warnings about windows
             // of other clients that came and went while it searched.
             windowId = {};
@@ -209,10 +208,9 @@ std::optional<WindowGeometry> waitForWindow (ProgramProcess& program)
 
 bool click (const WindowGeometry& window, int x, int y)
 {
-    return runCommand ({ "xdotool", "mousemove", "--window", window.id, juce::String (x), juce::String (y),
-                         "click", "1" })
-               .exitCode
-           == 0;
+    return runCommand ({"xdotool", "mousemove", "--window", window.id, juce::String (x), juce::String (y),
+                        "click", "1"})
+               .exitCode == 0;
 }
 
 //==============================================================================
@@ -239,7 +237,8 @@ DecodedState decodeState (const juce::MemoryBlock& block)
         {
             state.programIndex = program->getIntAttribute ("ProgramIndex", -2);
             for (auto* parameter : program->getChildWithTagNameIterator ("Parameter"))
-                state.parameters[parameter->getStringAttribute ("ID")] = parameter->getDoubleAttribute ("Value");
+                state.parameters[parameter->getStringAttribute ("ID")] =
+                    parameter->getDoubleAttribute ("Value");
         }
     return state;
 }
@@ -247,7 +246,7 @@ DecodedState decodeState (const juce::MemoryBlock& block)
 DecodedState decodeStoredState (const juce::String& base64)
 {
     juce::MemoryBlock block;
-    if (! block.fromBase64Encoding (base64))
+    if (!block.fromBase64Encoding (base64))
         return {};
     return decodeState (block);
 }
@@ -274,18 +273,21 @@ juce::StringArray differingParameters (const DecodedState& a, const DecodedState
 TEST (Program, KeepsWindowPositionAndUnsavedEditsAcrossRuns)
 {
     VELMORA_REQUIRE_DISPLAY();
-    if (! haveXdotool())
+    if (!haveXdotool())
         GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
 
     // Inside the test run's own temporary HOME, which goes when the run ends.
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("program-home", {});
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                          .getNonexistentChildFile ("program-home", {});
     ASSERT_TRUE (home.createDirectory());
     const auto log = home.getChildFile ("program.log");
-    const auto settingsFile = home.getChildFile (".config").getChildFile ("Velmora").getChildFile ("Velmora.settings");
+    const auto settingsFile =
+        home.getChildFile (".config").getChildFile ("Velmora").getChildFile ("Velmora.settings");
     std::unique_ptr<ProgramProcess> program;
-    const auto showLog = [&] {
-        return "program " + (program != nullptr ? program->describe() : std::string ("not started"))
-               + ", its output:\n" + log.loadFileAsString().toStdString();
+    const auto showLog = [&]
+    {
+        return "program " + (program != nullptr ? program->describe() : std::string ("not started")) +
+               ", its output:\n" + log.loadFileAsString().toStdString();
     };
 
     // First run: no settings file yet. Edit the first parameter row of the window, move the
@@ -297,12 +299,17 @@ TEST (Program, KeepsWindowPositionAndUnsavedEditsAcrossRuns)
         const auto window = waitForWindow (*program);
         ASSERT_TRUE (window.has_value()) << showLog();
 
-        ASSERT_EQ (runCommand ({ "xdotool", "windowmove", window->id, juce::String (movedX), juce::String (movedY) }).exitCode, 0);
-        EXPECT_TRUE (pumpMessagesUntil ([&] {
-            const auto moved = getGeometry (window->id);
-            return moved && moved->x == movedX && moved->y == movedY;
-        }));
-        (void) runCommand ({ "xdotool", "windowraise", window->id });
+        ASSERT_EQ (
+            runCommand ({"xdotool", "windowmove", window->id, juce::String (movedX), juce::String (movedY)})
+                .exitCode,
+            0);
+        EXPECT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                const auto moved = getGeometry (window->id);
+                return moved && moved->x == movedX && moved->y == movedY;
+            }));
+        (void) runCommand ({"xdotool", "windowraise", window->id});
 
         // Into the first parameter's slider, below the 26-pixel title bar, as the
         // framework's generic editor lays it out; the instrument's own editor will need
@@ -318,7 +325,7 @@ TEST (Program, KeepsWindowPositionAndUnsavedEditsAcrossRuns)
     EXPECT_FALSE (home.getChildFile (".config/Orvane/Velmora/Velmora.settings").exists());
 
     auto values = readSettingsFile (settingsFile);
-    for (const auto* key : { "filterState", "windowX", "windowY", "shouldMuteInput" })
+    for (const auto* key : {"filterState", "windowX", "windowY", "shouldMuteInput"})
         EXPECT_EQ (values.count (key), 1u) << key;
     EXPECT_EQ (values["windowX"], juce::String (movedX));
     EXPECT_EQ (values["windowY"], juce::String (movedY));
@@ -353,6 +360,7 @@ TEST (Program, KeepsWindowPositionAndUnsavedEditsAcrossRuns)
     const auto secondState = decodeStoredState (values["filterState"]);
     EXPECT_EQ (secondState.programIndex, firstState.programIndex);
     EXPECT_TRUE (differingParameters (secondState, firstState).isEmpty())
-        << "changed across the restart: " << differingParameters (secondState, firstState).joinIntoString (", ");
+        << "changed across the restart: "
+        << differingParameters (secondState, firstState).joinIntoString (", ");
     EXPECT_EQ (secondState.parameters.size(), 32u);
 }

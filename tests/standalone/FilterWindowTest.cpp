@@ -9,17 +9,14 @@ namespace
 {
 std::unique_ptr<StandaloneFilterWindow> makeWindow (juce::PropertySet* settings)
 {
-    return std::make_unique<StandaloneFilterWindow> ("Velmora window test",
-                                                     juce::Colours::darkgrey,
-                                                     settings,
-                                                     juce::String(),
-                                                     programChannels());
+    return std::make_unique<StandaloneFilterWindow> ("Velmora window test", juce::Colours::darkgrey, settings,
+                                                     juce::String(), programChannels());
 }
 
 juce::Rectangle<int> centredOnPrimaryDisplay (int width, int height)
 {
     const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
-    return { area.getCentreX() - width / 2, area.getCentreY() - height / 2, width, height };
+    return {area.getCentreX() - width / 2, area.getCentreY() - height / 2, width, height};
 }
 
 // Records the order in which keys first appear in the settings.
@@ -49,18 +46,14 @@ TEST (FilterWindow, PlacesItselfAtTheStoredPositionOrCentred)
     };
 
     const Case cases[] = {
-        { nullptr, nullptr, true },
-        { "-100", "300", true },
-        { "300", "-100", true },
-        { "-100", "-100", true },
-        { "123", "87", false },
-        { "0", "0", false },
+        {nullptr, nullptr, true}, {"-100", "300", true}, {"300", "-100", true},
+        {"-100", "-100", true},   {"123", "87", false},  {"0", "0", false},
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String ("windowX ") + (c.x != nullptr ? c.x : "absent") + ", windowY "
-                      + (c.y != nullptr ? c.y : "absent"));
+        SCOPED_TRACE (juce::String ("windowX ") + (c.x != nullptr ? c.x : "absent") + ", windowY " +
+                      (c.y != nullptr ? c.y : "absent"));
         juce::PropertySet settings;
         if (c.x != nullptr)
             settings.setValue ("windowX", c.x);
@@ -73,7 +66,8 @@ TEST (FilterWindow, PlacesItselfAtTheStoredPositionOrCentred)
         if (c.centred)
             EXPECT_EQ (bounds, centredOnPrimaryDisplay (bounds.getWidth(), bounds.getHeight()));
         else
-            EXPECT_EQ (bounds.getPosition(), juce::Point<int> (juce::String (c.x).getIntValue(), juce::String (c.y).getIntValue()));
+            EXPECT_EQ (bounds.getPosition(),
+                       juce::Point<int> (juce::String (c.x).getIntValue(), juce::String (c.y).getIntValue()));
     }
 
     const auto withoutSettings = makeWindow (nullptr);
@@ -87,7 +81,8 @@ TEST (FilterWindow, ShowsTheEditorAtItsOwnSizeAndFollowsIt)
 
     juce::PropertySet settings;
     const auto window = makeWindow (&settings);
-    auto* content = dynamic_cast<StandaloneFilterWindow::MainContentComponent*> (window->getContentComponent());
+    auto* content =
+        dynamic_cast<StandaloneFilterWindow::MainContentComponent*> (window->getContentComponent());
     ASSERT_NE (content, nullptr);
     auto* editor = content->getEditor();
     ASSERT_NE (editor, nullptr);

@@ -21,15 +21,15 @@ std::vector<float> freshValues()
     return parameterValues (*holder.getProcessor());
 }
 
-const TestDeviceSpec defaultDevice { "Test Output", 2, 4, 48000.0, 256 };
-const TestDeviceSpec secondDevice { "Second Output", 0, 2, 44100.0, 512 };
+const TestDeviceSpec defaultDevice{"Test Output", 2, 4, 48000.0, 256};
+const TestDeviceSpec secondDevice{"Second Output", 0, 2, 44100.0, 512};
 } // namespace
 
 TEST (PluginHolder, PlaysNotesFromTheMidiCollectorAtTheDeviceRate)
 {
     juce::PropertySet settings;
     StandalonePluginHolder holder (&settings, {}, programChannels());
-    auto* device = useTestDevices (holder, { TestDeviceSpec { "Test Output", 0, 2, 48000.0, 256 } });
+    auto* device = useTestDevices (holder, {TestDeviceSpec{"Test Output", 0, 2, 48000.0, 256}});
     ASSERT_NE (device, nullptr);
 
     auto& processor = velmoraOf (holder);
@@ -68,7 +68,7 @@ TEST (PluginHolder, FirstRunOpensTheDefaultOutputWithTwoChannelsAndNoInput)
         EXPECT_TRUE (holder.isInputMuted());
         EXPECT_EQ (holder.getProcessor()->getCurrentProgram(), 0);
 
-        auto* device = useTestDevices (holder, { defaultDevice, secondDevice });
+        auto* device = useTestDevices (holder, {defaultDevice, secondDevice});
         ASSERT_NE (device, nullptr);
         EXPECT_EQ (device->getName(), "Test Output");
         EXPECT_EQ (device->getActiveOutputChannels().toInteger(), 0b11);
@@ -93,14 +93,14 @@ TEST (PluginHolder, KeepsDeviceMuteSwitchAndUnsavedEditsBetweenRuns)
 
     {
         StandalonePluginHolder holder (&settings, {}, programChannels());
-        auto* device = useTestDevices (holder, { defaultDevice, secondDevice });
+        auto* device = useTestDevices (holder, {defaultDevice, secondDevice});
         ASSERT_NE (device, nullptr);
         EXPECT_EQ (device->getName(), "Second Output");
 
         auto& processor = velmoraOf (holder);
         processor.setCurrentProgram (3);
-        processor.getParameters()[0]->setValueNotifyingHost (0.25f);  // Volume
-        processor.getParameters()[16]->setValueNotifyingHost (1.0f);  // WahWah Type
+        processor.getParameters()[0]->setValueNotifyingHost (0.25f);   // Volume
+        processor.getParameters()[16]->setValueNotifyingHost (1.0f);   // WahWah Type
         processor.getParameters()[29]->setValueNotifyingHost (0.125f); // Reverb Decay
         edited = parameterValues (processor);
         editedProgram = processor.getCurrentProgram();
@@ -134,7 +134,7 @@ TEST (PluginHolder, KeepsDeviceMuteSwitchAndUnsavedEditsBetweenRuns)
     EXPECT_NE (restored, freshValues());
     EXPECT_FALSE (holder.isInputMuted());
 
-    auto* device = useTestDevices (holder, { defaultDevice, secondDevice });
+    auto* device = useTestDevices (holder, {defaultDevice, secondDevice});
     ASSERT_NE (device, nullptr);
     EXPECT_EQ (device->getName(), "Second Output");
     EXPECT_EQ (device->getCurrentSampleRate(), 44100.0);
@@ -151,14 +151,15 @@ TEST (PluginHolder, OpensTheSavedDeviceOnlyWhenItsStateIsUsable)
     };
 
     const Case cases[] = {
-        { "saved device", savedDeviceSetup ("DEVICESETUP", "Second Output"), "Second Output" },
-        { "root tag in other case", savedDeviceSetup ("devicesetup", "Second Output"), "Second Output" },
-        { "root tag not DEVICESETUP", savedDeviceSetup ("AUDIOSETUP", "Second Output"), "Test Output" },
-        { "saved device gone", savedDeviceSetup ("DEVICESETUP", "Unplugged Output"), "Test Output" },
-        { "not XML", "saved device: Second Output", "Test Output" },
-        { "cut short", "<DEVICESETUP deviceType=", "Test Output" },
-        { "cut short after the device", savedDeviceSetup ("DEVICESETUP", "Second Output").dropLastCharacters (2), "Test Output" },
-        { "empty", "", "Test Output" },
+        {"saved device", savedDeviceSetup ("DEVICESETUP", "Second Output"), "Second Output"},
+        {"root tag in other case", savedDeviceSetup ("devicesetup", "Second Output"), "Second Output"},
+        {"root tag not DEVICESETUP", savedDeviceSetup ("AUDIOSETUP", "Second Output"), "Test Output"},
+        {"saved device gone", savedDeviceSetup ("DEVICESETUP", "Unplugged Output"), "Test Output"},
+        {"not XML", "saved device: Second Output", "Test Output"},
+        {"cut short", "<DEVICESETUP deviceType=", "Test Output"},
+        {"cut short after the device",
+         savedDeviceSetup ("DEVICESETUP", "Second Output").dropLastCharacters (2), "Test Output"},
+        {"empty", "", "Test Output"},
     };
 
     for (const auto& c : cases)
@@ -168,7 +169,7 @@ TEST (PluginHolder, OpensTheSavedDeviceOnlyWhenItsStateIsUsable)
         settings.setValue ("audioSetup", c.audioSetup);
 
         StandalonePluginHolder holder (&settings, {}, programChannels());
-        auto* device = useTestDevices (holder, { defaultDevice, secondDevice });
+        auto* device = useTestDevices (holder, {defaultDevice, secondDevice});
         ASSERT_NE (device, nullptr);
         EXPECT_EQ (device->getName(), c.expectedDevice);
         EXPECT_TRUE (device->isPlaying());
@@ -231,13 +232,15 @@ TEST (PluginHolder, WithoutSettingsRunsAndStoresNothing)
 // the muted input must cover a whole block.
 TEST (PluginHolder, SilentInputCoversTheCurrentBlockSize)
 {
-    const TestDeviceSpec duplex { "Duplex", 2, 2, 48000.0, 128 };
+    const TestDeviceSpec duplex{"Duplex", 2, 2, 48000.0, 128};
     juce::PropertySet settings;
-    settings.setValue ("audioSetup", savedDeviceSetup ("DEVICESETUP", "Duplex", "audioDeviceBufferSize=\"512\""));
+    settings.setValue ("audioSetup",
+                       savedDeviceSetup ("DEVICESETUP", "Duplex", "audioDeviceBufferSize=\"512\""));
 
-    const juce::Array<StandalonePluginHolder::PluginInOuts> withInputs { StandalonePluginHolder::PluginInOuts { 2, 2 } };
+    const juce::Array<StandalonePluginHolder::PluginInOuts> withInputs{
+        StandalonePluginHolder::PluginInOuts{2, 2}};
     StandalonePluginHolder holder (&settings, {}, withInputs);
-    auto* device = useTestDevices (holder, { duplex }, true);
+    auto* device = useTestDevices (holder, {duplex}, true);
     ASSERT_NE (device, nullptr);
     ASSERT_EQ (device->getCurrentBufferSizeSamples(), 512);
     ASSERT_EQ (device->getDefaultBufferSize(), 128);
@@ -248,7 +251,7 @@ TEST (PluginHolder, SilentInputCoversTheCurrentBlockSize)
     EXPECT_EQ (silence.getNumChannels(), 2);
     EXPECT_EQ (silence.getNumSamples(), 512);
 
-    for (const auto blockSize : { 512, 128, 1024 })
+    for (const auto blockSize : {512, 128, 1024})
         EXPECT_EQ (device->renderBlock (blockSize).getNumSamples(), blockSize);
 
     holder.getDeviceManager().closeAudioDevice();

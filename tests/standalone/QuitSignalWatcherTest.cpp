@@ -23,7 +23,7 @@ Handler currentHandler (int signalNumber)
 // thread, and the handlers that were there before come back afterwards.
 TEST (QuitSignalWatcher, TurnsTerminationSignalsIntoOneQuitRequest)
 {
-    for (const auto signalNumber : { SIGTERM, SIGINT })
+    for (const auto signalNumber : {SIGTERM, SIGINT})
     {
         SCOPED_TRACE (signalNumber == SIGTERM ? "SIGTERM" : "SIGINT");
         const auto handlerBefore = currentHandler (signalNumber);

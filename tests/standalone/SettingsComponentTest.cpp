@@ -19,7 +19,7 @@ void collect (juce::Component& root, juce::Array<juce::Component*>& found)
     }
 }
 
-template <typename ComponentType>
+template<typename ComponentType>
 juce::Array<ComponentType*> findAll (juce::Component& root)
 {
     juce::Array<juce::Component*> all;
@@ -42,7 +42,7 @@ juce::StringArray labelTexts (juce::Component& root)
 }
 
 // The control a label of the selector names ("Active output channels:").
-template <typename ComponentType>
+template<typename ComponentType>
 ComponentType* findLabelled (juce::Component& root, const juce::String& labelText)
 {
     for (auto* label : findAll<juce::Label> (root))
@@ -54,8 +54,8 @@ ComponentType* findLabelled (juce::Component& root, const juce::String& labelTex
 struct PanelFixture
 {
     juce::PropertySet settings;
-    StandalonePluginHolder holder { &settings, {}, programChannels() };
-    TestAudioDevice* device = useTestDevices (holder, { TestDeviceSpec { "Test Output", 2, 4, 48000.0, 256 } });
+    StandalonePluginHolder holder{&settings, {}, programChannels()};
+    TestAudioDevice* device = useTestDevices (holder, {TestDeviceSpec{"Test Output", 2, 4, 48000.0, 256}});
     std::unique_ptr<StandalonePluginHolder::SettingsComponent> panel = holder.createSettingsComponent();
 
     PanelFixture() { panel->setSize (600, 690); }
@@ -71,7 +71,7 @@ TEST (SettingsComponent, OffersOutputsAsOneStereoPairAndNoAudioInputOrMidiOutput
     const auto texts = labelTexts (*fixture.panel);
     EXPECT_TRUE (texts.contains ("Active MIDI inputs:")) << texts.joinIntoString (" | ");
     EXPECT_TRUE (texts.contains ("Active output channels:")) << texts.joinIntoString (" | ");
-    for (const auto* absent : { "Input:", "Active input channels:", "MIDI Output:" })
+    for (const auto* absent : {"Input:", "Active input channels:", "MIDI Output:"})
         EXPECT_FALSE (texts.contains (absent)) << absent;
 
     // Four device outputs show as two stereo pairs; choosing the second pair gives up the
@@ -95,16 +95,17 @@ TEST (SettingsComponent, IsBlackWithMidGreyScrollBarThumbs)
     auto& panel = *fixture.panel;
 
     const std::pair<int, juce::uint32> colours[] = {
-        { juce::ResizableWindow::backgroundColourId, 0xff000000 },
-        { juce::ComboBox::backgroundColourId, 0xff000000 },
-        { juce::PopupMenu::backgroundColourId, 0xff000000 },
-        { juce::ListBox::backgroundColourId, 0xff000000 },
-        { juce::TextButton::buttonColourId, 0xff000000 },
-        { juce::ScrollBar::thumbColourId, 0xff808080 },
+        {juce::ResizableWindow::backgroundColourId, 0xff000000},
+        {juce::ComboBox::backgroundColourId, 0xff000000},
+        {juce::PopupMenu::backgroundColourId, 0xff000000},
+        {juce::ListBox::backgroundColourId, 0xff000000},
+        {juce::TextButton::buttonColourId, 0xff000000},
+        {juce::ScrollBar::thumbColourId, 0xff808080},
     };
 
     for (const auto& [id, argb] : colours)
-        EXPECT_EQ (panel.getLookAndFeel().findColour (id).getARGB(), argb) << "colour ID 0x" << std::hex << id;
+        EXPECT_EQ (panel.getLookAndFeel().findColour (id).getARGB(), argb)
+            << "colour ID 0x" << std::hex << id;
 
     // The selector's own controls draw with these colours.
     const auto combos = findAll<juce::ComboBox> (panel);
@@ -147,7 +148,8 @@ TEST (HolderLookup, FindsTheMainWindowsHolderOnlyInTheStandaloneProgram)
     }
 
     juce::PropertySet settings;
-    StandaloneFilterWindow window ("Velmora lookup test", juce::Colours::black, &settings, {}, programChannels());
+    StandaloneFilterWindow window ("Velmora lookup test", juce::Colours::black, &settings, {},
+                                   programChannels());
     ASSERT_NE (window.getPluginHolder(), nullptr);
 
     {
@@ -156,7 +158,8 @@ TEST (HolderLookup, FindsTheMainWindowsHolderOnlyInTheStandaloneProgram)
         EXPECT_NE (StandalonePluginHolder::createSettingsComponentForCurrentHolder(), nullptr);
     }
 
-    for (const auto type : { juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_Undefined })
+    for (const auto type :
+         {juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_Undefined})
     {
         const ScopedWrapperType plugIn (type);
         EXPECT_EQ (StandalonePluginHolder::getInstance(), nullptr);

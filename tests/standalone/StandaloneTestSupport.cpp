@@ -15,10 +15,8 @@ namespace velmora::test
 {
 //==============================================================================
 TestAudioDevice::TestAudioDevice (const TestDeviceSpec& specToUse, const juce::String& typeName)
-    : juce::AudioIODevice (specToUse.name, typeName),
-      spec (specToUse),
-      sampleRate (specToUse.defaultSampleRate),
-      bufferSize (specToUse.defaultBufferSize)
+    : juce::AudioIODevice (specToUse.name, typeName), spec (specToUse),
+      sampleRate (specToUse.defaultSampleRate), bufferSize (specToUse.defaultBufferSize)
 {
 }
 
@@ -48,16 +46,17 @@ juce::StringArray TestAudioDevice::getInputChannelNames()
 }
 
 juce::String TestAudioDevice::open (const juce::BigInteger& inputChannels,
-                                    const juce::BigInteger& outputChannels,
-                                    double newSampleRate,
+                                    const juce::BigInteger& outputChannels, double newSampleRate,
                                     int newBufferSize)
 {
     close();
 
     activeInputs = inputChannels;
-    activeInputs.setRange (spec.numInputs, juce::jmax (0, activeInputs.getHighestBit() + 1 - spec.numInputs), false);
+    activeInputs.setRange (spec.numInputs, juce::jmax (0, activeInputs.getHighestBit() + 1 - spec.numInputs),
+                           false);
     activeOutputs = outputChannels;
-    activeOutputs.setRange (spec.numOutputs, juce::jmax (0, activeOutputs.getHighestBit() + 1 - spec.numOutputs), false);
+    activeOutputs.setRange (spec.numOutputs,
+                            juce::jmax (0, activeOutputs.getHighestBit() + 1 - spec.numOutputs), false);
     sampleRate = newSampleRate > 0.0 ? newSampleRate : spec.defaultSampleRate;
     bufferSize = newBufferSize > 0 ? newBufferSize : spec.defaultBufferSize;
     opened = true;
@@ -72,7 +71,7 @@ void TestAudioDevice::close()
 
 void TestAudioDevice::start (juce::AudioIODeviceCallback* newCallback)
 {
-    if (! opened || newCallback == nullptr || callback != nullptr)
+    if (!opened || newCallback == nullptr || callback != nullptr)
         return;
 
     newCallback->audioDeviceAboutToStart (this);
@@ -101,19 +100,15 @@ juce::AudioBuffer<float> TestAudioDevice::renderBlock (int numSamples, float inp
         juce::FloatVectorOperations::fill (outputs.getWritePointer (channel), 0.25f, numSamples);
 
     if (callback != nullptr)
-        callback->audioDeviceIOCallbackWithContext (inputs.getArrayOfReadPointers(),
-                                                    inputs.getNumChannels(),
+        callback->audioDeviceIOCallbackWithContext (inputs.getArrayOfReadPointers(), inputs.getNumChannels(),
                                                     outputs.getArrayOfWritePointers(),
-                                                    outputs.getNumChannels(),
-                                                    numSamples,
-                                                    {});
+                                                    outputs.getNumChannels(), numSamples, {});
     return outputs;
 }
 
 //==============================================================================
 TestAudioDeviceType::TestAudioDeviceType (juce::Array<TestDeviceSpec> devicesToOffer)
-    : juce::AudioIODeviceType (typeName),
-      devices (std::move (devicesToOffer))
+    : juce::AudioIODeviceType (typeName), devices (std::move (devicesToOffer))
 {
 }
 
@@ -149,8 +144,7 @@ TestAudioDevice* currentTestDevice (OrvStandalone::StandalonePluginHolder& holde
 }
 
 TestAudioDevice* useTestDevices (OrvStandalone::StandalonePluginHolder& holder,
-                                 const juce::Array<TestDeviceSpec>& devices,
-                                 bool enableAudioInput)
+                                 const juce::Array<TestDeviceSpec>& devices, bool enableAudioInput)
 {
     auto& manager = holder.getDeviceManager();
     manager.addAudioDeviceType (std::make_unique<TestAudioDeviceType> (devices));
@@ -163,18 +157,17 @@ TestAudioDevice* useTestDevices (OrvStandalone::StandalonePluginHolder& holder,
     return currentTestDevice (holder);
 }
 
-juce::String savedDeviceSetup (const juce::String& rootTag,
-                               const juce::String& deviceName,
+juce::String savedDeviceSetup (const juce::String& rootTag, const juce::String& deviceName,
                                const juce::String& extraAttributes)
 {
-    return "<" + rootTag + " deviceType=\"" + TestAudioDeviceType::typeName + "\" audioOutputDeviceName=\""
-           + deviceName + "\" audioInputDeviceName=\"" + deviceName + "\" " + extraAttributes + "/>";
+    return "<" + rootTag + " deviceType=\"" + TestAudioDeviceType::typeName + "\" audioOutputDeviceName=\"" +
+           deviceName + "\" audioInputDeviceName=\"" + deviceName + "\" " + extraAttributes + "/>";
 }
 
 //==============================================================================
 juce::Array<OrvStandalone::StandalonePluginHolder::PluginInOuts> programChannels()
 {
-    return { OrvStandalone::StandalonePluginHolder::PluginInOuts { 0, 2 } };
+    return {OrvStandalone::StandalonePluginHolder::PluginInOuts{0, 2}};
 }
 
 ScopedWrapperType::ScopedWrapperType (juce::AudioProcessor::WrapperType type)
@@ -212,12 +205,12 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilli
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
 
-    while (! condition())
+    while (!condition())
     {
         if (juce::Time::getMillisecondCounter() > deadline)
             return condition();
 
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (2);
     }
 
@@ -232,6 +225,6 @@ bool hasDisplay()
         return false;
 
     const auto* primary = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    return primary != nullptr && ! primary->totalArea.isEmpty();
+    return primary != nullptr && !primary->totalArea.isEmpty();
 }
 } // namespace velmora::test

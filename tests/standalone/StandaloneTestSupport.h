@@ -31,14 +31,12 @@ public:
 
     juce::StringArray getOutputChannelNames() override;
     juce::StringArray getInputChannelNames() override;
-    juce::Array<double> getAvailableSampleRates() override { return { 44100.0, 48000.0, 96000.0 }; }
-    juce::Array<int> getAvailableBufferSizes() override { return { 128, 256, 512, 1024 }; }
+    juce::Array<double> getAvailableSampleRates() override { return {44100.0, 48000.0, 96000.0}; }
+    juce::Array<int> getAvailableBufferSizes() override { return {128, 256, 512, 1024}; }
     int getDefaultBufferSize() override { return spec.defaultBufferSize; }
 
-    juce::String open (const juce::BigInteger& inputChannels,
-                       const juce::BigInteger& outputChannels,
-                       double sampleRate,
-                       int bufferSizeSamples) override;
+    juce::String open (const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels,
+                       double sampleRate, int bufferSizeSamples) override;
     void close() override;
     bool isOpen() override { return opened; }
     void start (juce::AudioIODeviceCallback* callback) override;
@@ -91,15 +89,14 @@ private:
     type and opens the devices again from the saved settings, as at start-up. Returns the
     device that is open afterwards (null when none is). */
 TestAudioDevice* useTestDevices (OrvStandalone::StandalonePluginHolder& holder,
-                                 const juce::Array<TestDeviceSpec>& devices = { TestDeviceSpec() },
+                                 const juce::Array<TestDeviceSpec>& devices = {TestDeviceSpec()},
                                  bool enableAudioInput = false);
 
 /** The open test device of a holder, or null. */
 TestAudioDevice* currentTestDevice (OrvStandalone::StandalonePluginHolder& holder);
 
 /** A saved device state naming a test device: <root deviceType=... audioOutputDeviceName=.../>. */
-juce::String savedDeviceSetup (const juce::String& rootTag,
-                               const juce::String& deviceName,
+juce::String savedDeviceSetup (const juce::String& rootTag, const juce::String& deviceName,
                                const juce::String& extraAttributes = {});
 
 //==============================================================================
@@ -131,9 +128,9 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilli
 bool hasDisplay();
 } // namespace velmora::test
 
-#define VELMORA_REQUIRE_DISPLAY()                                                   \
-    do                                                                              \
-    {                                                                               \
-        if (! velmora::test::hasDisplay())                                          \
-            GTEST_SKIP() << "needs an X display (tools/test.sh starts an Xvfb)";    \
+#define VELMORA_REQUIRE_DISPLAY()                                                                            \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!velmora::test::hasDisplay())                                                                    \
+            GTEST_SKIP() << "needs an X display (tools/test.sh starts an Xvfb)";                             \
     } while (false)

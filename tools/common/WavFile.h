@@ -26,16 +26,19 @@ inline void putU16 (std::string& out, std::uint16_t v)
 
 inline std::uint32_t getU32 (const unsigned char* p)
 {
-    return (std::uint32_t) p[0] | ((std::uint32_t) p[1] << 8) | ((std::uint32_t) p[2] << 16)
-           | ((std::uint32_t) p[3] << 24);
+    return (std::uint32_t) p[0] | ((std::uint32_t) p[1] << 8) | ((std::uint32_t) p[2] << 16) |
+           ((std::uint32_t) p[3] << 24);
 }
 
-inline std::uint16_t getU16 (const unsigned char* p) { return (std::uint16_t) (p[0] | (p[1] << 8)); }
+inline std::uint16_t getU16 (const unsigned char* p)
+{
+    return (std::uint16_t) (p[0] | (p[1] << 8));
+}
 
 // Writes IEEE float, little-endian, from interleaved samples. Returns false if the file
 // cannot be written.
-inline bool writeFloat (const std::string& path, const std::vector<float>& interleaved, std::uint16_t channels,
-                        std::uint32_t rate)
+inline bool writeFloat (const std::string& path, const std::vector<float>& interleaved,
+                        std::uint16_t channels, std::uint32_t rate)
 {
     const auto dataBytes = (std::uint32_t) (interleaved.size() * 4);
     std::string out;
@@ -68,8 +71,8 @@ inline bool writeMonoFloat (const std::string& path, const std::vector<float>& s
 }
 
 // left and right must have the same length.
-inline bool writeStereoFloat (const std::string& path, const std::vector<float>& left, const std::vector<float>& right,
-                              std::uint32_t rate)
+inline bool writeStereoFloat (const std::string& path, const std::vector<float>& left,
+                              const std::vector<float>& right, std::uint32_t rate)
 {
     std::vector<float> interleaved;
     interleaved.reserve (left.size() * 2);
@@ -91,13 +94,15 @@ struct MonoFloat
 inline bool readMonoFloat (const std::string& path, MonoFloat& result, std::string& error)
 {
     std::ifstream file (path, std::ios::binary);
-    if (! file)
+    if (!file)
     {
         error = "cannot open " + path;
         return false;
     }
-    std::vector<unsigned char> bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 12 || std::memcmp (bytes.data(), "RIFF", 4) != 0 || std::memcmp (bytes.data() + 8, "WAVE", 4) != 0)
+    std::vector<unsigned char> bytes ((std::istreambuf_iterator<char> (file)),
+                                      std::istreambuf_iterator<char>());
+    if (bytes.size() < 12 || std::memcmp (bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp (bytes.data() + 8, "WAVE", 4) != 0)
     {
         error = path + ": not a RIFF/WAVE file";
         return false;
@@ -127,7 +132,7 @@ inline bool readMonoFloat (const std::string& path, MonoFloat& result, std::stri
         }
         else if (std::memcmp (chunk, "data", 4) == 0)
         {
-            if (! haveFormat)
+            if (!haveFormat)
             {
                 error = path + ": data before format";
                 return false;

@@ -13,7 +13,7 @@ namespace
 bool load (const char* path, size_t expectedLength, wav::MonoFloat& out)
 {
     std::string error;
-    if (! wav::readMonoFloat (path, out, error))
+    if (!wav::readMonoFloat (path, out, error))
     {
         std::fprintf (stderr, "%s\n", error.c_str());
         return false;
@@ -48,7 +48,7 @@ int main (int argc, char** argv)
         return 2;
     }
     wav::MonoFloat wood, special;
-    if (! load (argv[1], 43920, wood) || ! load (argv[2], 4962, special))
+    if (!load (argv[1], 43920, wood) || !load (argv[2], 4962, special))
         return 1;
 
     const std::string temporary = std::string (argv[3]) + ".tmp";
@@ -59,7 +59,7 @@ int main (int argc, char** argv)
         emit (out, "woodNoise", wood);
         emit (out, "specialSample", special);
         out << "} // namespace Recordings\n";
-        if (! out)
+        if (!out)
         {
             std::fprintf (stderr, "cannot write %s\n", temporary.c_str());
             return 1;

@@ -68,15 +68,14 @@ std::vector<float> finish (std::vector<double> signal, double peak, int fadeSamp
 std::vector<float> makeWoodNoise()
 {
     const int length = 43920;
-    Noise noise { 0x2545f491u };
+    Noise noise{0x2545f491u};
     // Case and key-bed modes: a few low body modes that ring longest, brighter ones short.
     struct Mode
     {
         double frequency, t60, level;
     };
-    const Mode modes[] = { { 187.0, 0.42, 1.0 },  { 412.0, 0.30, 0.8 },  { 736.0, 0.20, 0.6 },
-                           { 1184.0, 0.12, 0.5 }, { 1923.0, 0.08, 0.4 }, { 3170.0, 0.05, 0.3 },
-                           { 4810.0, 0.03, 0.2 } };
+    const Mode modes[] = {{187.0, 0.42, 1.0},  {412.0, 0.30, 0.8},  {736.0, 0.20, 0.6}, {1184.0, 0.12, 0.5},
+                          {1923.0, 0.08, 0.4}, {3170.0, 0.05, 0.3}, {4810.0, 0.03, 0.2}};
     std::vector<Resonator> resonators;
     for (const auto& m : modes)
         resonators.emplace_back (m.frequency, m.t60);
@@ -102,7 +101,7 @@ std::vector<float> makeWoodNoise()
 std::vector<float> makeSpecialSample()
 {
     const int length = 4962;
-    Noise noise { 0x9e3779b9u };
+    Noise noise{0x9e3779b9u};
     std::vector<double> out ((size_t) length);
     for (int n = 0; n < length; ++n)
     {
@@ -126,9 +125,9 @@ int main (int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
-    const bool ok = wav::writeMonoFloat (folder + "/WoodNoise.wav", makeWoodNoise(), 22050)
-                    && wav::writeMonoFloat (folder + "/SpecialSample.wav", makeSpecialSample(), 22050);
-    if (! ok)
+    const bool ok = wav::writeMonoFloat (folder + "/WoodNoise.wav", makeWoodNoise(), 22050) &&
+                    wav::writeMonoFloat (folder + "/SpecialSample.wav", makeSpecialSample(), 22050);
+    if (!ok)
     {
         std::fprintf (stderr, "cannot write into %s\n", folder.c_str());
         return 1;

@@ -15,22 +15,22 @@ using Setter = std::function<void (EffectChain&, float)>;
 const std::map<std::string, Setter>& numberSettings()
 {
     static const std::map<std::string, Setter> settings = {
-        { "wah.mode", [] (EffectChain& c, float v) { c.wah.setMode ((int) v); } },
-        { "wah.rate", [] (EffectChain& c, float v) { c.wah.setRate (v); } },
-        { "wah.sensitivity", [] (EffectChain& c, float v) { c.wah.setSensitivity (v); } },
-        { "wah.pedal", [] (EffectChain& c, float v) { c.wah.setPedal (v); } },
-        { "phaser.rate", [] (EffectChain& c, float v) { c.phaser.setRate (v); } },
-        { "phaser.depth", [] (EffectChain& c, float v) { c.phaser.setDepth (v); } },
-        { "amp.drive", [] (EffectChain& c, float v) { c.amp.setDrive (v); } },
-        { "delay.level", [] (EffectChain& c, float v) { c.delay.setLevel (v); } },
-        { "delay.time", [] (EffectChain& c, float v) { c.delay.setTime (v); } },
-        { "delay.feedback", [] (EffectChain& c, float v) { c.delay.setFeedback (v); } },
-        { "delay.spread", [] (EffectChain& c, float v) { c.delay.setSpread (v); } },
-        { "reverb.wet", [] (EffectChain& c, float v) { c.reverb.setWetLevel (v); } },
-        { "reverb.feedback", [] (EffectChain& c, float v) { c.reverb.setFeedback (v); } },
-        { "reverb.damping", [] (EffectChain& c, float v) { c.reverb.setDamping (v); } },
-        { "reverb.size", [] (EffectChain& c, float v) { c.reverb.setSize (v); } },
-        { "pickupFeedback", [] (EffectChain& c, float v) { c.pickupFeedback = v; } },
+        {"wah.mode", [] (EffectChain& c, float v) { c.wah.setMode ((int) v); }},
+        {"wah.rate", [] (EffectChain& c, float v) { c.wah.setRate (v); }},
+        {"wah.sensitivity", [] (EffectChain& c, float v) { c.wah.setSensitivity (v); }},
+        {"wah.pedal", [] (EffectChain& c, float v) { c.wah.setPedal (v); }},
+        {"phaser.rate", [] (EffectChain& c, float v) { c.phaser.setRate (v); }},
+        {"phaser.depth", [] (EffectChain& c, float v) { c.phaser.setDepth (v); }},
+        {"amp.drive", [] (EffectChain& c, float v) { c.amp.setDrive (v); }},
+        {"delay.level", [] (EffectChain& c, float v) { c.delay.setLevel (v); }},
+        {"delay.time", [] (EffectChain& c, float v) { c.delay.setTime (v); }},
+        {"delay.feedback", [] (EffectChain& c, float v) { c.delay.setFeedback (v); }},
+        {"delay.spread", [] (EffectChain& c, float v) { c.delay.setSpread (v); }},
+        {"reverb.wet", [] (EffectChain& c, float v) { c.reverb.setWetLevel (v); }},
+        {"reverb.feedback", [] (EffectChain& c, float v) { c.reverb.setFeedback (v); }},
+        {"reverb.damping", [] (EffectChain& c, float v) { c.reverb.setDamping (v); }},
+        {"reverb.size", [] (EffectChain& c, float v) { c.reverb.setSize (v); }},
+        {"pickupFeedback", [] (EffectChain& c, float v) { c.pickupFeedback = v; }},
     };
     return settings;
 }
@@ -39,10 +39,10 @@ const std::map<std::string, Setter>& numberSettings()
 const std::map<std::string, ClickFreeSwitcher::ActionKind>& switchSettings()
 {
     static const std::map<std::string, ClickFreeSwitcher::ActionKind> settings = {
-        { "wah", ClickFreeSwitcher::wahEnabled },
-        { "phaser", ClickFreeSwitcher::phaserEnabled },
-        { "amp", ClickFreeSwitcher::ampEnabled },
-        { "amp.type", ClickFreeSwitcher::ampType },
+        {"wah", ClickFreeSwitcher::wahEnabled},
+        {"phaser", ClickFreeSwitcher::phaserEnabled},
+        {"amp", ClickFreeSwitcher::ampEnabled},
+        {"amp.type", ClickFreeSwitcher::ampType},
     };
     return settings;
 }
@@ -59,7 +59,8 @@ bool apply (ClaviEngine* engine, EffectChain* chain, const RenderScript::Event& 
 
     if (event.command == "clear")
     {
-        if (args.size() != 1 || (args[0] != "wah" && args[0] != "amp" && args[0] != "delay" && args[0] != "reverb"))
+        if (args.size() != 1 ||
+            (args[0] != "wah" && args[0] != "amp" && args[0] != "delay" && args[0] != "reverb"))
             return fail ("expected: clear wah|amp|delay|reverb");
         if (chain != nullptr)
         {
@@ -81,7 +82,7 @@ bool apply (ClaviEngine* engine, EffectChain* chain, const RenderScript::Event& 
         if (setting != numberSettings().end())
         {
             float value = 0.0f;
-            if (! RenderScript::readNumber (args[1], value))
+            if (!RenderScript::readNumber (args[1], value))
                 return fail ("expected a number for " + args[0]);
             if (chain != nullptr)
                 setting->second (*chain, value);
@@ -95,7 +96,7 @@ bool apply (ClaviEngine* engine, EffectChain* chain, const RenderScript::Event& 
             bool on = false;
             if (switched->second == ClickFreeSwitcher::ampType)
             {
-                if (! RenderScript::readNumber (args[1], value))
+                if (!RenderScript::readNumber (args[1], value))
                     return fail ("expected a number for " + args[0]);
             }
             else if (RenderScript::readSwitch (args[1], on))
@@ -125,7 +126,7 @@ bool apply (ClaviEngine* engine, EffectChain* chain, const RenderScript::Event& 
 bool ChainRenderer::check (const RenderScript& script, std::string& error)
 {
     for (const auto& event : script.events)
-        if (! apply (nullptr, nullptr, event, error))
+        if (!apply (nullptr, nullptr, event, error))
             return false;
     return true;
 }
@@ -133,7 +134,7 @@ bool ChainRenderer::check (const RenderScript& script, std::string& error)
 bool ChainRenderer::render (const RenderScript& script, const std::filesystem::path& tuningFile,
                             std::vector<float>& left, std::vector<float>& right, std::string& error)
 {
-    if (! check (script, error))
+    if (!check (script, error))
         return false;
 
     ClaviEngine engine (script.sampleRate, script.referencePitch, tuningFile);

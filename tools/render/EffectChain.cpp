@@ -3,11 +3,7 @@
 #include "ClaviEngine.h"
 
 EffectChain::EffectChain (float sampleRate)
-    : wah (sampleRate),
-      phaser (sampleRate),
-      amp (sampleRate),
-      delay (sampleRate),
-      reverb (sampleRate),
+    : wah (sampleRate), phaser (sampleRate), amp (sampleRate), delay (sampleRate), reverb (sampleRate),
       switcher (sampleRate, this)
 {
 }

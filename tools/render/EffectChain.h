@@ -14,9 +14,9 @@ class ClaviEngine;
 // the benchmarks and the tests: the EffectPath the processor plays through (wah (fed
 // twice the engine's sample) -> phaser -> amplifier -> cubic soft clip -> pickup feedback
 // into the engine -> stereo delay -> reverb), then the click-free switch gain. The output volume
-// and level meter belong to the processor and are left out. The effect switches and the amplifier type go through the
-// click-free switcher, as in the instrument; the objects start as constructed (wah and
-// amplifier off, phaser in, delay level 0, reverb wet 0.25).
+// and level meter belong to the processor and are left out. The effect switches and the amplifier type go
+// through the click-free switcher, as in the instrument; the objects start as constructed (wah and amplifier
+// off, phaser in, delay level 0, reverb wet 0.25).
 class EffectChain : private ClickFreeSwitcher::Target
 {
 public:
@@ -41,5 +41,5 @@ public:
     float pickupFeedback = 0.0f; // gain of the fed-back signal (the instrument uses 0.05 x its control)
 
 private:
-    EffectPath path() { return { wah, phaser, amp, delay, reverb }; }
+    EffectPath path() { return {wah, phaser, amp, delay, reverb}; }
 };

@@ -12,14 +12,14 @@ using BoolSetter = void (ClaviEngine::*) (bool);
 const std::map<std::string, FloatSetter>& floatSettings()
 {
     static const std::map<std::string, FloatSetter> settings = {
-        { "damper", &ClaviEngine::setDamper },
-        { "stringQuality", &ClaviEngine::setStringQuality },
-        { "hammerTipsHardness", &ClaviEngine::setHammerTipsHardness },
-        { "releaseLength", &ClaviEngine::setReleaseLength },
-        { "woodNoise", &ClaviEngine::setWoodNoise },
-        { "bridgePickupPosition", &ClaviEngine::setBridgePickupPosition },
-        { "neckPickupPosition", &ClaviEngine::setNeckPickupPosition },
-        { "feedbackInput", &ClaviEngine::processFeedbackInput },
+        {"damper", &ClaviEngine::setDamper},
+        {"stringQuality", &ClaviEngine::setStringQuality},
+        {"hammerTipsHardness", &ClaviEngine::setHammerTipsHardness},
+        {"releaseLength", &ClaviEngine::setReleaseLength},
+        {"woodNoise", &ClaviEngine::setWoodNoise},
+        {"bridgePickupPosition", &ClaviEngine::setBridgePickupPosition},
+        {"neckPickupPosition", &ClaviEngine::setNeckPickupPosition},
+        {"feedbackInput", &ClaviEngine::processFeedbackInput},
     };
     return settings;
 }
@@ -27,9 +27,9 @@ const std::map<std::string, FloatSetter>& floatSettings()
 const std::map<std::string, BoolSetter>& switchSettings()
 {
     static const std::map<std::string, BoolSetter> settings = {
-        { "brilliant", &ClaviEngine::setBrilliant }, { "treble", &ClaviEngine::setTreble },
-        { "medium", &ClaviEngine::setMedium },       { "soft", &ClaviEngine::setSoft },
-        { "pickupAB", &ClaviEngine::setPickupSwitchAB }, { "pickupCD", &ClaviEngine::setPickupSwitchCD },
+        {"brilliant", &ClaviEngine::setBrilliant},     {"treble", &ClaviEngine::setTreble},
+        {"medium", &ClaviEngine::setMedium},           {"soft", &ClaviEngine::setSoft},
+        {"pickupAB", &ClaviEngine::setPickupSwitchAB}, {"pickupCD", &ClaviEngine::setPickupSwitchCD},
     };
     return settings;
 }
@@ -49,28 +49,29 @@ bool EngineRenderer::applyEvent (ClaviEngine* engine, const RenderScript::Event&
 
     if (c == "noteon")
     {
-        if (args.size() != 2 || ! RenderScript::readNumber (args[0], a) || ! RenderScript::readNumber (args[1], b))
+        if (args.size() != 2 || !RenderScript::readNumber (args[0], a) ||
+            !RenderScript::readNumber (args[1], b))
             return fail ("expected: noteon <key> <velocity>");
         if (engine)
             engine->noteOn ((int) a, (int) b);
     }
     else if (c == "noteoff")
     {
-        if (args.size() != 1 || ! RenderScript::readNumber (args[0], a))
+        if (args.size() != 1 || !RenderScript::readNumber (args[0], a))
             return fail ("expected: noteoff <key>");
         if (engine)
             engine->noteOff ((int) a);
     }
     else if (c == "alloff" || c == "special")
     {
-        if (! args.empty())
+        if (!args.empty())
             return fail ("takes no arguments");
         if (engine)
             c == "alloff" ? engine->allNotesOff() : engine->triggerSpecialSample();
     }
     else if (c == "bend" || c == "pressure")
     {
-        if (args.size() != 1 || ! RenderScript::readNumber (args[0], a))
+        if (args.size() != 1 || !RenderScript::readNumber (args[0], a))
             return fail ("expected one number");
         if (engine)
             c == "bend" ? engine->setPitchBend (a) : engine->setAftertouch (a);
@@ -84,14 +85,14 @@ bool EngineRenderer::applyEvent (ClaviEngine* engine, const RenderScript::Event&
         bool on = false;
         if (f != floatSettings().end())
         {
-            if (! RenderScript::readNumber (args[1], a))
+            if (!RenderScript::readNumber (args[1], a))
                 return fail ("expected a number for " + args[0]);
             if (engine)
                 (engine->*(f->second)) (a);
         }
         else if (s != switchSettings().end())
         {
-            if (! RenderScript::readSwitch (args[1], on))
+            if (!RenderScript::readSwitch (args[1], on))
                 return fail ("expected on/off for " + args[0]);
             if (engine)
                 (engine->*(s->second)) (on);
@@ -111,7 +112,7 @@ bool EngineRenderer::applyEvent (ClaviEngine* engine, const RenderScript::Event&
 bool EngineRenderer::check (const RenderScript& script, std::string& error)
 {
     for (const auto& event : script.events)
-        if (! applyEvent (nullptr, event, error))
+        if (!applyEvent (nullptr, event, error))
             return false;
     return true;
 }
@@ -119,7 +120,7 @@ bool EngineRenderer::check (const RenderScript& script, std::string& error)
 bool EngineRenderer::render (const RenderScript& script, const std::filesystem::path& tuningFile,
                              std::vector<float>& output, std::string& error)
 {
-    if (! check (script, error))
+    if (!check (script, error))
         return false;
 
     ClaviEngine engine (script.sampleRate, script.referencePitch, tuningFile);

@@ -29,7 +29,7 @@ bool midiByte (const std::string& text, juce::uint8& value)
 bool wholeNumberIn (const std::string& text, int low, int high, int& value)
 {
     double v = 0.0;
-    if (! RenderScript::readNumber (text, v) || v != std::floor (v) || v < low || v > high)
+    if (!RenderScript::readNumber (text, v) || v != std::floor (v) || v < low || v > high)
         return false;
     value = (int) v;
     return true;
@@ -44,9 +44,7 @@ bool midiBytesOf (const RenderScript::Event& event, std::vector<juce::uint8>& by
     int key = 0, velocity = 0, channel = 1;
 
     auto channelArgument = [&] (size_t index)
-    {
-        return a.size() <= index || wholeNumberIn (a[index], 1, 16, channel);
-    };
+    { return a.size() <= index || wholeNumberIn (a[index], 1, 16, channel); };
 
     if (event.command == "midi")
     {
@@ -55,7 +53,7 @@ bool midiBytesOf (const RenderScript::Event& event, std::vector<juce::uint8>& by
         for (const auto& text : a)
         {
             juce::uint8 byte = 0;
-            if (! midiByte (text, byte))
+            if (!midiByte (text, byte))
                 return error = "not a hex byte: " + text, true;
             bytes.push_back (byte);
         }
@@ -64,37 +62,37 @@ bool midiBytesOf (const RenderScript::Event& event, std::vector<juce::uint8>& by
 
     if (event.command == "noteon")
     {
-        if (a.size() < 2 || a.size() > 3 || ! wholeNumberIn (a[0], 0, 127, key) || ! wholeNumberIn (a[1], 0, 127, velocity)
-            || ! channelArgument (2))
+        if (a.size() < 2 || a.size() > 3 || !wholeNumberIn (a[0], 0, 127, key) ||
+            !wholeNumberIn (a[1], 0, 127, velocity) || !channelArgument (2))
             return error = "noteon takes key velocity [channel]", true;
-        bytes = { (juce::uint8) (0x90 | (channel - 1)), (juce::uint8) key, (juce::uint8) velocity };
+        bytes = {(juce::uint8) (0x90 | (channel - 1)), (juce::uint8) key, (juce::uint8) velocity};
         return true;
     }
 
     if (event.command == "noteoff")
     {
-        if (a.empty() || a.size() > 2 || ! wholeNumberIn (a[0], 0, 127, key) || ! channelArgument (1))
+        if (a.empty() || a.size() > 2 || !wholeNumberIn (a[0], 0, 127, key) || !channelArgument (1))
             return error = "noteoff takes key [channel]", true;
-        bytes = { (juce::uint8) (0x80 | (channel - 1)), (juce::uint8) key, 0 };
+        bytes = {(juce::uint8) (0x80 | (channel - 1)), (juce::uint8) key, 0};
         return true;
     }
 
     if (event.command == "bend")
     {
         double bend = 0.0;
-        if (a.size() != 1 || ! RenderScript::readNumber (a[0], bend) || bend < -0.5 || bend > 0.5)
+        if (a.size() != 1 || !RenderScript::readNumber (a[0], bend) || bend < -0.5 || bend > 0.5)
             return error = "bend takes -0.5..0.5", true;
         const auto value = (int) std::lround ((bend + 0.5) * 16383.0);
-        bytes = { 0xE0, (juce::uint8) (value & 0x7F), (juce::uint8) (value >> 7) };
+        bytes = {0xE0, (juce::uint8) (value & 0x7F), (juce::uint8) (value >> 7)};
         return true;
     }
 
     if (event.command == "pressure")
     {
         double pressure = 0.0;
-        if (a.size() != 1 || ! RenderScript::readNumber (a[0], pressure) || pressure < 0.0 || pressure > 1.0)
+        if (a.size() != 1 || !RenderScript::readNumber (a[0], pressure) || pressure < 0.0 || pressure > 1.0)
             return error = "pressure takes 0..1", true;
-        bytes = { 0xD0, (juce::uint8) std::lround (pressure * 127.0) };
+        bytes = {0xD0, (juce::uint8) std::lround (pressure * 127.0)};
         return true;
     }
 
@@ -113,7 +111,8 @@ bool checkEvent (const RenderScript::Event& event, std::string& error)
 
     if (event.command == "param")
     {
-        if (a.size() != 2 || findParameterIndex (a[0]) < 0 || ! RenderScript::readNumber (a[1], value) || value < 0.0 || value > 1.0)
+        if (a.size() != 2 || findParameterIndex (a[0]) < 0 || !RenderScript::readNumber (a[1], value) ||
+            value < 0.0 || value > 1.0)
             return error = "param takes a parameter ID and a normalised value 0..1", false;
         return true;
     }
@@ -127,7 +126,7 @@ bool checkEvent (const RenderScript::Event& event, std::string& error)
 
     if (event.command == "program")
     {
-        if (a.size() != 1 || ! wholeNumberIn (a[0], 0, 1000, index))
+        if (a.size() != 1 || !wholeNumberIn (a[0], 0, 1000, index))
             return error = "program takes a program position", false;
         return true;
     }
@@ -152,7 +151,7 @@ void copyTuningFiles (const juce::File& from, const juce::File& to)
 
 void keepTuningFiles (const juce::File& from, const juce::File& to)
 {
-    if (to.getFileName().endsWith (".bin") && ! to.isDirectory())
+    if (to.getFileName().endsWith (".bin") && !to.isDirectory())
     {
         (void) from.getChildFile ("ClaviTuning.bin").copyFileTo (to);
         return;
@@ -194,7 +193,7 @@ bool check (const RenderScript& script, std::string& error)
 {
     for (const auto& event : script.events)
     {
-        if (! checkEvent (event, error))
+        if (!checkEvent (event, error))
         {
             error = "line " + std::to_string (event.line) + ": " + error;
             return false;
@@ -206,7 +205,7 @@ bool check (const RenderScript& script, std::string& error)
 bool render (const RenderScript& script, const Options& options, std::vector<float>& left,
              std::vector<float>& right, std::string& error)
 {
-    if (! check (script, error))
+    if (!check (script, error))
         return false;
 
     if (options.blockSize < 1 || options.blockSize > 1 << 20)
@@ -220,7 +219,7 @@ bool render (const RenderScript& script, const Options& options, std::vector<flo
     (void) folder.createDirectory();
 
     const auto tuning = juce::File (juce::String (options.tuningCache.string()));
-    if (! options.tuningCache.empty())
+    if (!options.tuningCache.empty())
         copyTuningFiles (tuning, folder);
 
     {
@@ -228,7 +227,8 @@ bool render (const RenderScript& script, const Options& options, std::vector<flo
 
         if (script.referencePitch != processor.getGlobalTuning())
         {
-            processor.setGlobalSetting ("GlobalTuning", juce::String ((int) std::lround (script.referencePitch) - 429));
+            processor.setGlobalSetting ("GlobalTuning",
+                                        juce::String ((int) std::lround (script.referencePitch) - 429));
             processor.waitForRetune();
         }
 
@@ -258,7 +258,8 @@ bool render (const RenderScript& script, const Options& options, std::vector<flo
                 std::vector<juce::uint8> bytes;
 
                 if (midiBytesOf (event, bytes, ignored))
-                    midi.addEvent (bytes.data(), (int) bytes.size(), (int) juce::jmax (0LL, event.at - start));
+                    midi.addEvent (bytes.data(), (int) bytes.size(),
+                                   (int) juce::jmax (0LL, event.at - start));
                 else
                     applyBetweenBlocks (processor, event);
             }
@@ -275,7 +276,7 @@ bool render (const RenderScript& script, const Options& options, std::vector<flo
         processor.releaseResources();
     }
 
-    if (! options.tuningCache.empty())
+    if (!options.tuningCache.empty())
         keepTuningFiles (folder, tuning);
 
     if (temporary)

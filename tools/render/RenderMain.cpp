@@ -18,10 +18,11 @@ namespace
 {
 int usage()
 {
-    std::fprintf (stderr,
-                  "usage: velmora-render [--mode engine|chain|processor] [--rate HZ] [--pitch HZ] [--tuning PATH]\n"
-                  "                      [--length SAMPLES] [--block SAMPLES] [--settings FOLDER]\n"
-                  "                      <script> <output.wav>\n");
+    std::fprintf (
+        stderr,
+        "usage: velmora-render [--mode engine|chain|processor] [--rate HZ] [--pitch HZ] [--tuning PATH]\n"
+        "                      [--length SAMPLES] [--block SAMPLES] [--settings FOLDER]\n"
+        "                      <script> <output.wav>\n");
     return 2;
 }
 
@@ -50,25 +51,25 @@ int main (int argc, char** argv)
             settings = argv[++i];
         else if (arg == "--block" && hasValue)
         {
-            if (! positiveNumber (argv[++i], block) || block != (double) (long long) block || block > 65536.0)
+            if (!positiveNumber (argv[++i], block) || block != (double) (long long) block || block > 65536.0)
                 return usage();
         }
         else if (arg == "--rate" && hasValue)
         {
-            if (! positiveNumber (argv[++i], rate))
+            if (!positiveNumber (argv[++i], rate))
                 return usage();
         }
         else if (arg == "--pitch" && hasValue)
         {
-            if (! positiveNumber (argv[++i], pitch))
+            if (!positiveNumber (argv[++i], pitch))
                 return usage();
         }
         else if (arg == "--length" && hasValue)
         {
-            if (! positiveNumber (argv[++i], length))
+            if (!positiveNumber (argv[++i], length))
                 return usage();
         }
-        else if (! arg.empty() && arg[0] == '-')
+        else if (!arg.empty() && arg[0] == '-')
             return usage();
         else
             positional.push_back (arg);
@@ -79,14 +80,14 @@ int main (int argc, char** argv)
     outputPath = positional[1];
 
     std::ifstream in (scriptPath);
-    if (! in)
+    if (!in)
     {
         std::fprintf (stderr, "cannot read %s\n", scriptPath.c_str());
         return 1;
     }
     RenderScript script;
     std::string error;
-    if (! script.parse (in, error))
+    if (!script.parse (in, error))
     {
         std::fprintf (stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
         return 1;
@@ -103,7 +104,7 @@ int main (int argc, char** argv)
     bool written = false;
     if (mode == "engine")
     {
-        if (! EngineRenderer::render (script, tuning, output, error))
+        if (!EngineRenderer::render (script, tuning, output, error))
         {
             std::fprintf (stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
             return 1;
@@ -112,7 +113,7 @@ int main (int argc, char** argv)
     }
     else if (mode == "chain")
     {
-        if (! ChainRenderer::render (script, tuning, output, right, error))
+        if (!ChainRenderer::render (script, tuning, output, right, error))
         {
             std::fprintf (stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
             return 1;
@@ -126,7 +127,7 @@ int main (int argc, char** argv)
         options.settingsFolder = settings;
         options.tuningCache = tuning;
 
-        if (! ProcessorRenderer::render (script, options, output, right, error))
+        if (!ProcessorRenderer::render (script, options, output, right, error))
         {
             std::fprintf (stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
             return 1;
@@ -139,7 +140,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    if (! written)
+    if (!written)
     {
         std::fprintf (stderr, "cannot write %s\n", outputPath.c_str());
         return 1;

@@ -31,7 +31,7 @@ bool RenderScript::parse (std::istream& in, std::string& error)
         const std::string& keyword = tokens[0];
         if (keyword == "rate" || keyword == "pitch" || keyword == "length")
         {
-            if (tokens.size() != 2 || ! readNumber (tokens[1], value) || value <= 0.0)
+            if (tokens.size() != 2 || !readNumber (tokens[1], value) || value <= 0.0)
                 return fail (keyword + " needs one positive number");
             if (keyword == "rate")
                 sampleRate = (float) value;
@@ -42,7 +42,8 @@ bool RenderScript::parse (std::istream& in, std::string& error)
         }
         else if (keyword == "at")
         {
-            if (tokens.size() < 3 || ! readNumber (tokens[1], value) || value < 0.0 || value != std::floor (value))
+            if (tokens.size() < 3 || !readNumber (tokens[1], value) || value < 0.0 ||
+                value != std::floor (value))
                 return fail ("expected: at <sample index> <command> [arguments]");
             Event event;
             event.at = (long long) value;
@@ -56,7 +57,8 @@ bool RenderScript::parse (std::istream& in, std::string& error)
             return fail ("unknown line '" + keyword + "'");
         }
     }
-    std::stable_sort (events.begin(), events.end(), [] (const Event& a, const Event& b) { return a.at < b.at; });
+    std::stable_sort (events.begin(), events.end(),
+                      [] (const Event& a, const Event& b) { return a.at < b.at; });
     return true;
 }
 
@@ -65,7 +67,7 @@ bool RenderScript::readNumber (const std::string& word, double& value)
     std::istringstream in (word);
     double v = 0.0;
     in >> v;
-    if (! in || ! in.eof() || ! std::isfinite (v))
+    if (!in || !in.eof() || !std::isfinite (v))
         return false;
     value = v;
     return true;
@@ -74,7 +76,7 @@ bool RenderScript::readNumber (const std::string& word, double& value)
 bool RenderScript::readNumber (const std::string& word, float& value)
 {
     double v = 0.0;
-    if (! readNumber (word, v))
+    if (!readNumber (word, v))
         return false;
     value = (float) v;
     return true;

@@ -20,7 +20,7 @@ struct RenderScript
 
     float sampleRate = 44100.0f;
     float referencePitch = 440.0f;
-    long long length = 0; // samples to render; 0: last event + 2 s
+    long long length = 0;      // samples to render; 0: last event + 2 s
     std::vector<Event> events; // sorted by time, stable (script order within a sample)
 
     // False with "line N: reason" in error.
