@@ -24,6 +24,8 @@ root=$(pwd)
 tools/install-deps.sh
 
 export CCACHE_BASEDIR="$(dirname "$root")"
+# Debug builds would otherwise hash the build folder, so two checkouts never share objects.
+export CCACHE_NOHASHDIR=true
 jobs=$(nproc)
 stages=("$@")
 if [ ${#stages[@]} -eq 0 ]; then
