@@ -1,0 +1,59 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+/** Reads numbers from text that comes from outside the program: bank files, state blocks,
+    settings files, the UI description, help pages.
+
+    The framework's readers parse exponents into a signed int that overflows on a long
+    exponent, and turn "nan" and "inf" into values that poison whatever they reach. These
+    readers give a defined result for any text:
+
+    - Like the framework, they skip leading blanks, take an optional sign and read the
+      leading number, stopping at the first character that cannot continue it; so
+      "0.5", " 0.5" and "0.5px" all read 0.5.
+    - A number as our own writers put it in a file (at most 17 significant digits) reads
+      to the same double, bit for bit, as it did through the framework's reader.
+    - Exponents of any length are read exactly: a number below the smallest normal double
+      reads as zero of its sign, a number too large for a double reads as no number.
+    - "nan", "inf", "infinity", an empty text or text without a leading digit read as no
+      number: the callers' fallback applies.
+
+    Any thread; nothing is allocated for texts of ordinary length.
+*/
+namespace SafeNumberReader
+{
+/** The leading decimal floating-point number of `text`; nullopt when there is none or
+    when it is beyond the range of a double. */
+std::optional<double> parseDouble (juce::StringRef text) noexcept;
+
+/** The leading decimal integer (optional sign, digits) of `text`; a fraction or exponent
+    that follows is not read. nullopt when there are no digits or the integer is outside
+    the range of an int. */
+std::optional<int> parseInt (juce::StringRef text) noexcept;
+
+/** parseDouble, or `fallback` when that gives no number. */
+double readDouble (juce::StringRef text, double fallback) noexcept;
+
+/** parseDouble narrowed to float, or `fallback` when there is no number or the value is
+    beyond the range of a float. */
+float readFloat (juce::StringRef text, float fallback) noexcept;
+
+/** parseInt, or `fallback` when that gives no number. */
+int readInt (juce::StringRef text, int fallback) noexcept;
+
+/** Every hexadecimal digit of `text` in order, every other character skipped, kept to the
+    low 32 bits: "#FF383A32", "0xFF383A32" and "FF383A32" all give 0xFF383A32, and an
+    empty text gives 0. This is how colours are written. */
+juce::uint32 readHexDigits (juce::StringRef text) noexcept;
+
+/** The value of attribute `name` read with readDouble; `fallback` when it is absent or no
+    number. */
+double readDoubleAttribute (const juce::XmlElement& element, juce::StringRef name, double fallback);
+
+/** The value of attribute `name` read with readInt; `fallback` when it is absent or no
+    number. */
+int readIntAttribute (const juce::XmlElement& element, juce::StringRef name, int fallback);
+} // namespace SafeNumberReader
