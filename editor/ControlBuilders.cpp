@@ -55,6 +55,9 @@ void group (UiBuilder::Context& context)
 
 void imgKnob (UiBuilder::Context& context)
 {
+    if (!UiBuilder::hasUsableRange (context.control))
+        return;
+
     const auto strip = UiBuilder::picture (context, "KnobImage");
     if (!strip.isValid())
         return;
@@ -112,6 +115,9 @@ void singleImgButton (UiBuilder::Context& context)
 
 void imgSlider (UiBuilder::Context& context)
 {
+    if (!UiBuilder::hasUsableRange (context.control))
+        return;
+
     const auto thumb = UiBuilder::picture (context, "SliderImage");
     if (!thumb.isValid())
         return;
@@ -134,6 +140,9 @@ void imgSlider (UiBuilder::Context& context)
 
 void slider (UiBuilder::Context& context)
 {
+    if (!UiBuilder::hasUsableRange (context.control))
+        return;
+
     const auto& control = context.control;
     const auto& settings = context.settings();
     auto& ui = context.ui;
@@ -177,6 +186,9 @@ void slider (UiBuilder::Context& context)
 
 void customSlider (UiBuilder::Context& context)
 {
+    if (!UiBuilder::hasUsableRange (context.control))
+        return;
+
     const auto& control = context.control;
     const auto& settings = context.settings();
 
@@ -197,6 +209,9 @@ void customSlider (UiBuilder::Context& context)
 
 void customKnob (UiBuilder::Context& context)
 {
+    if (!UiBuilder::hasUsableRange (context.control))
+        return;
+
     const auto& control = context.control;
     const auto& settings = context.settings();
 

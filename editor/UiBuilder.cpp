@@ -4,6 +4,7 @@
 #include "UiPlatform.h"
 
 #include <algorithm>
+#include <cmath>
 
 UiBuilder::UiBuilder (PluginUI& uiToBuild)
     : ui (uiToBuild), platformTags (uiToBuild.getEnvironment().platformTags())
@@ -202,6 +203,13 @@ void UiBuilder::addShadow (Context& context, juce::Component& control, const juc
 juce::Image UiBuilder::picture (Context& context, const juce::String& attributeName)
 {
     return context.environment().picture (context.settings().text (attributeName));
+}
+
+bool UiBuilder::hasUsableRange (const UiDocument::Control& control)
+{
+    constexpr double limit = 1.0e9;
+    return std::abs (control.minimum) <= limit && std::abs (control.maximum) <= limit &&
+           control.maximum > control.minimum;
 }
 
 int UiBuilder::dragDistance (const UiDocument::Control& control)

@@ -74,6 +74,10 @@ public:
     /** The picture a type attribute names; invalid when absent or undecodable. */
     static juce::Image picture (Context& context, const juce::String& attributeName);
 
+    /** A slider needs a range it can map to its track: finite, within a billion either
+        way, and not empty or inverted. A slider-type control without one is skipped. */
+    static bool hasUsableRange (const UiDocument::Control& control);
+
     /** max(128, width, height): the drag distance of most slider types. */
     static int dragDistance (const UiDocument::Control& control);
 

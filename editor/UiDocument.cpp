@@ -65,6 +65,16 @@ bool booleanOf (const juce::XmlElement& element, const char* name, bool fallback
     return element.hasAttribute (name) ? Syntax::boolean (element.getStringAttribute (name)) : fallback;
 }
 
+int position (int pixels)
+{
+    return juce::jlimit (-maxPixels, maxPixels, pixels);
+}
+
+int size (int pixels)
+{
+    return juce::jlimit (0, maxPixels, pixels);
+}
+
 Control readControl (const juce::XmlElement& parameter)
 {
     Control control;
@@ -73,8 +83,9 @@ Control readControl (const juce::XmlElement& parameter)
     control.labelColour = colourOf (parameter, "LabelColor", juce::Colour (0xffffffff));
     control.labelSize = (float) numberOf (parameter, "LabelSize", 15.0);
     control.type = textOf (parameter, "Type");
-    control.bounds = {integerOf (parameter, "PosX", 0), integerOf (parameter, "PosY", 0),
-                      integerOf (parameter, "Width", 0), integerOf (parameter, "Height", 0)};
+    control.bounds = {position (integerOf (parameter, "PosX", 0)),
+                      position (integerOf (parameter, "PosY", 0)), size (integerOf (parameter, "Width", 0)),
+                      size (integerOf (parameter, "Height", 0))};
     control.minimum = numberOf (parameter, "Min", 0.0);
     control.maximum = numberOf (parameter, "Max", 0.0);
     control.step = numberOf (parameter, "Step", 0.0);
@@ -137,7 +148,8 @@ juce::String TypeSettings::text (const juce::String& name, const juce::String& f
 
 int TypeSettings::integer (const juce::String& name, int fallback) const
 {
-    return has (name) ? Syntax::integer (attributes[name], fallback) : fallback;
+    const auto value = has (name) ? Syntax::integer (attributes[name], fallback) : fallback;
+    return juce::jlimit (-maxTypeInteger, maxTypeInteger, value);
 }
 
 double TypeSettings::number (const juce::String& name, double fallback) const
@@ -174,8 +186,8 @@ std::optional<Shadow> readShadow (const juce::String& text)
 
     Shadow shadow;
     shadow.colour = Syntax::colour (part (0));
-    shadow.radius = Syntax::integer (part (1), 0);
-    shadow.offset = {Syntax::integer (part (2), 0), Syntax::integer (part (3), 0)};
+    shadow.radius = juce::jlimit (0, maxShadowRadius, Syntax::integer (part (1), 0));
+    shadow.offset = {position (Syntax::integer (part (2), 0)), position (Syntax::integer (part (3), 0))};
     return shadow;
 }
 
@@ -191,8 +203,8 @@ std::optional<Document> read (const juce::String& xmlText)
     Document document;
     document.name = textOf (*root, "Name");
     document.code = textOf (*root, "Code");
-    document.width = integerOf (*root, "Width", 0);
-    document.height = integerOf (*root, "Height", 0);
+    document.width = size (integerOf (*root, "Width", 0));
+    document.height = size (integerOf (*root, "Height", 0));
 
     if (auto* mainWindow = root->getChildByName ("MainWindow"))
     {

@@ -18,6 +18,14 @@ namespace UiDocument
     is not a window description, and is refused before it costs parsing time. */
 constexpr size_t maxDocumentBytes = 1 << 20;
 
+/** Limits that keep a damaged description from asking for absurd amounts of anything: no
+    window or control is wider, taller or further out than this many pixels, and no
+    other whole number of a type element goes beyond maxTypeInteger either way. Values
+    outside are brought to the nearest limit. */
+constexpr int maxPixels = 4096;
+constexpr int maxTypeInteger = 1000000;
+constexpr int maxShadowRadius = 100;
+
 /** The attribute value rules of the format, usable on any text. */
 namespace Syntax
 {

@@ -2,6 +2,7 @@
 
 #include "DeviceSettingsFactory.h"
 #include "EmbeddedResources.h"
+#include "FontFileCheck.h"
 #include "UiDocument.h"
 #include "UiPlatform.h"
 
@@ -48,5 +49,8 @@ juce::Typeface::Ptr UiEnvironment::typeface (const juce::String& fileName) const
 {
     int size = 0;
     const auto* data = findFile (fileName, size);
-    return data != nullptr ? juce::Typeface::createSystemTypefaceFor (data, (size_t) size) : nullptr;
+    if (data == nullptr || !isLoadableFontFile (data, (size_t) size))
+        return nullptr;
+
+    return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
 }

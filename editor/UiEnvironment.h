@@ -36,6 +36,7 @@ struct UiEnvironment
         invalid image when there is none or it does not decode. */
     juce::Image picture (const juce::String& fileName) const;
 
-    /** The typeface in a font file, or null. */
+    /** The typeface in a font file, or null when there is none or the bytes are not a
+        font the framework can load. */
     juce::Typeface::Ptr typeface (const juce::String& fileName) const;
 };

@@ -2,10 +2,13 @@
 // it gets wrong, and the window stays usable.
 
 #include "DeviceSettingsFactory.h"
+#include "UiBuilder.h"
 #include "EditorTestSupport.h"
 #include "UiDocument.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using editortest::BuiltWindow;
 using editortest::Deliverable;
@@ -241,4 +244,78 @@ TEST (DeviceSettingsFactory, AnswersNullUntilAMakerIsInstalled)
     EXPECT_NE (DeviceSettingsFactory::create(), nullptr);
     DeviceSettingsFactory::install (nullptr);
     EXPECT_EQ (DeviceSettingsFactory::create(), nullptr);
+}
+
+TEST (BuilderRobustness, EveryTypeSurvivesHostileValues)
+{
+    // Every attribute any type reads, set to one extreme; each type ignores the others.
+    const char* integers[] = {
+        "Frames",  "LabelWidth", "AnimationTime", "ItemWidth", "ItemHeight", "GroupID",      "StartNote",
+        "EndNote", "Channel",    "VisibleNotes",  "MarginX",   "MarginY",    "HeaderHeight", "RowHeight",
+        "Green",   "Yellow",     "Red",           "dbMin",     "dbMax",      "HoldTime",     "ItemSpacing"};
+    const char* booleans[] = {"Disabled",       "Mouse",    "MobileStyle", "ShowTextBox", "DrawArrow",
+                              "ForceOpenBelow", "MenuMode", "Scroll",      "ReadOnly",    "ShowArrows",
+                              "LinearScale",    "Reversed", "HoldPeak"};
+    const char* colours[] = {"Color",
+                             "BackgroundColor",
+                             "OutlineColor",
+                             "NotchColor",
+                             "OffColor",
+                             "OnColor",
+                             "WhiteColor",
+                             "SwitchColor",
+                             "BackTextColorgroundColor",
+                             "ArrowColor",
+                             "LabelBackgroundColor",
+                             "TextColor"};
+    const char* pictures[] = {
+        "KnobImage",       "ButtonImage",    "SliderImage", "SliderBackground", "NeedleImage",
+        "BackgroundImage", "AnimationImage", "SlideImage",  "FontFace",         "src"};
+
+    struct Extreme
+    {
+        const char* integer;
+        const char* number;
+        const char* boolean;
+        const char* colour;
+    };
+    const Extreme extremes[] = {{"2147483647", "1e308", "yes", "0xFFFFFFFF"},
+                                {"-2147483648", "-1e308", "no", "zz"},
+                                {"0", "0", "", ""}};
+
+    editortest::PictureShelf::put ("hostile_png",
+                                   velmora::test::colourStrip (velmora::test::framePalette (3), 8, 8));
+
+    for (const auto& extreme : extremes)
+        for (const auto& type : UiBuilder::controlTypes())
+        {
+            SCOPED_TRACE (juce::String (type.name) + " with " + extreme.integer);
+            juce::String element = "<" + juce::String (type.name) + " Opacity=\"" + extreme.number + "\"";
+            for (const auto* name : integers)
+                element << " " << name << "=\"" << extreme.integer << "\"";
+            for (const auto* name : booleans)
+                element << " " << name << "=\"" << extreme.boolean << "\"";
+            for (const auto* name : colours)
+                element << " " << name << "=\"" << extreme.colour << "\"";
+            for (const auto* name : pictures)
+                element << " " << name << "=\"hostile.png\"";
+            element << "><Item ID=\"" << extreme.integer << "\" Text=\"-\"/><Item ID=\"2\" Text=\"\"/>"
+                    << "<Column Title=\"c\" Width=\"" << extreme.integer << "\"/></" << type.name << ">";
+
+            const juce::String parameter =
+                juce::String ("<Parameter ID=\"x\" Type=\"") + type.name + "\" Label=\"L\" PosX=\"" +
+                extreme.integer + "\" PosY=\"" + extreme.integer + "\" Width=\"" + extreme.integer +
+                "\" Height=\"" + extreme.integer + "\" Min=\"" + extreme.number + "\" Max=\"" +
+                extreme.number + "\" Step=\"" + extreme.number + "\" Default=\"" + extreme.number +
+                "\" LabelSize=\"" + extreme.number + "\" Shadow=\"" + extreme.colour + "," + extreme.integer +
+                "," + extreme.integer + "," + extreme.integer + "\">" + element + "</Parameter>";
+
+            BuiltWindow window (editortest::onePanel (parameter), Deliverable::standalone);
+            for (const auto value : {1e308, -1e308, 0.5, std::numeric_limits<double>::quiet_NaN()})
+                window.ui->setControlValue ("x", value);
+            window.ui->keyboardState.noteOn (16, 127, 1.0f);
+            window.ui->keyboardState.allNotesOff (0);
+            editortest::paintPanel (*window.ui, "P", 1.0f);
+            EXPECT_TRUE (window.reports.empty());
+        }
 }

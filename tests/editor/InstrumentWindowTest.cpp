@@ -297,6 +297,11 @@ TEST (InstrumentWindow, SwitchesStartOffAndMoveWithoutReport)
     {
         ui.setControlValue ("btn_Brilliant", c.value);
         EXPECT_EQ (brilliant.getToggleState(), c.on) << c.value;
+
+        // The picture follows: the lit frame is the strip's lower half.
+        const auto centre = velmora::test::paintToImage (brilliant).getPixelAt (36, 82);
+        EXPECT_TRUE (velmora::test::sameColour (centre, juce::Colour (c.on ? 0xffe0c040 : 0xff3a3a3a)))
+            << c.value;
     }
 
     ui.setControlValue ("cmb_WahType", 2.9);
