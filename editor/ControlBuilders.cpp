@@ -90,8 +90,7 @@ void imgButton (UiBuilder::Context& context)
     }
     else
     {
-        auto& ui = context.ui;
-        button.onClick = [&ui, id = context.control.id] { ui.report (id, 0.0); };
+        button.onClick = context.ui.momentaryButtonCallback (context.control.id);
     }
 }
 
@@ -106,8 +105,7 @@ void singleImgButton (UiBuilder::Context& context)
         context, context.ui.singleImgButtons,
         std::make_unique<SingleFrameImgButton> (image, (float) settings.number ("Opacity", 1.0)));
 
-    auto& ui = context.ui;
-    button.onClick = [&ui, id = context.control.id] { ui.report (id, 0.0); };
+    button.onClick = context.ui.singleImgButtonCallback (context.control.id);
 
     if (!settings.boolean ("Mouse", true))
         button.setInterceptsMouseClicks (false, false);
@@ -280,7 +278,7 @@ void customComboBox (UiBuilder::Context& context)
     box.setItemFont (fontFromFile (context, settings.text ("FontFace"),
                                    (float) std::max (8, control.bounds.getHeight() - 4)));
 
-    box.onChange = [&ui, &box, id = control.id] { ui.report (id, (double) box.getSelectedId()); };
+    box.onChange = ui.customComboBoxCallback (control.id, box);
 
     for (const auto& item : settings.items)
         box.addItem (item.text, item.id);
@@ -356,7 +354,7 @@ void label (UiBuilder::Context& context)
     if (settings.boolean ("Mouse", false))
     {
         auto clickable = std::make_unique<PluginUI::ClickableLabel> (id, control.content);
-        clickable->onMouseUp = [&ui, id] (const juce::MouseEvent&) { ui.report (id, 0.0); };
+        clickable->onMouseUp = ui.clickableLabelCallback (id);
         component = std::move (clickable);
     }
     else

@@ -22,13 +22,8 @@ void padXY (UiBuilder::Context& context)
                                                               handle, settings.integer ("MarginX", 0),
                                                               settings.integer ("MarginY", 0)));
 
-    auto& ui = context.ui;
     pad.onValuesChanged =
-        [&ui, xId = settings.text ("ParameterID_X"), yId = settings.text ("ParameterID_Y")] (float x, float y)
-    {
-        ui.report (xId, x);
-        ui.report (yId, y);
-    };
+        context.ui.padXYCallback (settings.text ("ParameterID_X"), settings.text ("ParameterID_Y"));
     pad.setValues (0.5f, 0.5f);
 }
 
@@ -68,11 +63,7 @@ void imgSlideSelector (UiBuilder::Context& context)
         UiBuilder::place (context, context.ui.slideSelectors,
                           std::make_unique<OrvImageSlideSelector> (strip, settings.integer ("Frames", 0)));
 
-    // The selector's own value is index / (slides - 1), and 0 for a single slide, where
-    // that division would be by zero.
-    auto& ui = context.ui;
-    selector.onSlideChanged = [&ui, &selector, id = context.control.id] (int)
-    { ui.report (id, (double) selector.getValue()); };
+    selector.onSlideChanged = context.ui.slideSelectorCallback (context.control.id, selector);
 
     if (!settings.boolean ("Mouse", true))
         selector.setInterceptsMouseClicks (false, false);

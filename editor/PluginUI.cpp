@@ -55,11 +55,7 @@ PluginUI::PluginUI (UiEnvironment environmentToUse) : environment (std::move (en
     tabs = std::make_unique<OrvTabbedComponent>();
     addAndMakeVisible (*tabs);
     tabs->setColour (juce::TabbedComponent::outlineColourId, juce::Colour (0x00000000));
-    tabs->onCurrentTabChanged = [this] (int index, const juce::String& name)
-    {
-        if (onTabChanged)
-            onTabChanged (index, name);
-    };
+    tabs->onCurrentTabChanged = tabChangedForwarder();
 
     lookAndFeel.setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xffa0a0a8));
     lookAndFeel.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff000000));
@@ -126,6 +122,53 @@ void PluginUI::report (const juce::String& controlID, double value)
 {
     if (onValueChanged)
         onValueChanged (productCode, controlID, value);
+}
+
+std::function<void (int, const juce::String&)> PluginUI::tabChangedForwarder()
+{
+    return [this] (int index, const juce::String& name)
+    {
+        if (onTabChanged)
+            onTabChanged (index, name);
+    };
+}
+
+std::function<void()> PluginUI::momentaryButtonCallback (const juce::String& controlID)
+{
+    return [this, controlID] { report (controlID, 0.0); };
+}
+
+std::function<void()> PluginUI::singleImgButtonCallback (const juce::String& controlID)
+{
+    return [this, controlID] { report (controlID, 0.0); };
+}
+
+std::function<void()> PluginUI::customComboBoxCallback (const juce::String& controlID,
+                                                        const OrvCustomComboBox& box)
+{
+    return [this, controlID, &box] { report (controlID, (double) box.getSelectedId()); };
+}
+
+std::function<void (const juce::MouseEvent&)> PluginUI::clickableLabelCallback (const juce::String& controlID)
+{
+    return [this, controlID] (const juce::MouseEvent&) { report (controlID, 0.0); };
+}
+
+std::function<void (float, float)> PluginUI::padXYCallback (const juce::String& xID, const juce::String& yID)
+{
+    return [this, xID, yID] (float x, float y)
+    {
+        report (xID, x);
+        report (yID, y);
+    };
+}
+
+std::function<void (int)> PluginUI::slideSelectorCallback (const juce::String& controlID,
+                                                           const OrvImageSlideSelector& selector)
+{
+    // The selector's own value is index / (slides - 1), and 0 for a single slide, where
+    // that division would be by zero.
+    return [this, controlID, &selector] (int) { report (controlID, (double) selector.getValue()); };
 }
 
 void PluginUI::showPanel (const juce::String& panelName)

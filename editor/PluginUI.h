@@ -175,6 +175,19 @@ public:
     /** Reports (productCode, controlID, value) when onValueChanged is set. */
     void report (const juce::String& controlID, double value);
 
+    // The function objects the builder installs on controls. Each keeps a copy of the
+    // identifiers it reports and reports through onValueChanged, so a control never needs
+    // to know the window it sits in.
+    std::function<void (int index, const juce::String& name)> tabChangedForwarder();
+    std::function<void()> momentaryButtonCallback (const juce::String& controlID);
+    std::function<void()> singleImgButtonCallback (const juce::String& controlID);
+    std::function<void()> customComboBoxCallback (const juce::String& controlID,
+                                                  const OrvCustomComboBox& box);
+    std::function<void (const juce::MouseEvent&)> clickableLabelCallback (const juce::String& controlID);
+    std::function<void (float x, float y)> padXYCallback (const juce::String& xID, const juce::String& yID);
+    std::function<void (int slideIndex)> slideSelectorCallback (const juce::String& controlID,
+                                                                const OrvImageSlideSelector& selector);
+
 private:
     friend class UiBuilder;
 
