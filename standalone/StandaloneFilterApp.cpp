@@ -1,6 +1,8 @@
 #include "StandaloneFilterApp.h"
 
+#include "DeviceSettingsFactory.h"
 #include "EmbeddedResources.h"
+#include "SettingsComponent.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -73,6 +75,12 @@ void StandaloneFilterApp::initialise (const juce::String&)
             if (auto* app = juce::JUCEApplicationBase::getInstance())
                 app->systemRequestedQuit();
         });
+
+    // The editor's device settings page shows the panel of the main window's holder; the
+    // editor cannot reach the holder itself without depending on this program.
+    DeviceSettingsFactory::install (
+        []() -> std::unique_ptr<juce::Component>
+        { return StandalonePluginHolder::createSettingsComponentForCurrentHolder(); });
 
     mainWindow.reset (createWindow());
     mainWindow->setVisible (true);

@@ -1,0 +1,519 @@
+#include "UiBuilder.h"
+
+#include "ControlMath.h"
+#include "ImgAnimation.h"
+#include "ImgRotaryKnob.h"
+#include "ImgToggleButton.h"
+#include "ImgVerticalSlider.h"
+#include "MidiKeyboardWithOverlays.h"
+#include "NeedleVuMeter.h"
+#include "OrvCustomComboBox.h"
+#include "OrvCustomKnob.h"
+#include "OrvCustomSlider.h"
+#include "OrvHtmlTextEdit.h"
+#include "OrvRockerSwitch.h"
+#include "SingleFrameImgButton.h"
+
+#include <algorithm>
+
+// The builders of the control types. Each follows the same recipe: pictures first (a
+// required one that is missing skips the control), then the component, its placement and
+// its settings, then its report path. Values set here never report.
+namespace ControlBuilders
+{
+namespace
+{
+int defaultItemId (const UiDocument::Control& control)
+{
+    return ControlMath::truncateToInt (control.defaultValue);
+}
+
+bool defaultIsOn (const UiDocument::Control& control)
+{
+    return control.defaultValue > 0.0;
+}
+
+juce::Font fontFromFile (UiBuilder::Context& context, const juce::String& fileName, float height)
+{
+    if (auto typeface = context.environment().typeface (fileName))
+        return juce::Font (typeface).withHeight (height);
+
+    return juce::Font (height);
+}
+} // namespace
+
+void group (UiBuilder::Context& context)
+{
+    const auto& control = context.control;
+    auto& component =
+        *context.ui.groups.add (std::make_unique<juce::GroupComponent> (control.id, control.label));
+    component.setColour (juce::GroupComponent::textColourId, control.labelColour);
+    component.setColour (juce::GroupComponent::outlineColourId, control.labelColour.darker (0.8f));
+    context.panel.addAndMakeVisible (component);
+    component.setBounds (control.bounds);
+}
+
+void imgKnob (UiBuilder::Context& context)
+{
+    if (!UiBuilder::hasUsableRange (context.control))
+        return;
+
+    const auto strip = UiBuilder::picture (context, "KnobImage");
+    if (!strip.isValid())
+        return;
+
+    auto& knob =
+        UiBuilder::place (context, context.ui.imgKnobs,
+                          std::make_unique<ImgRotaryKnob> (strip, context.settings().integer ("Frames", 0)));
+    UiBuilder::setUpSlider (context, knob, UiBuilder::dragDistance (context.control));
+    knob.setEnabled (!context.settings().boolean ("Disabled", false));
+}
+
+void imgButton (UiBuilder::Context& context)
+{
+    const auto strip = UiBuilder::picture (context, "ButtonImage");
+    if (!strip.isValid())
+        return;
+
+    const auto& settings = context.settings();
+    const auto isLatching = settings.text ("ButtonType") == "Latch";
+    auto& button = UiBuilder::place (
+        context, context.ui.imgButtons,
+        std::make_unique<ImgToggleButton> (strip, settings.integer ("Frames", 0), isLatching,
+                                           settings.text ("Action") == "Reversed"));
+
+    // Image switches start off whatever the description's default: the editor moves them
+    // to the parameter's value right after building.
+    if (isLatching)
+    {
+        button.addListener (&context.ui);
+    }
+    else
+    {
+        button.onClick = context.ui.momentaryButtonCallback (context.control.id);
+    }
+}
+
+void singleImgButton (UiBuilder::Context& context)
+{
+    const auto image = UiBuilder::picture (context, "ButtonImage");
+    if (!image.isValid())
+        return;
+
+    const auto& settings = context.settings();
+    auto& button = UiBuilder::place (
+        context, context.ui.singleImgButtons,
+        std::make_unique<SingleFrameImgButton> (image, (float) settings.number ("Opacity", 1.0)));
+
+    button.onClick = context.ui.singleImgButtonCallback (context.control.id);
+
+    if (!settings.boolean ("Mouse", true))
+        button.setInterceptsMouseClicks (false, false);
+}
+
+void imgSlider (UiBuilder::Context& context)
+{
+    if (!UiBuilder::hasUsableRange (context.control))
+        return;
+
+    const auto thumb = UiBuilder::picture (context, "SliderImage");
+    if (!thumb.isValid())
+        return;
+
+    const auto& control = context.control;
+    auto& slider = UiBuilder::place (context, context.ui.imgSliders, std::make_unique<ImgVerticalSlider>());
+    slider.setThumbImage (thumb);
+
+    // A tall fader covers its range within 128 pixels of drag.
+    const auto longerSide = std::max (control.bounds.getWidth(), control.bounds.getHeight());
+    UiBuilder::setUpSlider (context, slider, std::min (128, longerSide));
+
+    if (const auto background = UiBuilder::picture (context, "SliderBackground"); background.isValid())
+        slider.setBackgroundImage (background);
+
+    if (control.shadow.has_value())
+        slider.setThumbShadow (
+            juce::DropShadow (control.shadow->colour, control.shadow->radius, control.shadow->offset));
+}
+
+void slider (UiBuilder::Context& context)
+{
+    if (!UiBuilder::hasUsableRange (context.control))
+        return;
+
+    const auto& control = context.control;
+    const auto& settings = context.settings();
+    auto& ui = context.ui;
+
+    auto& component = *ui.sliders.add (std::make_unique<juce::Slider>());
+    context.panel.addAndMakeVisible (component);
+
+    const auto orientation = settings.text ("Orientation");
+    const auto isVertical = orientation == "Vertical";
+    component.setSliderStyle (orientation == "IncDec" ? juce::Slider::IncDecButtons
+                              : isVertical            ? juce::Slider::LinearVertical
+                                                      : juce::Slider::LinearHorizontal);
+    component.setComponentID (control.id);
+    component.setName (control.label);
+
+    UiBuilder::setUpSlider (context, component, UiBuilder::dragDistance (control));
+    if (control.step == 0.0)
+        component.setNumDecimalPlacesToDisplay (2);
+
+    component.setColour (juce::Slider::thumbColourId, juce::Colour (0xffffffff));
+    component.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
+    component.setColour (juce::Slider::trackColourId, juce::Colour (0xff555555));
+    component.setColour (juce::Slider::backgroundColourId, juce::Colour (0xff555555));
+    component.setLookAndFeel (&ui.lookAndFeel);
+
+    if (isVertical)
+    {
+        component.setBounds (control.bounds);
+        component.setTextBoxStyle (juce::Slider::NoTextBox, false, control.bounds.getWidth(), 30);
+        UiBuilder::attachLabel (context, component, false);
+    }
+    else
+    {
+        const auto labelWidth = settings.integer ("LabelWidth", 0);
+        component.setBounds (control.bounds.getX() + labelWidth, control.bounds.getY(),
+                             control.bounds.getWidth() - labelWidth, control.bounds.getHeight());
+        component.setTextBoxStyle (juce::Slider::TextBoxRight, false, 40, control.bounds.getHeight());
+        UiBuilder::attachLabel (context, component, UiBuilder::isOnLeft (settings.text ("ShowLabel")));
+    }
+}
+
+void customSlider (UiBuilder::Context& context)
+{
+    if (!UiBuilder::hasUsableRange (context.control))
+        return;
+
+    const auto& control = context.control;
+    const auto& settings = context.settings();
+
+    auto owned = std::make_unique<OrvCustomSlider> (control.bounds.getWidth(), control.bounds.getHeight(),
+                                                    settings.boolean ("MobileStyle", false));
+    auto& component = *owned;
+    context.ui.sliders.add (owned.release());
+    context.panel.addAndMakeVisible (component);
+    component.setTopLeftPosition (control.bounds.getPosition());
+    component.setComponentID (control.id);
+    component.setName (control.label);
+
+    UiBuilder::setUpSlider (context, component, UiBuilder::dragDistance (control));
+    component.setSliderColour (settings.colour ("Color", juce::Colour (0x00000000)));
+    UiBuilder::addShadow (context, component);
+    UiBuilder::attachLabel (context, component, UiBuilder::isOnLeft (settings.text ("LabelPosition", "Top")));
+}
+
+void customKnob (UiBuilder::Context& context)
+{
+    if (!UiBuilder::hasUsableRange (context.control))
+        return;
+
+    const auto& control = context.control;
+    const auto& settings = context.settings();
+
+    auto& knob = UiBuilder::place (context, context.ui.sliders, std::make_unique<OrvCustomKnob> (control.id));
+    UiBuilder::setUpSlider (context, knob, UiBuilder::dragDistance (control));
+
+    const std::pair<const char*, int> colours[] = {{"BackgroundColor", juce::Slider::backgroundColourId},
+                                                   {"OutlineColor", juce::Slider::textBoxOutlineColourId},
+                                                   {"NotchColor", juce::Slider::thumbColourId}};
+    for (const auto& [attribute, colourId] : colours)
+        if (const auto colour = settings.colourIfGiven (attribute))
+            knob.setKnobColour (colourId, *colour);
+
+    if (settings.boolean ("ShowTextBox", false))
+        knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, control.bounds.getWidth(), 20);
+
+    knob.setInnerLabel (settings.text ("InnerLabel"));
+    UiBuilder::addShadow (context, knob, knob.getShadowPath());
+
+    auto& label =
+        UiBuilder::attachLabel (context, knob, UiBuilder::isOnLeft (settings.text ("LabelPosition", "Top")));
+    label.setJustificationType (juce::Justification::centred);
+}
+
+void comboBox (UiBuilder::Context& context)
+{
+    const auto& settings = context.settings();
+    auto& ui = context.ui;
+
+    auto& box = UiBuilder::place (context, ui.comboBoxes, std::make_unique<juce::ComboBox> (juce::String()));
+    box.setEditableText (settings.text ("Editable").containsIgnoreCase ("true"));
+    box.setLookAndFeel (&ui.lookAndFeel);
+    box.addListener (&ui);
+
+    // The framework refuses items without an id or text.
+    for (const auto& item : settings.items)
+        if (item.id != 0 && item.text.isNotEmpty())
+            box.addItem (item.text, item.id);
+
+    box.setSelectedId (defaultItemId (context.control), juce::dontSendNotification);
+    UiBuilder::attachLabel (context, box, UiBuilder::isOnLeft (settings.text ("LabelPosition", "Top")));
+}
+
+void customComboBox (UiBuilder::Context& context)
+{
+    const auto& control = context.control;
+    const auto& settings = context.settings();
+    auto& ui = context.ui;
+
+    auto& box = UiBuilder::place (context, ui.customComboBoxes,
+                                  std::make_unique<OrvCustomComboBox> (settings.integer ("AnimationTime", 0),
+                                                                       settings.boolean ("DrawArrow", true),
+                                                                       settings.boolean ("MenuMode", false)));
+
+    const std::pair<const char*, int> colours[] = {{"BackgroundColor", juce::ComboBox::backgroundColourId},
+                                                   {"LabelBackgroundColor", juce::Label::backgroundColourId},
+                                                   {"TextColor", juce::ComboBox::textColourId},
+                                                   {"OutlineColor", juce::ComboBox::outlineColourId}};
+    for (const auto& [attribute, colourId] : colours)
+        if (const auto colour = settings.colourIfGiven (attribute))
+            box.setColour (colourId, *colour);
+
+    box.setPopupWidth (settings.integer ("ItemWidth", 0));
+    box.setItemHeight (settings.integer ("ItemHeight", 0));
+    box.setForceOpenBelow (settings.boolean ("ForceOpenBelow", false));
+    box.setItemFont (fontFromFile (context, settings.text ("FontFace"),
+                                   (float) std::max (8, control.bounds.getHeight() - 4)));
+
+    box.onChange = ui.customComboBoxCallback (control.id, box);
+
+    for (const auto& item : settings.items)
+        box.addItem (item.text, item.id);
+
+    box.setSelectedId (defaultItemId (control));
+    UiBuilder::addShadow (context, box);
+
+    if (control.label.isNotEmpty())
+        UiBuilder::attachLabel (context, box, UiBuilder::isOnLeft (settings.text ("LabelPosition")));
+}
+
+void toggleButton (UiBuilder::Context& context)
+{
+    auto& button = UiBuilder::place (context, context.ui.toggleButtons,
+                                     std::make_unique<juce::ToggleButton> (context.control.label));
+    button.addListener (&context.ui);
+    button.setToggleState (defaultIsOn (context.control), juce::dontSendNotification);
+}
+
+void radioButton (UiBuilder::Context& context)
+{
+    const auto& settings = context.settings();
+    auto& button = UiBuilder::place (context, context.ui.textButtons,
+                                     std::make_unique<juce::TextButton> (context.control.label));
+    button.setRadioGroupId (settings.integer ("GroupID", 0));
+    button.setClickingTogglesState (true);
+    button.addListener (&context.ui);
+    button.setToggleState (defaultIsOn (context.control), juce::dontSendNotification);
+
+    // The free edge is the one named; every other edge joins the neighbouring button.
+    const auto edge = settings.text ("Edge");
+    int connectedEdges = 0;
+    if (!edge.startsWithIgnoreCase ("Right"))
+        connectedEdges |= juce::Button::ConnectedOnRight;
+    if (!edge.startsWithIgnoreCase ("Left"))
+        connectedEdges |= juce::Button::ConnectedOnLeft;
+    button.setConnectedEdges (connectedEdges);
+
+    if (settings.has ("OffColor"))
+    {
+        const auto colour = settings.colour ("OffColor", {});
+        button.setColour (juce::TextButton::buttonColourId, colour);
+        button.setColour (juce::TextButton::textColourOffId, colour.contrasting (1.0f));
+    }
+    if (settings.has ("OnColor"))
+    {
+        const auto colour = settings.colour ("OnColor", {});
+        button.setColour (juce::TextButton::buttonOnColourId, colour);
+        button.setColour (juce::TextButton::textColourOnId, colour.contrasting (1.0f));
+    }
+}
+
+void textButton (UiBuilder::Context& context)
+{
+    auto& button = UiBuilder::place (context, context.ui.textButtons,
+                                     std::make_unique<juce::TextButton> (context.control.label));
+    button.addListener (&context.ui);
+    button.setColour (juce::TextButton::buttonColourId,
+                      context.settings().colour ("Color", juce::Colour (0x00000000)));
+    UiBuilder::addShadow (context, button);
+}
+
+void label (UiBuilder::Context& context)
+{
+    const auto& control = context.control;
+    const auto& settings = context.settings();
+    auto& ui = context.ui;
+
+    const auto id =
+        control.id.isNotEmpty() ? control.id : "_unnamed_label_" + juce::String (ui.labels.size());
+
+    std::unique_ptr<juce::Label> component;
+    if (settings.boolean ("Mouse", false))
+    {
+        auto clickable = std::make_unique<PluginUI::ClickableLabel> (id, control.content);
+        clickable->onMouseUp = ui.clickableLabelCallback (id);
+        component = std::move (clickable);
+    }
+    else
+    {
+        component = std::make_unique<juce::Label> (id, control.content);
+        component->setInterceptsMouseClicks (false, false);
+    }
+
+    auto& added = *ui.labels.add (std::move (component));
+    added.setComponentID (id);
+    context.panel.addAndMakeVisible (added);
+    added.setBounds (control.bounds);
+
+    auto font = fontFromFile (context, settings.text ("FontFace"),
+                              (float) std::max (8, control.bounds.getHeight() - 4));
+    if (const auto style = settings.text ("Style"); style.isNotEmpty())
+    {
+        font.setBold (style.containsIgnoreCase ("Bold"));
+        font.setItalic (style.containsIgnoreCase ("Italic"));
+    }
+    added.setFont (font);
+    added.setColour (juce::Label::textColourId, settings.colour ("Color", juce::Colour (0x00000000)));
+
+    if (settings.text ("Justify").containsIgnoreCase ("Centered"))
+        added.setJustificationType (juce::Justification::centred);
+}
+
+void needleVuMeter (UiBuilder::Context& context)
+{
+    const auto needle = UiBuilder::picture (context, "NeedleImage");
+    if (!needle.isValid())
+        return;
+
+    auto& meter =
+        UiBuilder::place (context, context.ui.needleMeters,
+                          std::make_unique<NeedleVuMeter> (UiBuilder::picture (context, "BackgroundImage"),
+                                                           needle, context.settings().integer ("Frames", 0)));
+    meter.setValue (0.0f);
+}
+
+void keyboard (UiBuilder::Context& context)
+{
+    const auto& control = context.control;
+    const auto& settings = context.settings();
+    auto& ui = context.ui;
+
+    auto& keys = *ui.keyboards.add (std::make_unique<MidiKeyboardWithOverlays> (ui.keyboardState));
+    // One listener however many keyboards: the state's list ignores a second registration.
+    ui.keyboardState.addListener (&ui);
+    context.panel.addAndMakeVisible (keys);
+    keys.setComponentID (control.id);
+    keys.setBounds (control.bounds);
+
+    // Note numbers and channels from the description are kept to what MIDI can carry.
+    const auto lowest = juce::jlimit (0, 127, settings.integer ("StartNote", 0));
+    const auto highest = juce::jlimit (lowest, 127, settings.integer ("EndNote", 0));
+    keys.setAvailableRange (lowest, highest);
+    keys.setScrollButtonsVisible (settings.boolean ("Scroll", false));
+
+    const auto white = settings.colour ("WhiteColor", juce::Colour (0x00000000));
+    const auto keyDown = white.darker (0.4f);
+    keys.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, white);
+    keys.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, juce::Colour (0x00ffffff));
+    keys.setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId, keyDown);
+    keys.setColour (juce::KeyboardComponentBase::upDownButtonBackgroundColourId, keyDown.withAlpha (0.75f));
+
+    const auto channel = juce::jlimit (1, 16, settings.integer ("Channel", 0));
+    keys.setMidiChannel (channel);
+    keys.setMidiChannelsToDisplay (1 << (channel - 1));
+
+    const auto keyWidth =
+        (float) control.bounds.getWidth() / (float) std::max (1, settings.integer ("VisibleNotes", 15));
+    if (keyWidth > 0.0f)
+        keys.setKeyWidth (keyWidth);
+    keys.setScrollButtonWidth (std::max (1, (int) (keyWidth * 0.5f)));
+    keys.setBlackNoteLengthProportion (0.61f);
+    keys.setLowestVisibleKey (60);
+}
+
+void htmlView (UiBuilder::Context& context)
+{
+    const auto& control = context.control;
+    const auto& settings = context.settings();
+    auto& ui = context.ui;
+
+    auto& view = *ui.htmlViews.add (std::make_unique<OrvHtmlTextEdit>());
+    context.panel.addAndMakeVisible (view);
+    view.setComponentID (control.id);
+    view.setBounds (control.bounds);
+    view.pictureSource = context.environment().resources;
+
+    const auto mobileStyle = settings.boolean ("MobileStyle", false);
+    view.setBackgroundColour (settings.colour ("Color", juce::Colour (0xff000000)));
+    view.setShowLinkTooltips (!mobileStyle);
+    view.getTextEditor().setScrollbarsShown (settings.boolean ("Scroll", true));
+    view.setMobileStyle (mobileStyle);
+
+    int size = 0;
+    if (const auto* data = context.environment().findFile (settings.text ("src"), size))
+    {
+        const auto page = UiDocument::textFromBytes (data, (size_t) size)
+                              .value_or (juce::String::createStringFromData (data, size));
+        if (page.isNotEmpty())
+        {
+            view.clear (false);
+            view.appendHtml (page);
+            view.getTextEditor().setCaretPosition (0);
+        }
+    }
+}
+
+void textEditor (UiBuilder::Context& context)
+{
+    const auto& control = context.control;
+    const auto& settings = context.settings();
+
+    auto& editor =
+        *context.ui.textEditors.add (std::make_unique<juce::TextEditor> (control.id, (juce::juce_wchar) 0));
+    context.panel.addAndMakeVisible (editor);
+    editor.setComponentID (control.id);
+    editor.setBounds (control.bounds);
+    editor.setColour (juce::TextEditor::backgroundColourId,
+                      settings.colour ("Color", juce::Colour (0x00000000)));
+
+    const auto readOnly = settings.boolean ("ReadOnly", false);
+    editor.setMultiLine (true, true);
+    editor.setReturnKeyStartsNewLine (!readOnly);
+    editor.setReadOnly (readOnly);
+}
+
+void imgAnimation (UiBuilder::Context& context)
+{
+    const auto strip = UiBuilder::picture (context, "AnimationImage");
+    if (!strip.isValid())
+        return;
+
+    auto& animation =
+        UiBuilder::place (context, context.ui.animations,
+                          std::make_unique<ImgAnimation> (strip, context.settings().integer ("Frames", 0)));
+    animation.setPosition (0.0f);
+}
+
+void rockerSwitch (UiBuilder::Context& context)
+{
+    const auto& control = context.control;
+    const auto& settings = context.settings();
+
+    auto& rocker = UiBuilder::place (context, context.ui.toggleButtons,
+                                     std::make_unique<OrvRockerSwitch> (control.label));
+    rocker.addListener (&context.ui);
+    rocker.setToggleState (defaultIsOn (control), juce::dontSendNotification);
+    rocker.setTexts (settings.text ("OffLabel", "OFF"), settings.text ("OnLabel", "ON"));
+    rocker.setColours (settings.colour ("BackgroundColor", juce::Colour (0x00000000)),
+                       settings.colour ("SwitchColor", juce::Colour (0xffa0a0a0)),
+                       settings.colour ("BackTextColorgroundColor", juce::Colour (0xff000000)));
+    UiBuilder::addShadow (context, rocker, rocker.getShadowPath());
+
+    if (control.label.isNotEmpty())
+        UiBuilder::attachLabel (context, rocker,
+                                UiBuilder::isOnLeft (settings.text ("LabelPosition", "Top")));
+}
+} // namespace ControlBuilders

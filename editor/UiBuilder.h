@@ -1,0 +1,126 @@
+#pragma once
+
+#include "PluginUI.h"
+
+#include <vector>
+
+/** Turns a read UI description into PluginUI's panels and controls.
+
+    Each control type has one builder; the table of builders keeps the order in which the
+    format compares type names. The shared steps (placement, slider set-up, attached
+    label, drop shadow, picture) live here so that every builder reads as its recipe.
+    Message thread only.
+*/
+class UiBuilder
+{
+public:
+    explicit UiBuilder (PluginUI& ui);
+
+    void build (const UiDocument::Document& document);
+
+    /** What a builder works on: the window, the panel it adds to and the control's data. */
+    struct Context
+    {
+        PluginUI& ui;
+        juce::Component& panel;
+        const UiDocument::Control& control;
+
+        const UiDocument::TypeSettings& settings() const { return control.settings; }
+        const UiEnvironment& environment() const { return ui.getEnvironment(); }
+    };
+
+    using BuildFunction = void (*) (Context&);
+
+    struct ControlType
+    {
+        const char* name;
+        BuildFunction build;
+    };
+
+    /** Every control type in the order names are compared: the first match builds. */
+    static const std::vector<ControlType>& controlTypes();
+
+    /** The builder of a type name, or null for a name the format does not know. */
+    static BuildFunction findBuilder (const juce::String& typeName);
+
+    // The shared steps.
+
+    /** Appends to its list, adds to the panel visible, sets ID, name and bounds. */
+    template<typename ListType, typename ComponentType>
+    static ComponentType& place (Context& context, juce::OwnedArray<ListType>& list,
+                                 std::unique_ptr<ComponentType> component)
+    {
+        auto& added = *component;
+        list.add (component.release());
+        context.panel.addAndMakeVisible (added);
+        added.setComponentID (context.control.id);
+        added.setName (context.control.label);
+        added.setBounds (context.control.bounds);
+        return added;
+    }
+
+    /** Double-click value, range, initial value without report, drag distance, listener. */
+    static void setUpSlider (Context& context, juce::Slider& slider, int dragSensitivity);
+
+    /** The control's label beside it (left) or above it; the label goes into the labels list. */
+    static juce::Label& attachLabel (Context& context, juce::Component& control, bool onLeft);
+
+    /** onLeft for a label position text: anything but exactly "Top" puts it on the left. */
+    static bool isOnLeft (const juce::String& labelPosition) { return labelPosition != "Top"; }
+
+    /** A drop shadow behind the control when the description gives one. */
+    static void addShadow (Context& context, juce::Component& control, const juce::Path& shape = {});
+
+    /** The picture a type attribute names; invalid when absent or undecodable. */
+    static juce::Image picture (Context& context, const juce::String& attributeName);
+
+    /** A slider needs a range it can map to its track: finite, within a billion either
+        way, and not empty or inverted. A slider-type control without one is skipped. */
+    static bool hasUsableRange (const UiDocument::Control& control);
+
+    /** max(128, width, height): the drag distance of most slider types. */
+    static int dragDistance (const UiDocument::Control& control);
+
+private:
+    void buildPanel (const UiDocument::Panel& panel);
+    void fillSettingsPanel (const UiDocument::Panel& panel, juce::Component& panelComponent);
+    void buildControl (const UiDocument::Control& control, juce::Component& panelComponent);
+
+    PluginUI& ui;
+    juce::String platformTags;
+    int productWidth = 0;
+    int productHeight = 0;
+};
+
+// The builders, one per control type.
+namespace ControlBuilders
+{
+void group (UiBuilder::Context&);
+void imgKnob (UiBuilder::Context&);
+void imgButton (UiBuilder::Context&);
+void singleImgButton (UiBuilder::Context&);
+void imgSlider (UiBuilder::Context&);
+void slider (UiBuilder::Context&);
+void customSlider (UiBuilder::Context&);
+void customKnob (UiBuilder::Context&);
+void comboBox (UiBuilder::Context&);
+void customComboBox (UiBuilder::Context&);
+void toggleButton (UiBuilder::Context&);
+void radioButton (UiBuilder::Context&);
+void textButton (UiBuilder::Context&);
+void label (UiBuilder::Context&);
+void needleVuMeter (UiBuilder::Context&);
+void keyboard (UiBuilder::Context&);
+void htmlView (UiBuilder::Context&);
+void textEditor (UiBuilder::Context&);
+void imgAnimation (UiBuilder::Context&);
+void rockerSwitch (UiBuilder::Context&);
+
+// The types the instrument's own document does not use.
+void padXY (UiBuilder::Context&);
+void tableList (UiBuilder::Context&);
+void imgSlideSelector (UiBuilder::Context&);
+void textField (UiBuilder::Context&);
+void vuMeter (UiBuilder::Context&);
+void slideMenu (UiBuilder::Context&);
+} // namespace ControlBuilders

@@ -1,0 +1,11 @@
+#include "ApplicationTestRunner.h"
+
+// Every test runs on the message thread of a framework application (see
+// tests/controls/README.md). That makes the framework's standalone test true here, so the
+// tests hand each window the deliverable they mean through its environment.
+int main (int argc, char** argv)
+{
+    velmora::test::ApplicationRunnerOptions options;
+    options.applicationName = "editor_tests";
+    return velmora::test::runTestsAsApplication (argc, argv, options);
+}
