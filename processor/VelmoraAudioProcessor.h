@@ -3,6 +3,7 @@
 #include "AudioThreadHandover.h"
 #include "DspSet.h"
 #include "KeyboardMidiFifo.h"
+#include "ParameterTable.h"
 #include "ProgramBank.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -146,8 +147,6 @@ private:
         aftertouchResetRequest,
         specialSampleRequest
     };
-
-    static constexpr int parameterCount = 32;
 
     class MessageThreadTimer;
 

@@ -150,10 +150,10 @@ TEST (BlockProcessing, WahControllerAgainstParameterControllers)
     // Controller 7 drives "sld_Volume"; 82 hands the listener the unsnapped value of
     // "cmb_WahType" while the parameter stores the nearest whole type.
     (void) instrument.play ({controller (7, 127), controller (82, 64)}, 1);
-    EXPECT_EQ (processor.getParameters()[0]->getValue(), 1.0f);
+    EXPECT_EQ (processor.getParameters()[ParameterIndex::volume]->getValue(), 1.0f);
     EXPECT_FLOAT_EQ (instrument.dsp().outputLevel->getTargetVolume(), 1.0f);
     EXPECT_EQ (instrument.dsp().wah->getWah().getMode(), 2);
-    EXPECT_FLOAT_EQ (processor.getParameters()[16]->getValue(), 2.0f / 3.0f);
+    EXPECT_FLOAT_EQ (processor.getParameters()[ParameterIndex::wahType]->getValue(), 2.0f / 3.0f);
 
     // A switch is on for any value above 0.
     (void) instrument.play ({controller (12, 0)}, 1);
@@ -173,7 +173,7 @@ TEST (BlockProcessing, PickupFeedbackStaysSilentUntilTurnedUp)
         EXPECT_EQ (engineOf (instrument).externalInput, 0.0f);
     }
 
-    instrument.setParameter (14, 1.0f);
+    instrument.setParameter (ParameterIndex::pickupFeedback, 1.0f);
     float largest = 0.0f;
     for (int block = 0; block < 4; ++block)
     {

@@ -17,7 +17,7 @@ TEST (Lifecycle, IdentityAndCapabilities)
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     ASSERT_EQ (processor.getParameters().size(), 32);
 
-    for (int index = 0; index < 32; ++index)
+    for (int index = 0; index < parameterCount; ++index)
         EXPECT_EQ (processor.getParameters()[index]->getName (100), parameterTable[index].name) << index;
 
     EXPECT_EQ (processor.getSettingsFolder(), folder.get());
@@ -81,7 +81,7 @@ TEST (Lifecycle, PreparationSendsEveryParameterAgain)
     processor.prepareToPlay (48000.0, 256);
 
     juce::StringArray expected;
-    for (int index = 0; index < 32; ++index)
+    for (int index = 0; index < parameterCount; ++index)
         expected.add ("UpdateParameter=" + juce::String (index));
 
     EXPECT_EQ (log.take(), expected);

@@ -53,7 +53,7 @@ const ExpectedRow expectedRows[] = {
 
 TEST (ParameterTable, EveryRowIsAsSpecified)
 {
-    ASSERT_EQ (parameterTable.size(), 32);
+    ASSERT_EQ (parameterCount, 32);
     ASSERT_EQ (std::size (expectedRows), 32u);
     ASSERT_EQ (parameterTable.end() - parameterTable.begin(), 32);
 

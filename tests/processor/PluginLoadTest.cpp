@@ -193,8 +193,8 @@ TEST (PlugInLoad, HostPlaysTheInstrumentAndRestoresItsState)
     EXPECT_GT (peakRight, 1.0e-4f);
 
     // State: edit two values, save, disturb them, restore.
-    auto* volume = instance->getParameters()[0];
-    auto* decay = instance->getParameters()[29];
+    auto* volume = instance->getParameters()[ParameterIndex::volume];
+    auto* decay = instance->getParameters()[ParameterIndex::reverbDecay];
     volume->setValueNotifyingHost (0.25f);
     decay->setValueNotifyingHost (0.75f);
 

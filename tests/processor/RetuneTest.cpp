@@ -52,7 +52,7 @@ TEST (Retune, NewReferencePitchRebuildsTheEngineAndClosesTheDialog)
     const auto messages = log.take();
     EXPECT_EQ (countOf (messages, "CloseDialog"), 1);
     EXPECT_EQ (messages[messages.size() - 1], "CloseDialog");
-    for (int index = 0; index < 32; ++index)
+    for (int index = 0; index < parameterCount; ++index)
         EXPECT_TRUE (messages.contains ("UpdateParameter=" + juce::String (index))) << index;
 }
 
@@ -94,8 +94,8 @@ TEST (Retune, UnchangedPitchStillRebuildsFromTheCache)
 TEST (Retune, NewEngineCarriesTheCurrentSettingsAndRate)
 {
     Instrument instrument (96000.0);
-    instrument.setParameter (1, 1.0f); // damper
-    instrument.setParameter (2, 0.0f); // brilliant off
+    instrument.setParameter (ParameterIndex::damper, 1.0f);    // damper
+    instrument.setParameter (ParameterIndex::brilliant, 0.0f); // brilliant off
 
     instrument.processor->setGlobalSetting ("GlobalTuning", "10");
     finishRetune (instrument);

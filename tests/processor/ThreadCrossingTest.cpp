@@ -17,7 +17,10 @@ TEST (ThreadCrossing, ParameterChangesFromAnotherThreadApplyAtTheNextBlock)
     MessageLog log (*instrument.processor);
     (void) log.take();
 
-    std::thread writer ([&] { instrument.processor->getParameters()[28]->setValueNotifyingHost (0.5f); });
+    std::thread writer (
+        [&] {
+            instrument.processor->getParameters()[ParameterIndex::reverbLevel]->setValueNotifyingHost (0.5f);
+        });
     writer.join();
 
     // Sent at once from a thread that is not the audio thread.
@@ -36,7 +39,7 @@ TEST (ThreadCrossing, HostAutomationOnItsAudioThreadPostsNothingThere)
         [&]
         {
             (void) instrument.play (64);
-            auto* reverbLevel = instrument.processor->getParameters()[28];
+            auto* reverbLevel = instrument.processor->getParameters()[ParameterIndex::reverbLevel];
             reverbLevel->setValue (0.5f);
             reverbLevel->sendValueChangedMessageToListeners (0.5f);
             (void) instrument.play (64);
@@ -56,13 +59,13 @@ TEST (ThreadCrossing, ControllerMessagesFromTheAudioThreadReachTheEditorThroughT
     MessageLog log (*instrument.processor);
     (void) log.take();
 
-    // Controller 7 drives "sld_Volume" (index 0), 91 "sld_ReverbLevel" (28).
+    // Controller 7 drives the volume, 91 the reverb level.
     (void) instrument.play ({controller (91, 64), controller (7, 127)}, 64);
     EXPECT_TRUE (log.take().isEmpty()); // nothing was posted from the audio thread
 
     instrument.processor->runMessageThreadWork();
     EXPECT_EQ (log.take(), juce::StringArray ({"UpdateParameter=0", "UpdateParameter=28"}));
-    EXPECT_EQ (instrument.processor->getParameters()[0]->getValue(), 1.0f);
+    EXPECT_EQ (instrument.processor->getParameters()[ParameterIndex::volume]->getValue(), 1.0f);
 }
 
 TEST (ThreadCrossing, MidiProgramChangeReadsTheBankOnTheMessageThread)
@@ -118,7 +121,7 @@ TEST (ThreadCrossing, WritersHammerWhileBlocksRender)
             std::uniform_real_distribution<float> value (0.0f, 1.0f);
             for (int i = 0; i < 3000; ++i)
             {
-                auto* parameter = processor.getParameters()[(int) (random() % 32)];
+                auto* parameter = processor.getParameters()[(int) (random() % parameterCount)];
                 parameter->setValueNotifyingHost (value (random));
             }
         });

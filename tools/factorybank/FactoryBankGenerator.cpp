@@ -41,7 +41,7 @@ constexpr float twoThirds = 2.0f / 3.0f;
 const float p805 = std::nextafter (0.805f, 1.0f);
 
 // Normalised values, one row per parameter in table order, one column per program.
-const float programValues[numParameters][numPrograms] = {
+const float programValues[parameterCount][numPrograms] = {
     {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},                                         // sld_Volume
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},                                         // sld_Damper
     {1, 0, 1, 1, 0, 1, 1, 1, 1, 1, 0},                                         // btn_Brilliant
@@ -111,7 +111,7 @@ Entry legacy (const LegacyElement& element)
 std::vector<Entry> tableOrder()
 {
     std::vector<Entry> entries;
-    for (int i = 0; i < numParameters; ++i)
+    for (int i = 0; i < parameterCount; ++i)
         entries.push_back ({i, nullptr});
     return entries;
 }
