@@ -1,5 +1,6 @@
 #include "VelmoraAudioProcessor.h"
 
+#include "EditorMessages.h"
 #include "ParameterTable.h"
 #include "ProcessorContext.h"
 
@@ -86,7 +87,7 @@ void VelmoraAudioProcessor::parameterValueChanged (int index, float value)
     }
     else if (context == ProcessorContext::exclusive)
     {
-        sendActionMessage ("UpdateParameter=" + juce::String (index));
+        sendActionMessage (EditorMessages::updateParameter (index));
         applyParameter (index, value);
     }
     else
@@ -95,7 +96,7 @@ void VelmoraAudioProcessor::parameterValueChanged (int index, float value)
         if (isAudioThreadContext())
             pendingEditorNotifications.raise (index);
         else
-            sendActionMessage ("UpdateParameter=" + juce::String (index));
+            sendActionMessage (EditorMessages::updateParameter (index));
 
         latestValues[(size_t) index].store (value, std::memory_order_relaxed);
         dirtyParameters.raise (index);

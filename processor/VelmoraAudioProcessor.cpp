@@ -1,6 +1,7 @@
 #include "VelmoraAudioProcessor.h"
 
 #include "CrashLog.h"
+#include "EditorMessages.h"
 #include "InternalRate.h"
 #include "ParameterTable.h"
 #include "ProcessorContext.h"
@@ -145,7 +146,7 @@ void VelmoraAudioProcessor::prepareToPlay (double hostSampleRate, int)
     if (interruptedRetune)
     {
         if (builtPitch.load() == globalTuning.load())
-            sendActionMessage ("CloseDialog");
+            sendActionMessage (EditorMessages::closeDialog);
         else
             startRetune();
     }
@@ -226,7 +227,7 @@ void VelmoraAudioProcessor::runMessageThreadWork()
 
     for (int index = 0; index < parameterCount; ++index)
         if ((editorFlags >> index) & 1u)
-            sendActionMessage ("UpdateParameter=" + juce::String (index));
+            sendActionMessage (EditorMessages::updateParameter (index));
 
     const auto hostFlags = pendingHostNotifications.takeAll();
 

@@ -1,3 +1,4 @@
+#include "EditorMessages.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ TEST (Lifecycle, PreparationSendsEveryParameterAgain)
 
     juce::StringArray expected;
     for (int index = 0; index < parameterCount; ++index)
-        expected.add ("UpdateParameter=" + juce::String (index));
+        expected.add (EditorMessages::updateParameter (index));
 
     EXPECT_EQ (log.take(), expected);
 }
@@ -96,7 +97,7 @@ TEST (Lifecycle, OnlyTheNewestEditorHearsTheProcessor)
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     ASSERT_NE (editor, nullptr);
 
-    processor.sendActionMessage ("ProgramChanged");
+    processor.sendActionMessage (EditorMessages::programChanged);
     EXPECT_TRUE (earlier.take().isEmpty());
 
     processor.editorBeingDeleted (editor.get());

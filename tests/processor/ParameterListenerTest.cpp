@@ -1,3 +1,4 @@
+#include "EditorMessages.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ TEST (ParameterListener, ChangeSendsItsIndexBeforeApplying)
     (void) log.take();
 
     instrument.processor->getParameters()[ParameterIndex::reverbLevel]->setValueNotifyingHost (0.5f);
-    EXPECT_EQ (log.take(), juce::StringArray ("UpdateParameter=28"));
+    EXPECT_EQ (log.take(), juce::StringArray (EditorMessages::updateParameter (ParameterIndex::reverbLevel)));
 
     (void) instrument.play (1);
     EXPECT_FLOAT_EQ (instrument.dsp().reverb->getWetLevel(), 0.25f);
@@ -165,7 +166,7 @@ TEST (ParameterListener, ResendingAnUnchangedSwitchStillFadesAndAnnounces)
 
     auto* wahSwitch = instrument.processor->getParameters()[ParameterIndex::wahSwitch];
     wahSwitch->setValueNotifyingHost (wahSwitch->getValue());
-    EXPECT_EQ (log.take(), juce::StringArray ("UpdateParameter=15"));
+    EXPECT_EQ (log.take(), juce::StringArray (EditorMessages::updateParameter (ParameterIndex::wahSwitch)));
 
     // The re-posted action brings one fade through silence.
     float lowestGain = 1.0f;

@@ -1,3 +1,4 @@
+#include "EditorMessages.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST (ProgramState, RoundTripIntoAFreshInstanceRestoresIndexAndEveryValue)
 
     EXPECT_EQ (fresh.getCurrentProgram(), 3);
     EXPECT_EQ (valuesOf (fresh), saved);
-    EXPECT_TRUE (log.take().contains ("ProgramChanged"));
+    EXPECT_TRUE (log.take().contains (EditorMessages::programChanged));
     EXPECT_EQ (bank.getLastModificationTime(), bankTime);
 }
 

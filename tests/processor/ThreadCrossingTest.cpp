@@ -1,3 +1,4 @@
+#include "EditorMessages.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ TEST (ThreadCrossing, ParameterChangesFromAnotherThreadApplyAtTheNextBlock)
     writer.join();
 
     // Sent at once from a thread that is not the audio thread.
-    EXPECT_EQ (log.take(), juce::StringArray ("UpdateParameter=28"));
+    EXPECT_EQ (log.take(), juce::StringArray (EditorMessages::updateParameter (ParameterIndex::reverbLevel)));
 }
 
 TEST (ThreadCrossing, HostAutomationOnItsAudioThreadPostsNothingThere)
@@ -50,7 +51,7 @@ TEST (ThreadCrossing, HostAutomationOnItsAudioThreadPostsNothingThere)
     EXPECT_FLOAT_EQ (instrument.dsp().reverb->getWetLevel(), 0.25f);
 
     instrument.processor->runMessageThreadWork();
-    EXPECT_EQ (log.take(), juce::StringArray ("UpdateParameter=28"));
+    EXPECT_EQ (log.take(), juce::StringArray (EditorMessages::updateParameter (ParameterIndex::reverbLevel)));
 }
 
 TEST (ThreadCrossing, ControllerMessagesFromTheAudioThreadReachTheEditorThroughTheTimer)
@@ -64,7 +65,8 @@ TEST (ThreadCrossing, ControllerMessagesFromTheAudioThreadReachTheEditorThroughT
     EXPECT_TRUE (log.take().isEmpty()); // nothing was posted from the audio thread
 
     instrument.processor->runMessageThreadWork();
-    EXPECT_EQ (log.take(), juce::StringArray ({"UpdateParameter=0", "UpdateParameter=28"}));
+    EXPECT_EQ (log.take(), juce::StringArray (EditorMessages::updateParameter (ParameterIndex::volume),
+                                              EditorMessages::updateParameter (ParameterIndex::reverbLevel)));
     EXPECT_EQ (instrument.processor->getParameters()[ParameterIndex::volume]->getValue(), 1.0f);
 }
 
@@ -82,7 +84,7 @@ TEST (ThreadCrossing, MidiProgramChangeReadsTheBankOnTheMessageThread)
     EXPECT_EQ (instrument.processor->getCurrentProgram(), 5);
     const auto messages = log.take();
     ASSERT_FALSE (messages.isEmpty());
-    EXPECT_EQ (messages[messages.size() - 1], "ProgramChanged");
+    EXPECT_EQ (messages[messages.size() - 1], EditorMessages::programChanged);
 
     // Out of the bank's range, or switched off: ignored.
     (void) instrument.play ({programChange (11)}, 64);
