@@ -42,7 +42,8 @@ ClaviEngine::ClaviEngine (float rate, float pitch, const std::filesystem::path& 
     for (int i = 0; i < numStrings; ++i)
     {
         const auto& row = StringDispersionTable[(std::size_t) i];
-        strings[(std::size_t) i].tune (sampleRate, noteFrequency[29 + i], row.stages, row.coefficient);
+        strings[(std::size_t) i].tune (sampleRate, noteFrequency[soundingNote (i)], row.stages,
+                                       row.coefficient);
         strikeEnvelopes[(std::size_t) i] = RampEnvelope();
         strikeEnvelopes[(std::size_t) i].sampleRate = sampleRate;
     }
@@ -85,7 +86,7 @@ ClaviEngine::ClaviEngine (float rate, float pitch, const std::filesystem::path& 
     for (int i = 0; i < numStrings; ++i)
     {
         const float f = tuningData.target[i] + tuningData.adjust[i];
-        const float hardest = i < 23 ? 0.2f * 1.0f + 0.1f : 0.2f * 1.0f + 0.13f;
+        const float hardest = i < firstTrebleString ? 0.2f * 1.0f + 0.1f : 0.2f * 1.0f + 0.13f;
         const float longest = (sampleRate / f) * hardest;
         strikeCombs[(std::size_t) i].allocate (std::isfinite (longest) ? std::max (1, (int) longest) : 1, 1);
     }
@@ -102,12 +103,14 @@ ClaviEngine::~ClaviEngine() = default;
 
 void ClaviEngine::computeNoteFrequencies (float pitch, float* frequencies)
 {
-    const double r = 1.059463094359;
-    double a = (double) pitch * 0.015625 * r * r * r;
+    // Written out rather than 2^(1/12): the last digits are part of every tuning cache.
+    const double semitoneRatio = 1.059463094359;
+    // A / 64 is the A six octaves down, three semitones below note 0.
+    double a = (double) pitch * (1.0 / 64.0) * semitoneRatio * semitoneRatio * semitoneRatio;
     for (int n = 0; n < 128; ++n)
     {
         frequencies[n] = (float) a;
-        a *= r;
+        a *= semitoneRatio;
     }
 }
 
@@ -151,7 +154,7 @@ float ClaviEngine::renderSample()
     int activeCount = 0;
     for (int i = numStrings - 1; i >= 0; --i)
     {
-        if (!noteActive[29 + i])
+        if (!noteActive[soundingNote (i)])
             continue;
         const float e = strikeEnvelopes[(std::size_t) i].stepStrike();
         const float v = e * b + e;
@@ -182,7 +185,7 @@ float ClaviEngine::renderSample()
         stringSum += y;
         if (samplesSinceStrike[i] < 0x3fffffff)
             ++samplesSinceStrike[i];
-        if (noteReleased[29 + i])
+        if (noteReleased[soundingNote (i)])
             endReleasedString (i, y);
     }
 
@@ -218,7 +221,7 @@ float ClaviEngine::renderSample()
 // a peak follower decides when the string has died away.
 void ClaviEngine::endReleasedString (int i, float y)
 {
-    const float floor = i <= 51 ? -0.13f : -0.03f;
+    const float floor = i <= lastDeepGlideString ? -0.13f : -0.03f;
     if (glideOffset[i] > floor)
     {
         glideOffset[i] -= glideRate;
@@ -238,6 +241,6 @@ void ClaviEngine::endReleasedString (int i, float y)
     {
         strings[(std::size_t) i].clear();
         dispersion.clearString (i);
-        noteActive[29 + i] = false;
+        noteActive[soundingNote (i)] = false;
     }
 }
