@@ -16,6 +16,7 @@
 
 #include "BankFile.h"
 #include "ParameterTable.h"
+#include "ProductInfo.h"
 
 #include <juce_core/juce_core.h>
 
@@ -161,7 +162,7 @@ std::vector<Entry> olderOrder (int program)
 
 std::unique_ptr<juce::XmlElement> buildFactoryBank()
 {
-    auto bank = std::make_unique<juce::XmlElement> ("Velmora");
+    auto bank = std::make_unique<juce::XmlElement> (juce::String (ProductInfo::name).replace (" ", "-"));
 
     for (int p = 0; p < numPrograms; ++p)
     {
