@@ -34,14 +34,10 @@ void ensureFramework()
 
 // Values that switch every effect on and make them work.
 constexpr std::pair<int, float> effectSettings[] = {
-    {15, 1.0f}, // wah on
-    {16, 0.0f}, // wah LFO
-    {21, 1.0f}, // phaser on
-    {18, 1.0f}, // amplifier on
-    {19, 0.5f}, // amplifier type
-    {20, 0.6f}, // overdrive
-    {24, 0.6f}, // delay level
-    {28, 0.5f}, // reverb level
+    {ParameterIndex::wahSwitch, 1.0f},    {ParameterIndex::wahType, 0.0f}, // the LFO wah
+    {ParameterIndex::phaserSwitch, 1.0f}, {ParameterIndex::ampSwitch, 1.0f},
+    {ParameterIndex::ampType, 0.5f},      {ParameterIndex::overdrive, 0.6f},
+    {ParameterIndex::delayLevel, 0.6f},   {ParameterIndex::reverbLevel, 0.5f},
 };
 
 struct BlockClock

@@ -35,8 +35,8 @@ else()
     set(_velmora_jack 0)
 endif()
 
-# VST3 hosting is compiled in so that the tests can load the built plug-in bundle the
-# way a host does; it coexists with the plug-in client in the same binary.
+# No plug-in hosting: the shipped program and plug-in host nothing, and the test that
+# loads the built bundle does so through the VST3 SDK's interfaces on its own.
 target_compile_definitions(velmora_juce
     PUBLIC
         JUCE_USE_FLAC=0
@@ -46,7 +46,7 @@ target_compile_definitions(velmora_juce
         JUCE_USE_MP3AUDIOFORMAT=0
         JUCE_JACK=${_velmora_jack}
         JUCE_VST3_CAN_REPLACE_VST2=0
-        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_VST3=0
         JUCE_STRICT_REFCOUNTEDPOINTER=1
         JUCE_MODAL_LOOPS_PERMITTED=0
     INTERFACE

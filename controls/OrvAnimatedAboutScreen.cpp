@@ -1,5 +1,7 @@
 #include "OrvAnimatedAboutScreen.h"
 
+#include "ProductInfo.h"
+
 #include <cmath>
 
 namespace
@@ -26,8 +28,7 @@ juce::String OrvAnimatedAboutScreen::makeAboutText()
          << "A Physical Modeling Clavinet Simulation\n"
          << "Modelled and built by the Orvane team\n"
          << "www.orvane.example\n\n"
-         << "Version: "
-         << "1.0.0"
+         << "Version: " << ProductInfo::version
          << " - build date: " << juce::Time::getCompilationDate().toString (true, false) << " ";
     return text;
 }

@@ -20,7 +20,7 @@ ClaviEngine::ClaviEngine (float rate, float pitch, const std::filesystem::path& 
 {
     abortTuning = abortRequested;
 
-    // 1. Path and note frequencies.
+    // Each rate keeps a cache of its own, since a string's correction depends on the rate.
     std::filesystem::path base = tuningFile;
     if (!base.empty())
     {
@@ -29,69 +29,79 @@ ClaviEngine::ClaviEngine (float rate, float pitch, const std::filesystem::path& 
             base /= "ClaviTuning.bin";
     }
     tuningFilePath = TuningData::fileForRate (base, sampleRate).string();
+
     computeNoteFrequencies (referencePitch, noteFrequency);
 
-    // 2. Offsets and note flags.
+    // Every string starts silent and released, so the first note-on is what wakes it.
     for (int n = 0; n < 128; ++n)
     {
         noteActive[n] = false;
         noteReleased[n] = true;
     }
 
-    // 3. Strings at their nominal frequencies, idle envelopes.
+    // The strings start at their nominal pitches: the tuning below needs them built, and
+    // corrects them afterwards.
     for (int i = 0; i < numStrings; ++i)
     {
         const auto& row = StringDispersionTable[(std::size_t) i];
-        strings[(std::size_t) i].tune (sampleRate, noteFrequency[29 + i], row.stages, row.coefficient);
+        strings[(std::size_t) i].tune (sampleRate, noteFrequency[soundingNote (i)], row.stages,
+                                       row.coefficient);
         strikeEnvelopes[(std::size_t) i] = RampEnvelope();
         strikeEnvelopes[(std::size_t) i].sampleRate = sampleRate;
     }
 
-    // 4. Glide rate and release follower decay (the follower's decay is taken in double).
+    // The release glide and the follower that ends a released string are set per second,
+    // so the same release sounds at every rate (the follower's decay is taken in double).
     glideRate = 0.0001f * 44100.0f / sampleRate;
     followerDecay = (float) std::exp (std::log (0.01) / (double) (0.01f * sampleRate));
 
-    // 5. Noise, body, coupling and feedback filters.
+    // The strike noise's band follows the string-quality setting (set last, below); the
+    // body resonance and the high-passes that keep the coupling and the pickup feedback
+    // free of rumble are fixed.
     noiseFilter.setResonance (15.0f);
     setUpFilter (bodyFilter, 3300.0f, 5.0f);
     setUpFilter (couplingFilter, 100.0f, 0.0f);
     setUpFilter (feedbackFilter, 100.0f, 0.0f);
 
-    // 6. Pickup combs: one capacity of 2 ms; the position settings only move the length.
+    // Pickup combs: one capacity of 2 ms, so that the position settings only move the
+    // length and never allocate.
     const int pickupCapacity = std::max (1, (int) (0.002f * sampleRate));
     bridgePickup.allocate (pickupCapacity, (int) ((float) pickupCapacity * 0.262f));
     bridgePickup.coefficient = 0.75f;
     neckPickup.allocate (pickupCapacity, (int) ((float) pickupCapacity * 0.745f));
     neckPickup.coefficient = 0.275f;
 
-    // 7, 8. Switches and tone filters.
+    // The tone filters all run all the time (see renderSample); the switches only choose
+    // which of them are heard.
     updatePickupMix();
     setUpFilter (brilliantFilter, 1100.0f, 1.0f);
     setUpFilter (trebleFilter, 760.0f, 2.0f);
     setUpFilter (mediumFilter, 2800.0f, 0.05f);
     setUpFilter (softFilter, 1200.0f, 0.01f);
 
-    // 10. Bend envelope: 130 ms each way.
+    // The bend keys glide into and out of their bend in 130 ms.
     bendEnvelope.sampleRate = sampleRate;
     bendEnvelope.peak = 1.0f;
     bendEnvelope.attackStep = 1.0f / (0.13f * sampleRate);
     bendEnvelope.releaseStep = bendEnvelope.attackStep;
 
-    // 11. Tuning from the cache, or by simulation.
+    // Tuning needs the strings, damper and envelopes above, and the strike combs below need
+    // the tuned frequencies.
     checkTuningDataFile();
 
-    // 12. Strike combs: allocated once at the longest length the hardness setting can ask
+    // Strike combs: allocated once at the longest length the hardness setting can ask
     // for, so that changing it later never allocates.
     for (int i = 0; i < numStrings; ++i)
     {
         const float f = tuningData.target[i] + tuningData.adjust[i];
-        const float hardest = i < 23 ? 0.2f * 1.0f + 0.1f : 0.2f * 1.0f + 0.13f;
+        const float hardest = i < firstTrebleString ? 0.2f * 1.0f + 0.1f : 0.2f * 1.0f + 0.13f;
         const float longest = (sampleRate / f) * hardest;
         strikeCombs[(std::size_t) i].allocate (std::isfinite (longest) ? std::max (1, (int) longest) : 1, 1);
     }
     setHammerTipsHardness (0.5f);
 
-    // 13.
+    // The remaining settings start at their controls' middle positions, as a new
+    // instrument does before the processor sends its own values.
     setStringQuality (0.5f);
     releaseLossPole = 0.96f;
     releaseLoopGain = 0.95f;
@@ -102,12 +112,14 @@ ClaviEngine::~ClaviEngine() = default;
 
 void ClaviEngine::computeNoteFrequencies (float pitch, float* frequencies)
 {
-    const double r = 1.059463094359;
-    double a = (double) pitch * 0.015625 * r * r * r;
+    // Written out rather than 2^(1/12): the last digits are part of every tuning cache.
+    const double semitoneRatio = 1.059463094359;
+    // A / 64 is the A six octaves down, three semitones below note 0.
+    double a = (double) pitch * (1.0 / 64.0) * semitoneRatio * semitoneRatio * semitoneRatio;
     for (int n = 0; n < 128; ++n)
     {
         frequencies[n] = (float) a;
-        a *= r;
+        a *= semitoneRatio;
     }
 }
 
@@ -126,7 +138,8 @@ void ClaviEngine::updateStringDelays()
 // audio thread
 float ClaviEngine::renderSample()
 {
-    // 1. Strike noise: a chaotic squaring sequence in double, band-passed.
+    // Strike noise: a chaotic squaring sequence in double, band-passed. It is the same on
+    // every run, so renders are reproducible.
     const double q = noiseState * noiseState;
     const double fraction = q - std::trunc (q);
     noiseState = fraction + 19.0;
@@ -134,7 +147,7 @@ float ClaviEngine::renderSample()
     noiseFilter.process (noise);
     const float b = noiseFilter.band;
 
-    // 2. Bend envelope (keys 1 and 2).
+    // A bend in progress moves every string's delay each sample.
     if (bendEnvelope.state != RampEnvelope::idle)
     {
         const float v = bendEnvelope.stepBend();
@@ -142,7 +155,7 @@ float ClaviEngine::renderSample()
         updateStringDelays();
     }
 
-    // 3. Strings. Within one sample every string is independent of the others, so they run
+    // Strings. Within one sample every string is independent of the others, so they run
     // in three passes: strike signal and fractional read of each sounding string; the
     // dispersion chains of all of them section by section (DispersionBank); then the loss
     // filter and write-back, the two sums strictly from the top string down (their order
@@ -151,7 +164,7 @@ float ClaviEngine::renderSample()
     int activeCount = 0;
     for (int i = numStrings - 1; i >= 0; --i)
     {
-        if (!noteActive[29 + i])
+        if (!noteActive[soundingNote (i)])
             continue;
         const float e = strikeEnvelopes[(std::size_t) i].stepStrike();
         const float v = e * b + e;
@@ -182,11 +195,12 @@ float ClaviEngine::renderSample()
         stringSum += y;
         if (samplesSinceStrike[i] < 0x3fffffff)
             ++samplesSinceStrike[i];
-        if (noteReleased[29 + i])
+        if (noteReleased[soundingNote (i)])
             endReleasedString (i, y);
     }
 
-    // 4. Coupling between the strings and the body resonance.
+    // The strings' sum, high-passed, comes back into every string on the next sample: this
+    // coupling lets the sounding strings colour one another.
     couplingFilter.process ((strikeSum + stringSum) * 0.09f);
     float t = couplingFilter.high;
     couplingSignal = strikeSum * 0.01f + t * 0.005f + externalInput;
@@ -194,14 +208,14 @@ float ClaviEngine::renderSample()
     t += bodyFilter.band;
     t += sampler.renderVoice (0);
 
-    // 5. Pickups: neck first, then bridge.
+    // Pickups: the two combs see the same signal at their own positions on the string.
     neckPickup.push (t);
     const float neckOut = t - neckPickup.coefficient * neckPickup.front();
     bridgePickup.push (t);
     const float bridgeOut = t - bridgePickup.coefficient * bridgePickup.front();
     const float p = bridgeGain * bridgeOut + neckGain * neckOut;
 
-    // 6. Tone paths: all four filters run whatever their gains, so switching is seamless.
+    // Tone paths: all four filters run whatever their gains, so switching is seamless.
     trebleFilter.process (p);
     brilliantFilter.process (p);
     mediumFilter.process (p);
@@ -209,7 +223,7 @@ float ClaviEngine::renderSample()
     float o = trebleGain * trebleFilter.high + brilliantGain * brilliantFilter.high +
               mediumGain * mediumFilter.low + softGain * softFilter.low;
 
-    // 7. Special sample and output gain.
+    // The special sample bypasses pickups and tone filters: it is not a string sound.
     o += sampler.renderVoice (1);
     return o * outputGain;
 }
@@ -218,7 +232,7 @@ float ClaviEngine::renderSample()
 // a peak follower decides when the string has died away.
 void ClaviEngine::endReleasedString (int i, float y)
 {
-    const float floor = i <= 51 ? -0.13f : -0.03f;
+    const float floor = i <= lastDeepGlideString ? -0.13f : -0.03f;
     if (glideOffset[i] > floor)
     {
         glideOffset[i] -= glideRate;
@@ -238,6 +252,6 @@ void ClaviEngine::endReleasedString (int i, float y)
     {
         strings[(std::size_t) i].clear();
         dispersion.clearString (i);
-        noteActive[29 + i] = false;
+        noteActive[soundingNote (i)] = false;
     }
 }

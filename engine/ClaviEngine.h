@@ -8,6 +8,7 @@
 #include "StringDispersionTable.h"
 #include "StringWaveguide.h"
 #include "TuningData.h"
+#include "Velocity.h"
 
 #include <array>
 #include <atomic>
@@ -30,8 +31,34 @@
 class ClaviEngine
 {
 public:
-    static constexpr int numStrings = numClaviStrings;
-    static constexpr int firstKey = 41; // string i sounds key 41 + i, as MIDI note 29 + i
+    // The keyboard. String i belongs to key lowestKey + i and sounds an octave below it,
+    // so the note tables (frequencies, active and released flags) index it by
+    // soundingNote (i).
+    static constexpr int lowestKey = 41;
+    static constexpr int highestKey = 100;
+    static constexpr int numStrings = highestKey - lowestKey + 1;
+    static_assert (numStrings == numClaviStrings, "one dispersion row per string");
+    static constexpr int semitonesPerOctave = 12;
+    static constexpr int soundingNote (int string) noexcept
+    {
+        return lowestKey - semitonesPerOctave + string;
+    }
+
+    // Keys below the strings play no string: the special sample and two pitch bends.
+    static constexpr int specialSampleKey = 0;
+    static constexpr int smallBendKey = 1;
+    static constexpr int largeBendKey = 2;
+
+    // Where the keyboard's ranges meet. From firstTrebleString up the strings take the
+    // treble damper, a longer strike comb and a softer strike; up to lastDeepGlideString
+    // a released string glides further down in pitch than the top ones do.
+    static constexpr int firstTrebleString = 23;   // key 64
+    static constexpr int lastDeepGlideString = 51; // key 92
+
+    // The loop gain rises by a sixtieth of its spread per string. This is the factor the
+    // strings were voiced with: one float step above 1.0f / 60.0f, and every note's decay
+    // (and so every stored recording of the instrument) depends on it to the bit.
+    static constexpr float loopGainStepPerString = 0.016666669f;
 
     // tuningFile: the full path of the 44,100 Hz cache ("ClaviTuning.bin"), or a folder to
     // hold it; other rates use a sibling file (TuningData::fileForRate). Empty: no file,

@@ -15,19 +15,19 @@ float unitRange (float x)
 
 void ClaviEngine::noteOn (int key, int velocity)
 {
-    if (key == 0)
+    if (key == specialSampleKey)
     {
         sampler.trigger (1, 127, 1);
         return;
     }
-    if (key == 1 || key == 2)
+    if (key == smallBendKey || key == largeBendKey)
     {
-        bendEnvelope.peak = key == 1 ? 0.1f : 0.6f;
+        bendEnvelope.peak = key == smallBendKey ? 0.1f : 0.6f;
         bendEnvelope.start(); // a running bend restarts from 0
         return;
     }
 
-    const int c = key - firstKey;
+    const int c = key - lowestKey;
     if (c < 0 || c >= numStrings)
         return;
 
@@ -35,43 +35,46 @@ void ClaviEngine::noteOn (int key, int velocity)
     auto& string = strings[(std::size_t) c];
     glideOffset[c] = 0.0f;
     setStringDelay (c, 0.0f);
-    string.setLossPole (c < 23 ? damperLow * 0.2f : damperHigh * 0.02f);
+    string.setLossPole (c < firstTrebleString ? damperLow * 0.2f : damperHigh * 0.02f);
 
-    const float e = (float) velocity * 0.007874016f;
-    string.loopGain = (float) c * 0.016666669f * 0.008f + 0.982f + e * 0.01f;
+    const float e = (float) velocity * perVelocityStep;
+    string.loopGain = (float) c * loopGainStepPerString * 0.008f + 0.982f + e * 0.01f;
 
     auto& envelope = strikeEnvelopes[(std::size_t) c];
     envelope.attackStep = 1.0f / ((1.1f - e) * 0.0005f * sampleRate);
-    envelope.releaseStep = 1.0f / ((float) (61 - c) * 0.0005f * sampleRate);
-    envelope.peak = (c > 22 ? 0.7f * e : e) * 0.95f + 0.05f;
+    // The strike dies away faster up the keyboard: from 61 units on the lowest string
+    // down to 2 on the highest.
+    envelope.releaseStep = 1.0f / ((float) (numStrings + 1 - c) * 0.0005f * sampleRate);
+    envelope.peak = (c >= firstTrebleString ? 0.7f * e : e) * 0.95f + 0.05f;
     envelope.start();
 
     releaseFollower[c] = 1.0f;
     samplesSinceStrike[c] = 0;
     sampler.trigger (0, velocity, 0); // the wood noise restarts with this note's velocity
-    noteActive[key - 12] = true;
-    noteReleased[key - 12] = false;
+    noteActive[soundingNote (c)] = true;
+    noteReleased[soundingNote (c)] = false;
 }
 
 void ClaviEngine::noteOff (int key)
 {
-    if (key <= 2)
+    // The special-sample key releases the bend as the bend keys do.
+    if (key <= largeBendKey)
     {
         bendEnvelope.state = RampEnvelope::release;
         return;
     }
-    const int c = key - firstKey;
+    const int c = key - lowestKey;
     if (c < 0 || c >= numStrings)
         return;
 
-    noteReleased[key - 12] = true;
+    noteReleased[soundingNote (c)] = true;
     strings[(std::size_t) c].setLossPole (releaseLossPole);
     strings[(std::size_t) c].loopGain = releaseLoopGain;
 }
 
 void ClaviEngine::allNotesOff()
 {
-    for (int key = firstKey; key < firstKey + numStrings; ++key)
+    for (int key = lowestKey; key <= highestKey; ++key)
         noteOff (key);
 }
 
@@ -122,7 +125,7 @@ void ClaviEngine::setHammerTipsHardness (float x)
     for (int i = 0; i < numStrings; ++i)
     {
         const float f = tuningData.target[i] + tuningData.adjust[i];
-        const float share = i < 23 ? 0.2f * x + 0.1f : 0.2f * x + 0.13f;
+        const float share = i < firstTrebleString ? 0.2f * x + 0.1f : 0.2f * x + 0.13f;
         const float length = (sampleRate / f) * share;
         auto& comb = strikeCombs[(std::size_t) i];
         comb.setLength (std::isfinite (length) ? std::max (1, (int) length) : 1);

@@ -24,7 +24,7 @@ bool ClaviEngine::isUsableTuning (const TuningData& data) const
         const float tuned = target + adjust;
         // Targets must be exactly this engine's note frequencies; the tuned frequency must
         // leave the string a delay of more than one sample.
-        if (target != noteFrequency[29 + i] || !std::isfinite (adjust) || adjust < 0.0f ||
+        if (target != noteFrequency[soundingNote (i)] || !std::isfinite (adjust) || adjust < 0.0f ||
             !(tuned > 0.0f && tuned < nyquist))
             return false;
         // Reached is informative, but a rebuild only ever stores a positive frequency or
@@ -72,17 +72,17 @@ void ClaviEngine::rebuildTuning()
         auto& string = strings[(std::size_t) i];
         auto& envelope = strikeEnvelopes[(std::size_t) i];
 
-        const float target = noteFrequency[29 + i];
+        const float target = noteFrequency[soundingNote (i)];
         const int minLag = (int) ((double) sampleRate / ((double) target * 1.1)) - 1;
         const int maxLag = (int) ((double) sampleRate / ((double) target * 0.7)) + 1;
         const int count = 2 * maxLag;
         std::vector<double> x ((std::size_t) std::max (count, 0));
 
         string.currentDelay = string.nominalDelay;
-        string.setLossPole (i < 23 ? damperLow * 0.2f : damperHigh * 0.02f);
-        const float loopGain = (float) i * 0.016666669f * 0.006f + 0.982f + 0.01f;
+        string.setLossPole (i < firstTrebleString ? damperLow * 0.2f : damperHigh * 0.02f);
+        const float loopGain = (float) i * loopGainStepPerString * 0.006f + 0.982f + 0.01f;
         envelope.attackStep = 1.0f / (0.0005f * sampleRate);
-        envelope.releaseStep = 1.0f / ((float) (61 - i) * 0.00005f * sampleRate);
+        envelope.releaseStep = 1.0f / ((float) (numStrings + 1 - i) * 0.00005f * sampleRate);
 
         float h = 0.0f;
         double reached = 0.0;

@@ -1,7 +1,15 @@
 #include "SamplePlayer.h"
 
+#include "Velocity.h"
+
 #include <algorithm>
 #include <cmath>
+
+namespace
+{
+constexpr float octavesPerSemitone = 1.0f / 12.0f;
+static_assert (octavesPerSemitone == 0.083333336f, "the factor the recordings were pitched with");
+} // namespace
 
 SamplePlayer::SamplePlayer (float rate, float pitch)
     : sampleRate (rate), rateRatio (48000.0f / rate), pitchRatio (pitch)
@@ -15,9 +23,9 @@ void SamplePlayer::start (const SampleZone& zone, int newNote, int velocity)
         return;
 
     note = newNote;
-    increment = std::pow (2.0f, (float) (newNote - zone.rootNote) * 0.083333336f) *
+    increment = std::pow (2.0f, (float) (newNote - zone.rootNote) * octavesPerSemitone) *
                 ((zone.sampleRate / sampleRate) * pitchRatio);
-    const float velocityScale = (float) velocity * 0.007874016f;
+    const float velocityScale = (float) velocity * perVelocityStep;
     gain = velocityScale * zone.gain;
     end = zone.length - 1;
     inverseLength = 1.0f / (float) (zone.length - 1);

@@ -97,7 +97,7 @@ std::vector<ParameterChange> readParameterChanges (const juce::XmlElement& progr
 {
     std::vector<ParameterChange> changes;
 
-    for (int index = 0; index < numParameters; ++index)
+    for (int index = 0; index < parameterCount; ++index)
     {
         const auto& id = parameterTable[index].id;
 

@@ -1,12 +1,14 @@
 #include "CrashLog.h"
 
+#include "ProductInfo.h"
+
 namespace CrashLog
 {
 juce::File getFile()
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Orvane")
-        .getChildFile ("Velmora")
+        .getChildFile (ProductInfo::maker)
+        .getChildFile (ProductInfo::name)
         .getChildFile ("CrashLog.txt");
 }
 

@@ -1,60 +1,98 @@
 #include "ParameterTable.h"
 
 #include <array>
+#include <iterator>
 
 namespace
 {
-ParameterInfo makeRow (const char* id, const char* name, float defaultValue, float maxValue, int midiCC)
+// The table as plain constants, so the compiler can check that every row sits at the
+// index its name gives it.
+struct RowSource
+{
+    ParameterIndex::Row index;
+    const char* id;
+    const char* name;
+    float defaultValue;
+    float maxValue;
+    int midiCC;
+};
+
+using Row = ParameterIndex::Row;
+
+constexpr RowSource rowSources[] = {
+    {Row::volume, "sld_Volume", "Volume", 1.0f, 1.0f, 7},
+    {Row::damper, "sld_Damper", "Damper", 0.0f, 1.0f, 8},
+    {Row::brilliant, "btn_Brilliant", "Brilliant", 1.0f, 1.0f, 12},
+    {Row::treble, "btn_Treble", "Treble", 1.0f, 1.0f, 13},
+    {Row::medium, "btn_Medium", "Medium", 1.0f, 1.0f, 14},
+    {Row::soft, "btn_Soft", "Soft", 1.0f, 1.0f, 15},
+    {Row::pickupSwitchCD, "btn_CD", "C/D", 1.0f, 1.0f, 16},
+    {Row::pickupSwitchAB, "btn_AB", "A/B", 1.0f, 1.0f, 17},
+    {Row::stringQuality, "sld_StringQuality", "Strings Quality", 0.5f, 1.0f, -1},
+    {Row::hammerTipsHardness, "sld_HammerTipsHardness", "HammerTips Hardness", 0.5f, 1.0f, -1},
+    {Row::releaseLength, "sld_ReleaseLength", "Release Length", 0.5f, 1.0f, -1},
+    {Row::woodNoise, "sld_WoodNoise", "Wood Noise", 0.5f, 1.0f, -1},
+    {Row::bridgePickupPosition, "sld_BridgePickupPosition", "Bridge Pickup Position", 0.5f, 1.0f, -1},
+    {Row::neckPickupPosition, "sld_NeckPickupPosition", "Neck Pickup Position", 0.5f, 1.0f, -1},
+    {Row::pickupFeedback, "sld_PickupFeedback", "Pickup Feedback", 0.0f, 1.0f, -1},
+    {Row::wahSwitch, "btn_WahSwitch", "WahWah On/Off", 0.0f, 1.0f, 81},
+    {Row::wahType, "cmb_WahType", "WahWah Type", 0.0f, 3.0f, 82},
+    {Row::wahRateSensitivity, "sld_WahRateSens", "WahWah Rate/Sens", 0.5f, 1.0f, 83},
+    {Row::ampSwitch, "btn_AmpSwitch", "Amp On/Off", 0.0f, 1.0f, 84},
+    {Row::ampType, "cmb_AmpType", "Amp Type", 0.0f, 4.0f, 85},
+    {Row::overdrive, "sld_Overdrive", "Amp Overdrive", 0.1f, 1.0f, 86},
+    {Row::phaserSwitch, "btn_PhaserSwitch", "Phaser On/Off", 0.0f, 1.0f, 87},
+    {Row::phaserRate, "sld_PhaserRate", "Phaser Rate", 0.2f, 1.0f, 88},
+    {Row::phaserDepth, "sld_PhaserDepth", "Phaser Depth", 0.9f, 1.0f, 89},
+    {Row::delayLevel, "sld_DelayLevel", "Delay Level", 0.0f, 1.0f, 93},
+    {Row::delayTime, "sld_DelayTime", "Delay Time", 0.6f, 1.0f, 20},
+    {Row::delayFeedback, "sld_DelayFeedback", "Delay Feedback", 0.4f, 1.0f, 21},
+    {Row::delaySpread, "sld_DelaySpread", "Delay Spread", 1.0f, 1.0f, 22},
+    {Row::reverbLevel, "sld_ReverbLevel", "Reverb Level", 0.3f, 1.0f, 91},
+    {Row::reverbDecay, "sld_ReverbDecay", "Reverb Decay", 0.5f, 1.0f, 23},
+    {Row::reverbDamping, "sld_ReverbDamp", "Reverb Damping", 0.5f, 1.0f, 24},
+    {Row::reverbSize, "sld_ReverbSize", "Reverb Size", 0.5f, 1.0f, 25},
+};
+
+constexpr bool everyRowAtItsIndex()
+{
+    for (int i = 0; i < parameterCount; ++i)
+        if (rowSources[i].index != i)
+            return false;
+
+    return true;
+}
+
+static_assert (std::size (rowSources) == parameterCount, "one row per parameter index");
+static_assert (everyRowAtItsIndex(), "rows in ParameterIndex order");
+
+ParameterInfo makeRow (const RowSource& source)
 {
     ParameterInfo row;
-    row.id = id;
-    row.name = name;
-    row.value = defaultValue;
+    row.id = source.id;
+    row.name = source.name;
+    row.value = source.defaultValue;
     row.minValue = 0.0f;
-    row.maxValue = maxValue;
-    row.midiCC = midiCC;
+    row.maxValue = source.maxValue;
+    row.midiCC = source.midiCC;
     row.auxInt1 = 0;
     row.auxInt2 = 0;
     row.auxInt3 = 127;
     return row;
 }
 
-const std::array<ParameterInfo, numParameters>& rows()
+const std::array<ParameterInfo, parameterCount>& rows()
 {
-    static const std::array<ParameterInfo, numParameters> table{{
-        makeRow ("sld_Volume", "Volume", 1.0f, 1.0f, 7),
-        makeRow ("sld_Damper", "Damper", 0.0f, 1.0f, 8),
-        makeRow ("btn_Brilliant", "Brilliant", 1.0f, 1.0f, 12),
-        makeRow ("btn_Treble", "Treble", 1.0f, 1.0f, 13),
-        makeRow ("btn_Medium", "Medium", 1.0f, 1.0f, 14),
-        makeRow ("btn_Soft", "Soft", 1.0f, 1.0f, 15),
-        makeRow ("btn_CD", "C/D", 1.0f, 1.0f, 16),
-        makeRow ("btn_AB", "A/B", 1.0f, 1.0f, 17),
-        makeRow ("sld_StringQuality", "Strings Quality", 0.5f, 1.0f, -1),
-        makeRow ("sld_HammerTipsHardness", "HammerTips Hardness", 0.5f, 1.0f, -1),
-        makeRow ("sld_ReleaseLength", "Release Length", 0.5f, 1.0f, -1),
-        makeRow ("sld_WoodNoise", "Wood Noise", 0.5f, 1.0f, -1),
-        makeRow ("sld_BridgePickupPosition", "Bridge Pickup Position", 0.5f, 1.0f, -1),
-        makeRow ("sld_NeckPickupPosition", "Neck Pickup Position", 0.5f, 1.0f, -1),
-        makeRow ("sld_PickupFeedback", "Pickup Feedback", 0.0f, 1.0f, -1),
-        makeRow ("btn_WahSwitch", "WahWah On/Off", 0.0f, 1.0f, 81),
-        makeRow ("cmb_WahType", "WahWah Type", 0.0f, 3.0f, 82),
-        makeRow ("sld_WahRateSens", "WahWah Rate/Sens", 0.5f, 1.0f, 83),
-        makeRow ("btn_AmpSwitch", "Amp On/Off", 0.0f, 1.0f, 84),
-        makeRow ("cmb_AmpType", "Amp Type", 0.0f, 4.0f, 85),
-        makeRow ("sld_Overdrive", "Amp Overdrive", 0.1f, 1.0f, 86),
-        makeRow ("btn_PhaserSwitch", "Phaser On/Off", 0.0f, 1.0f, 87),
-        makeRow ("sld_PhaserRate", "Phaser Rate", 0.2f, 1.0f, 88),
-        makeRow ("sld_PhaserDepth", "Phaser Depth", 0.9f, 1.0f, 89),
-        makeRow ("sld_DelayLevel", "Delay Level", 0.0f, 1.0f, 93),
-        makeRow ("sld_DelayTime", "Delay Time", 0.6f, 1.0f, 20),
-        makeRow ("sld_DelayFeedback", "Delay Feedback", 0.4f, 1.0f, 21),
-        makeRow ("sld_DelaySpread", "Delay Spread", 1.0f, 1.0f, 22),
-        makeRow ("sld_ReverbLevel", "Reverb Level", 0.3f, 1.0f, 91),
-        makeRow ("sld_ReverbDecay", "Reverb Decay", 0.5f, 1.0f, 23),
-        makeRow ("sld_ReverbDamp", "Reverb Damping", 0.5f, 1.0f, 24),
-        makeRow ("sld_ReverbSize", "Reverb Size", 0.5f, 1.0f, 25),
-    }};
+    static const auto table = []
+    {
+        std::array<ParameterInfo, parameterCount> built;
+
+        for (int i = 0; i < parameterCount; ++i)
+            built[(size_t) i] = makeRow (rowSources[i]);
+
+        return built;
+    }();
+
     return table;
 }
 
@@ -67,7 +105,7 @@ const ParameterInfo* findRow (const juce::String& id) noexcept
 
 const ParameterInfo& ParameterTable::operator[] (int index) const noexcept
 {
-    jassert (index >= 0 && index < numParameters);
+    jassert (index >= 0 && index < parameterCount);
     return rows()[(size_t) index];
 }
 
@@ -78,12 +116,12 @@ const ParameterInfo* ParameterTable::begin() const noexcept
 
 const ParameterInfo* ParameterTable::end() const noexcept
 {
-    return rows().data() + numParameters;
+    return rows().data() + parameterCount;
 }
 
 int findParameterIndex (const juce::String& id) noexcept
 {
-    for (int i = 0; i < numParameters; ++i)
+    for (int i = 0; i < parameterCount; ++i)
         if (parameterTable[i].id == id)
             return i;
 

@@ -24,9 +24,52 @@ struct ParameterInfo
     juce::String valueString;
 };
 
-constexpr int numParameters = 32;
+/** The rows of the parameter table by name, in table order. A parameter's index in the
+    processor, in a program's list and in the plug-in state is its row, so the order is
+    part of every stored program and host project: append, never reorder. */
+namespace ParameterIndex
+{
+enum Row : int
+{
+    volume,
+    damper,
+    brilliant,
+    treble,
+    medium,
+    soft,
+    pickupSwitchCD,
+    pickupSwitchAB,
+    stringQuality,
+    hammerTipsHardness,
+    releaseLength,
+    woodNoise,
+    bridgePickupPosition,
+    neckPickupPosition,
+    pickupFeedback,
+    wahSwitch,
+    wahType,
+    wahRateSensitivity,
+    ampSwitch,
+    ampType,
+    overdrive,
+    phaserSwitch,
+    phaserRate,
+    phaserDepth,
+    delayLevel,
+    delayTime,
+    delayFeedback,
+    delaySpread,
+    reverbLevel,
+    reverbDecay,
+    reverbDamping,
+    reverbSize
+};
+} // namespace ParameterIndex
 
-/** The 32 rows in parameter-index order: a parameter's index in the processor is its row.
+/** The number of rows, and so of the instrument's parameters. */
+constexpr int parameterCount = ParameterIndex::reverbSize + 1;
+
+/** The rows in parameter-index order: a parameter's index in the processor is its row.
 
     The rows live in a function-local static behind this empty, constant-initialised
     object, so `parameterTable[i]` is safe from any thread and even from other static
@@ -34,7 +77,6 @@ constexpr int numParameters = 32;
 */
 struct ParameterTable
 {
-    static constexpr int size() noexcept { return numParameters; }
     const ParameterInfo& operator[] (int index) const noexcept;
     const ParameterInfo* begin() const noexcept;
     const ParameterInfo* end() const noexcept;

@@ -1,5 +1,6 @@
 #include "VelmoraAudioProcessor.h"
 
+#include "EditorMessages.h"
 #include "ParameterTable.h"
 #include "ProcessorContext.h"
 
@@ -21,43 +22,43 @@ bool VelmoraAudioProcessor::writeEngineSetting (ClaviEngineHandle& engine, int i
 {
     switch (index)
     {
-        case 1:
+        case ParameterIndex::damper:
             engine.setDamper (1.2f * x);
             return true;
-        case 2:
+        case ParameterIndex::brilliant:
             engine.setBrilliant (x > 0.0f);
             return true;
-        case 3:
+        case ParameterIndex::treble:
             engine.setTreble (x > 0.0f);
             return true;
-        case 4:
+        case ParameterIndex::medium:
             engine.setMedium (x > 0.0f);
             return true;
-        case 5:
+        case ParameterIndex::soft:
             engine.setSoft (x > 0.0f);
             return true;
-        case 6:
+        case ParameterIndex::pickupSwitchCD:
             engine.setPickupSwitchCD (x > 0.0f);
             return true;
-        case 7:
+        case ParameterIndex::pickupSwitchAB:
             engine.setPickupSwitchAB (x > 0.0f);
             return true;
-        case 8:
+        case ParameterIndex::stringQuality:
             engine.setStringQuality (x);
             return true;
-        case 9:
+        case ParameterIndex::hammerTipsHardness:
             engine.setHammerTipsHardness (x);
             return true;
-        case 10:
+        case ParameterIndex::releaseLength:
             engine.setReleaseLength (x);
             return true;
-        case 11:
+        case ParameterIndex::woodNoise:
             engine.setWoodNoise (x);
             return true;
-        case 12:
+        case ParameterIndex::bridgePickupPosition:
             engine.setBridgePickupPosition (x);
             return true;
-        case 13:
+        case ParameterIndex::neckPickupPosition:
             engine.setNeckPickupPosition (x);
             return true;
         default:
@@ -86,7 +87,7 @@ void VelmoraAudioProcessor::parameterValueChanged (int index, float value)
     }
     else if (context == ProcessorContext::exclusive)
     {
-        sendActionMessage ("UpdateParameter=" + juce::String (index));
+        sendActionMessage (EditorMessages::updateParameter (index));
         applyParameter (index, value);
     }
     else
@@ -95,7 +96,7 @@ void VelmoraAudioProcessor::parameterValueChanged (int index, float value)
         if (isAudioThreadContext())
             pendingEditorNotifications.raise (index);
         else
-            sendActionMessage ("UpdateParameter=" + juce::String (index));
+            sendActionMessage (EditorMessages::updateParameter (index));
 
         latestValues[(size_t) index].store (value, std::memory_order_relaxed);
         dirtyParameters.raise (index);
@@ -112,58 +113,58 @@ void VelmoraAudioProcessor::applyParameter (int index, float x)
 
     switch (index)
     {
-        case 0:
+        case ParameterIndex::volume:
             set.outputLevel->setTargetVolume (x);
             break;
-        case 14:
+        case ParameterIndex::pickupFeedback:
             pickupFeedback.store (0.05f * x);
             break;
-        case 15:
-        case 18:
-        case 21:
+        case ParameterIndex::wahSwitch:
+        case ParameterIndex::ampSwitch:
+        case ParameterIndex::phaserSwitch:
             postSwitchAction (index, x);
             break;
-        case 19:
+        case ParameterIndex::ampType:
             postSwitchAction (index, denormalise (index, x));
             break;
-        case 16:
+        case ParameterIndex::wahType:
             set.wah->setMode (static_cast<int> (denormalise (index, x)) + 1);
             break;
-        case 17:
+        case ParameterIndex::wahRateSensitivity:
             set.wah->setRate (10.0f * x * x);
             set.wah->setSensitivity (x);
             break;
-        case 20:
+        case ParameterIndex::overdrive:
             set.amp->setDrive (x);
             break;
-        case 22:
+        case ParameterIndex::phaserRate:
             set.phaser->setRate (20.0f * x * x);
             break;
-        case 23:
+        case ParameterIndex::phaserDepth:
             set.phaser->setDepth (0.3f * x + 0.5f);
             break;
-        case 24:
+        case ParameterIndex::delayLevel:
             set.delay->setLevel (x * x);
             break;
-        case 25:
+        case ParameterIndex::delayTime:
             set.delay->setTime (x);
             break;
-        case 26:
+        case ParameterIndex::delayFeedback:
             set.delay->setFeedback (0.95f * x);
             break;
-        case 27:
+        case ParameterIndex::delaySpread:
             set.delay->setSpread (x);
             break;
-        case 28:
+        case ParameterIndex::reverbLevel:
             set.reverb->setWetLevel (x * x);
             break;
-        case 29:
+        case ParameterIndex::reverbDecay:
             set.reverb->setFeedback (0.85f * x);
             break;
-        case 30:
+        case ParameterIndex::reverbDamping:
             set.reverb->setDamping (x);
             break;
-        case 31:
+        case ParameterIndex::reverbSize:
             set.reverb->setSize (x + 0.5f);
             break;
         default:
@@ -177,16 +178,16 @@ void VelmoraAudioProcessor::postSwitchAction (int index, float value)
 {
     switch (index)
     {
-        case 15:
+        case ParameterIndex::wahSwitch:
             dsp->switcher->post (ClickFreeSwitcher::wahEnabled, value);
             break;
-        case 21:
+        case ParameterIndex::phaserSwitch:
             dsp->switcher->post (ClickFreeSwitcher::phaserEnabled, value);
             break;
-        case 18:
+        case ParameterIndex::ampSwitch:
             dsp->switcher->post (ClickFreeSwitcher::ampEnabled, value);
             break;
-        case 19:
+        case ParameterIndex::ampType:
             dsp->switcher->post (ClickFreeSwitcher::ampType, value);
             break;
         default:

@@ -1,5 +1,6 @@
 #include "VelmoraAudioProcessor.h"
 
+#include "EditorMessages.h"
 #include "ProcessorContext.h"
 
 // The bank serialises its own operations; it is never used on the audio thread, which
@@ -52,7 +53,7 @@ void VelmoraAudioProcessor::selectProgramFromBank (int index)
 {
     (void) programBank->selectProgram (index);
 
-    sendActionMessage ("ProgramChanged");
+    sendActionMessage (EditorMessages::programChanged);
     updateHostDisplay();
 }
 
@@ -85,5 +86,5 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     (void) programBank->setStateFromXml (element->toString());
 
-    sendActionMessage ("ProgramChanged");
+    sendActionMessage (EditorMessages::programChanged);
 }

@@ -1,5 +1,6 @@
 #include "VelmoraAudioProcessor.h"
 
+#include "EditorMessages.h"
 #include "GlobalSettingsRules.h"
 #include "ProcessorContext.h"
 #include "Retuner.h"
@@ -142,7 +143,7 @@ void VelmoraAudioProcessor::retune()
 
         if (globalTuning.load() == pitch)
         {
-            sendActionMessage ("CloseDialog");
+            sendActionMessage (EditorMessages::closeDialog);
             return;
         }
     }

@@ -170,7 +170,7 @@ int ProgramBank::saveProgramLocked (const juce::String& name)
 
 void ProgramBank::storeCurrentValues (juce::XmlElement& program)
 {
-    for (int index = 0; index < numParameters; ++index)
+    for (int index = 0; index < parameterCount; ++index)
     {
         const auto& id = parameterTable[index].id;
         const auto displayName = parameters.getParameterName (index);
@@ -255,7 +255,7 @@ void ProgramBank::initialiseProgram()
 {
     const juce::ScopedLock sl (lock);
 
-    for (int index = 0; index < numParameters; ++index)
+    for (int index = 0; index < parameterCount; ++index)
     {
         const auto& row = parameterTable[index];
         parameters.setParameterValueNotifyingHost (index, normaliseParameterValue (row.id, row.value));
@@ -434,7 +434,7 @@ juce::String ProgramBank::getStateAsXml() const
     auto* program = BankFile::addProgram (root, 0, getCurrentProgramName());
     program->setAttribute ("ProgramIndex", currentIndex.load());
 
-    for (int index = 0; index < numParameters; ++index)
+    for (int index = 0; index < parameterCount; ++index)
         BankFile::addParameter (*program, parameterTable[index].id, parameters.getParameterName (index),
                                 (double) parameters.getParameterValue (index));
 

@@ -1,6 +1,7 @@
 #include "VelmoraAudioProcessor.h"
 
 #include "CrashLog.h"
+#include "EditorMessages.h"
 #include "InternalRate.h"
 #include "ParameterTable.h"
 #include "ProcessorContext.h"
@@ -22,8 +23,8 @@ private:
 juce::File VelmoraAudioProcessor::getDefaultSettingsFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Orvane")
-        .getChildFile ("Velmora");
+        .getChildFile (ProductInfo::maker)
+        .getChildFile (ProductInfo::name);
 }
 
 // Constructor thread (the message thread in the standalone program, a host thread in
@@ -40,7 +41,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
     }
 
     juce::PropertiesFile::Options options;
-    options.applicationName = "Velmora";
+    options.applicationName = ProductInfo::name;
     options.filenameSuffix = ".globals";
     options.folderName = settingsFolder.getFullPathName();
     options.osxLibrarySubFolder = "Application Support";
@@ -54,8 +55,8 @@ VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
     // A folder that cannot be created leaves the per-user files unsaved; the instrument
     // still runs.
     (void) settingsFolder.createDirectory();
-    globalSettings =
-        std::make_unique<juce::PropertiesFile> (settingsFolder.getChildFile ("Velmora.globals"), options);
+    globalSettings = std::make_unique<juce::PropertiesFile> (
+        settingsFolder.getChildFile (juce::String (ProductInfo::name) + options.filenameSuffix), options);
     (void) globalSettings->save();
 
     buildParameters();
@@ -66,8 +67,8 @@ VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
     retuner = std::make_unique<Retuner> (*this);
 
     bankParameters = std::make_unique<ProgramBank::ProcessorParameters> (getParameters());
-    programBank = std::make_unique<ProgramBank> (settingsFolder, juce::String ("Velmora").replace (" ", "-"),
-                                                 *bankParameters);
+    programBank = std::make_unique<ProgramBank> (
+        settingsFolder, juce::String (ProductInfo::name).replace (" ", "-"), *bankParameters);
     (void) programBank->selectProgram (0);
 
     timer = std::make_unique<MessageThreadTimer> (*this);
@@ -145,7 +146,7 @@ void VelmoraAudioProcessor::prepareToPlay (double hostSampleRate, int)
     if (interruptedRetune)
     {
         if (builtPitch.load() == globalTuning.load())
-            sendActionMessage ("CloseDialog");
+            sendActionMessage (EditorMessages::closeDialog);
         else
             startRetune();
     }
@@ -226,7 +227,7 @@ void VelmoraAudioProcessor::runMessageThreadWork()
 
     for (int index = 0; index < parameterCount; ++index)
         if ((editorFlags >> index) & 1u)
-            sendActionMessage ("UpdateParameter=" + juce::String (index));
+            sendActionMessage (EditorMessages::updateParameter (index));
 
     const auto hostFlags = pendingHostNotifications.takeAll();
 

@@ -3,7 +3,9 @@
 #include "AudioThreadHandover.h"
 #include "DspSet.h"
 #include "KeyboardMidiFifo.h"
+#include "ParameterTable.h"
 #include "ProgramBank.h"
+#include "ProductInfo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -48,11 +50,11 @@ public:
     explicit VelmoraAudioProcessor (const juce::File& settingsFolder = getDefaultSettingsFolder());
     ~VelmoraAudioProcessor() override;
 
-    // "<application data>/Orvane/Velmora".
+    // "<application data>/<maker>/<product>".
     static juce::File getDefaultSettingsFolder();
 
     //==============================================================================
-    const juce::String getName() const override { return "Velmora"; }
+    const juce::String getName() const override { return ProductInfo::name; }
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
@@ -146,8 +148,6 @@ private:
         aftertouchResetRequest,
         specialSampleRequest
     };
-
-    static constexpr int parameterCount = 32;
 
     class MessageThreadTimer;
 

@@ -26,7 +26,7 @@ void showSplashScreenIfAvailable()
         return;
 
     // The splash screen deletes itself once 0.5 s have passed; a click does not remove it.
-    auto* splash = new juce::SplashScreen ("Velmora", image, false);
+    auto* splash = new juce::SplashScreen (ProductInfo::name, image, false);
     splash->deleteAfterDelay (juce::RelativeTime::seconds (0.5), false);
 }
 } // namespace
@@ -51,13 +51,13 @@ StandaloneFilterApp::~StandaloneFilterApp()
 juce::PropertiesFile::Options StandaloneFilterApp::getSettingsOptions()
 {
     juce::PropertiesFile::Options options;
-    options.applicationName = "Velmora";
+    options.applicationName = ProductInfo::name;
     options.filenameSuffix = ".settings";
     options.osxLibrarySubFolder = "Application Support";
     // The program's own folder, beside (not inside) the maker's folder that holds the
     // instrument's files.
     options.folderName = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                             .getChildFile ("Velmora")
+                             .getChildFile (ProductInfo::name)
                              .getFullPathName();
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.millisecondsBeforeSaving = 3000;

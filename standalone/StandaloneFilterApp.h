@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProductInfo.h"
 #include "QuitSignalWatcher.h"
 #include "StandaloneFilterWindow.h"
 
@@ -14,8 +15,8 @@ public:
     StandaloneFilterApp();
     ~StandaloneFilterApp() override;
 
-    const juce::String getApplicationName() override { return "Velmora"; }
-    const juce::String getApplicationVersion() override { return "1.0.0"; }
+    const juce::String getApplicationName() override { return ProductInfo::name; }
+    const juce::String getApplicationVersion() override { return ProductInfo::version; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
     void initialise (const juce::String& commandLine) override;

@@ -273,7 +273,7 @@ TEST (InstrumentDescription, EveryParameterOnceTwentyFiveOnMainSevenOnSettings)
 
     for (const auto& row : parameterTable)
         EXPECT_EQ (seen[row.id], 1) << row.id;
-    EXPECT_EQ (seen.size(), (size_t) numParameters);
+    EXPECT_EQ (seen.size(), (size_t) parameterCount);
     EXPECT_EQ (perPanel["MAIN"], 25);
     EXPECT_EQ (perPanel["SETTINGS"], 7);
     EXPECT_EQ (perPanel["HELP"], 0);

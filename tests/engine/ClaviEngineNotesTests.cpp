@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using engine_test::makeEngine;
 using engine_test::render;
 
@@ -49,8 +51,6 @@ TEST (ClaviEngineNotes, NoteOffAppliesTheReleaseSettings)
 {
     auto e = makeEngine();
     e->setReleaseLength (1.0f);
-    EXPECT_EQ (e->releaseLossPole, 0.06f * 1.0f + 0.93f);
-    EXPECT_EQ (e->releaseLoopGain, 0.99f - 0.08f * 1.0f);
     e->noteOn (70, 100);
     e->noteOff (70);
     EXPECT_TRUE (e->noteReleased[58]);
@@ -235,18 +235,88 @@ TEST (ClaviEngineNotes, HammerHardnessSetsCombLengthsWithoutAllocating)
         EXPECT_EQ (e->strikeCombs[i].buffer.data(), storage[i]);
 }
 
-TEST (ClaviEngineNotes, SettingsWriteTheirFields)
+namespace
+{
+// The peak of a note's sound in a window of its life: struck, held, and (when
+// releaseAfter > 0) let go after that many samples.
+float peakOfNote (float (*setUp) (ClaviEngine&, float), float setting, int key, int releaseAfter, int from,
+                  int to)
 {
     auto e = makeEngine();
-    e->setDamper (0.5f);
-    EXPECT_EQ (e->damperLow, 2.7f * 0.5f + 1.3f);
-    EXPECT_EQ (e->damperHigh, 27.0f * 0.5f + 1.0f);
-    e->noteOn (41, 100);
-    EXPECT_EQ (e->strings[0].lossPole, e->damperLow * 0.2f);
-    e->setStringQuality (1.0f);
-    EXPECT_EQ (e->noiseFilter.f, (1.0f / 44100.0f) * 2360.0f * 4.0f);
+    (void) setUp (*e, setting);
+    e->noteOn (key, 100);
+
+    if (releaseAfter > 0)
+    {
+        render (*e, releaseAfter);
+        e->noteOff (key);
+        from -= releaseAfter;
+        to -= releaseAfter;
+    }
+
+    render (*e, from);
+    return render (*e, to - from);
+}
+} // namespace
+
+// Each setting moves the sound the way its control is named, measured on the output
+// rather than on the formula behind it.
+TEST (ClaviEngineNotes, SettingsMoveTheSoundTheWayTheyAreNamed)
+{
+    struct Case
+    {
+        const char* what;
+        float (*setUp) (ClaviEngine&, float);
+        int key, releaseAfter, from, to;
+        int direction; // +1 louder with more of the setting, -1 quieter, 0 only different
+    };
+
+    const Case cases[] = {
+        {"more damper, a held low note dies sooner",
+         [] (ClaviEngine& e, float x) { return e.setDamper (x), x; }, 45, 0, 20000, 24000, -1},
+        {"more damper, a held high note dies sooner",
+         [] (ClaviEngine& e, float x) { return e.setDamper (x), x; }, 90, 0, 8000, 12000, -1},
+        // The release setting trades the string's loss against its loop gain; which
+        // way a let-go note's level moves is the instrument's voicing, not asserted here.
+        {"the release setting changes how a let-go note dies away",
+         [] (ClaviEngine& e, float x) { return e.setReleaseLength (x), x; }, 60, 2000, 4000, 8000, 0},
+        {"more wood noise, a louder knock at the strike",
+         [] (ClaviEngine& e, float x) { return e.setWoodNoise (x), x; }, 100, 0, 0, 400, +1},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto little = peakOfNote (c.setUp, 0.0f, c.key, c.releaseAfter, c.from, c.to);
+        const auto much = peakOfNote (c.setUp, 1.0f, c.key, c.releaseAfter, c.from, c.to);
+        EXPECT_GT (little, 0.0f) << c.what;
+        EXPECT_NE (little, much) << c.what;
+        if (c.direction != 0)
+        {
+            EXPECT_EQ (much > little, c.direction > 0) << c.what << ": " << little << " against " << much;
+        }
+    }
+}
+
+TEST (ClaviEngineNotes, StringQualityChangesTheStrike)
+{
+    auto play = [] (float quality)
+    {
+        auto e = makeEngine();
+        e->setStringQuality (quality);
+        e->noteOn (60, 100);
+        std::vector<float> out;
+        for (int n = 0; n < 2000; ++n)
+            out.push_back (e->renderSample());
+        return out;
+    };
+
+    EXPECT_NE (play (0.0f), play (1.0f));
+}
+
+TEST (ClaviEngineNotes, EachEngineStartsFromItsOwnDefaults)
+{
+    auto e = makeEngine();
     e->setWoodNoise (1.0f);
-    EXPECT_EQ (e->sampler.zones[0].gain, 0.22f * 1.0f + 0.01f);
     auto other = makeEngine();
     EXPECT_EQ (other->sampler.zones[0].gain, 0.12f); // each engine has its own zones
     e->processFeedbackInput (1.0f);

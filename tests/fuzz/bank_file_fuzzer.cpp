@@ -12,7 +12,7 @@ namespace
 {
 struct PlainParameters final : ProgramBank::ParameterTarget
 {
-    float values[numParameters] = {};
+    float values[parameterCount] = {};
     float getParameterValue (int index) const override { return values[index]; }
     juce::String getParameterName (int index) const override { return parameterTable[index].name; }
     void setParameterValueNotifyingHost (int index, float value) override

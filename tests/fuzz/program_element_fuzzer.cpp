@@ -21,7 +21,7 @@ void require (bool condition)
 
 struct PlainParameters final : ProgramBank::ParameterTarget
 {
-    float values[numParameters] = {};
+    float values[parameterCount] = {};
     float getParameterValue (int index) const override { return values[index]; }
     juce::String getParameterName (int index) const override { return parameterTable[index].name; }
     void setParameterValueNotifyingHost (int index, float value) override
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             BankFile::readProgram (*child);
 
             for (const auto& change : BankFile::readParameterChanges (*child))
-                require (change.parameterIndex >= 0 && change.parameterIndex < numParameters &&
+                require (change.parameterIndex >= 0 && change.parameterIndex < parameterCount &&
                          change.normalisedValue >= 0.0f && change.normalisedValue <= 1.0f);
         }
     }

@@ -39,7 +39,7 @@ public:
 
     TestParameters()
     {
-        for (int index = 0; index < numParameters; ++index)
+        for (int index = 0; index < parameterCount; ++index)
         {
             auto parameter = createParameter (parameterTable[index]);
             recorders.push_back (std::make_unique<Recorder> (*this, index));
@@ -53,7 +53,7 @@ public:
 
     ~TestParameters()
     {
-        for (int index = 0; index < numParameters; ++index)
+        for (int index = 0; index < parameterCount; ++index)
             list[index]->removeListener (recorders[(size_t) index].get());
     }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
+#include <vector>
+
 using namespace ProcessorTest;
 
 namespace
@@ -150,10 +154,10 @@ TEST (BlockProcessing, WahControllerAgainstParameterControllers)
     // Controller 7 drives "sld_Volume"; 82 hands the listener the unsnapped value of
     // "cmb_WahType" while the parameter stores the nearest whole type.
     (void) instrument.play ({controller (7, 127), controller (82, 64)}, 1);
-    EXPECT_EQ (processor.getParameters()[0]->getValue(), 1.0f);
+    EXPECT_EQ (processor.getParameters()[ParameterIndex::volume]->getValue(), 1.0f);
     EXPECT_FLOAT_EQ (instrument.dsp().outputLevel->getTargetVolume(), 1.0f);
     EXPECT_EQ (instrument.dsp().wah->getWah().getMode(), 2);
-    EXPECT_FLOAT_EQ (processor.getParameters()[16]->getValue(), 2.0f / 3.0f);
+    EXPECT_FLOAT_EQ (processor.getParameters()[ParameterIndex::wahType]->getValue(), 2.0f / 3.0f);
 
     // A switch is on for any value above 0.
     (void) instrument.play ({controller (12, 0)}, 1);
@@ -173,7 +177,7 @@ TEST (BlockProcessing, PickupFeedbackStaysSilentUntilTurnedUp)
         EXPECT_EQ (engineOf (instrument).externalInput, 0.0f);
     }
 
-    instrument.setParameter (14, 1.0f);
+    instrument.setParameter (ParameterIndex::pickupFeedback, 1.0f);
     float largest = 0.0f;
     for (int block = 0; block < 4; ++block)
     {
@@ -213,4 +217,48 @@ TEST (BlockProcessing, EditorRequestsApplyAtTheNextBlock)
     EXPECT_EQ (engineOf (instrument).pitchBendOffset, 0.0f);
     EXPECT_EQ (engineOf (instrument).aftertouchOffset, 0.0f);
     EXPECT_TRUE (specialSamplePlays (instrument));
+}
+
+// The controller numbers players map their hardware to: each moves its own parameter and
+// nothing else, and no other row answers to a controller.
+TEST (BlockProcessing, EveryControllerMovesItsOwnParameterOnly)
+{
+    namespace P = ParameterIndex;
+    const std::pair<int, int> controllers[] = {
+        {7, P::volume},       {8, P::damper},       {12, P::brilliant},          {13, P::treble},
+        {14, P::medium},      {15, P::soft},        {16, P::pickupSwitchCD},     {17, P::pickupSwitchAB},
+        {81, P::wahSwitch},   {82, P::wahType},     {83, P::wahRateSensitivity}, {84, P::ampSwitch},
+        {85, P::ampType},     {86, P::overdrive},   {87, P::phaserSwitch},       {88, P::phaserRate},
+        {89, P::phaserDepth}, {93, P::delayLevel},  {20, P::delayTime},          {21, P::delayFeedback},
+        {22, P::delaySpread}, {91, P::reverbLevel}, {23, P::reverbDecay},        {24, P::reverbDamping},
+        {25, P::reverbSize},
+    };
+
+    int rowsWithController = 0;
+    for (const auto& row : parameterTable)
+        rowsWithController += row.midiCC >= 0 ? 1 : 0;
+    EXPECT_EQ (rowsWithController, (int) std::size (controllers));
+
+    Instrument instrument;
+    const auto& parameters = instrument.processor->getParameters();
+
+    for (const auto& [number, index] : controllers)
+    {
+        SCOPED_TRACE (number);
+        EXPECT_EQ (parameterTable[index].midiCC, number);
+
+        std::vector<float> before;
+        for (auto* parameter : parameters)
+            before.push_back (parameter->getValue());
+
+        // Full travel the other way from where the parameter stands.
+        const auto target = before[(size_t) index] > 0.5f ? 0 : 127;
+        (void) instrument.play ({controller (number, target)}, 1);
+
+        for (int other = 0; other < parameterCount; ++other)
+        {
+            const auto expected = other == index ? (float) target / 127.0f : before[(size_t) other];
+            EXPECT_EQ (parameters[other]->getValue(), expected) << parameterTable[other].id;
+        }
+    }
 }

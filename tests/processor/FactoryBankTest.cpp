@@ -1,55 +1,18 @@
 #include "BankTestSupport.h"
+#include "SafeNumberReader.h"
 
 #include <cmath>
+#include <set>
+#include <vector>
 
-// The embedded factory bank checked against the programs as designed: names, element
-// order (programs 0 to 2 keep that of older parameter sets), stored values and the
-// writer's own format.
+// The embedded factory bank: the generator's output, committed; its names, element order
+// (programs 0 to 2 keep that of older parameter sets) and the writer's own format; and
+// programs that load through the bank and set every parameter inside its range.
 namespace
 {
-constexpr float x = -1.0f; // no element for this parameter
-constexpr float t1 = 1.0f / 3.0f;
-constexpr float t2 = 2.0f / 3.0f;
-const float p805 = std::nextafter (0.805f, 1.0f); // stored one float step above 0.805: "0.8050000667572021"
-
 const char* const names[11] = {
     "This is Orv Velmora", "Sirius",       "Outta Space",    "Jiminet",  "Trampled", "Very superstitious",
     "The ballad",          "Burning lamp", "Wannabe Guitar", "The duck", "Get up"};
-
-const float values[32][11] = {
-    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {1, 0, 1, 1, 0, 1, 1, 1, 1, 1, 0},
-    {1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 1},
-    {1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1},
-    {1, 0, 1, 1, 1, 0, 1, 0, 1, 0, 0},
-    {1, 0, 1, 1, 0, 1, 0, 1, 1, 0, 0},
-    {1, 1, 1, 0, 1, 0, 1, 0, 1, 1, 1},
-    {.5f, .5f, .5f, .887f, .757f, .327f, .5f, .5f, 1, .35f, .847f},
-    {.5f, .5f, .5f, .337f, .393f, .423f, .5f, .5f, 1, .5f, .5f},
-    {.5f, .5f, .5f, .9f, .893f, .767f, .5f, .5f, 1, .677f, .73f},
-    {.5f, .5f, .5f, .16f, .233f, .263f, .5f, .5f, 0, .327f, .24f},
-    {.5f, .5f, .5f, .5f, .373f, .566f, .5f, .5f, .5f, .5f, .5f},
-    {.5f, .5f, .5f, .227f, .5f, .5f, .5f, .5f, 1, .5f, .5f},
-    {0, 0, 0, .5f, 0, .109f, 0, 0, 0, .062f, 0},
-    {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0},
-    {0, 0, t2, t2, 0, 0, 0, 0, 0, t1, 0},
-    {.5f, .5f, .385f, .395f, .5f, .5f, .5f, .35f, .5f, .545f, .5f},
-    {0, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1},
-    {0, 0, .25f, .25f, .5f, .25f, .75f, 1, .75f, 1, 1},
-    {.1f, .1f, .19f, .71f, .175f, 0, .18f, .145f, 0, .04f, .095f},
-    {0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1},
-    {x, x, .195f, .195f, .195f, .2f, .225f, .135f, .2f, .2f, .11f},
-    {x, x, p805, p805, p805, .9f, .625f, .67f, .9f, .9f, 1},
-    {0, p805, .12f, .525f, 0, .48f, .64f, .415f, .475f, .475f, .67f},
-    {.6f, .78f, .65f, .45f, .025f, .27f, .6f, .785f, .6f, .25f, .39f},
-    {.4f, .59f, .11f, .555f, .045f, .24f, .4f, .4f, .53f, .29f, .08f},
-    {1, 0, .03f, 0, .95f, 0, 1, .01f, .505f, 1, .03f},
-    {.3f, .3f, .25f, .44f, .3f, .17f, .475f, .425f, .3f, .3f, .575f},
-    {.5f, .5f, .68f, .585f, .5f, .86f, .5f, .23f, .5f, .5f, .145f},
-    {.5f, .5f, .585f, .5f, .5f, .34f, .5f, .5f, .5f, .5f, .365f},
-    {.5f, .5f, .5f, .7f, .79f, .5f, .5f, .75f, .5f, .5f, .12f},
-};
 
 const char* const program2Order[] = {
     "sld_Volume",
@@ -200,10 +163,20 @@ TEST (FactoryBank, ElementsComeInTheirOrderWithNamesAndValues)
 
             if (index >= 0)
             {
-                EXPECT_EQ (element->getStringAttribute ("Name"), parameterTable[index].name);
-                ASSERT_NE (values[index][p], x);
-                EXPECT_EQ (stored, writerForm (values[index][p]));
-                EXPECT_EQ ((float) element->getDoubleAttribute ("Value"), values[index][p]);
+                // A normalised float in the writer's own form; choices and switches
+                // hold whole steps of their range.
+                const auto& row = parameterTable[index];
+                const auto value = SafeNumberReader::readFloat (stored, -1.0f);
+                EXPECT_EQ (element->getStringAttribute ("Name"), row.name);
+                EXPECT_EQ (stored, writerForm (value));
+                EXPECT_GE (value, row.minValue);
+                EXPECT_LE (value, 1.0f);
+
+                if (isDiscreteParameter (row))
+                {
+                    EXPECT_EQ (value * row.maxValue, std::round (value * row.maxValue));
+                }
+
                 continue;
             }
 
@@ -239,4 +212,66 @@ TEST (FactoryBank, IsInTheWritersOwnFormat)
     EXPECT_TRUE (text.contains ("Value=\"0.02500000037252903\""));
     EXPECT_TRUE (text.contains ("<Parameter ID=\"sld_Volume\" Name=\"Volume\" Value=\"1.0\"/>\r\n"));
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
+}
+
+// The committed file is the generator's output, byte for byte: the bank is edited in the
+// generator, never by hand.
+TEST (FactoryBank, IsWhatTheGeneratorWrites)
+{
+    const TemporaryFolder temp;
+    const auto output = temp.root.getChildFile ("generated.xml");
+
+    juce::ChildProcess generator;
+    ASSERT_TRUE (generator.start (juce::StringArray (VELMORA_FACTORYBANK_GENERATOR, output.getFullPathName()),
+                                  juce::ChildProcess::wantStdErr));
+    const auto errors = generator.readAllProcessOutput();
+    ASSERT_EQ (generator.getExitCode(), 0u) << errors;
+
+    const auto generated = fileBytes (output);
+    ASSERT_FALSE (generated.empty());
+    EXPECT_EQ (
+        generated,
+        fileBytes (juce::File (VELMORA_SOURCE_DIR).getChildFile ("resources/Velmora_FactoryBank.xml")));
+    EXPECT_EQ (generated, factoryBankBytes());
+}
+
+class FactoryBankPrograms : public BankFolderTest
+{
+};
+
+// Selecting each program through the bank sets every parameter its program stores to the
+// stored value, and no two programs sound alike.
+TEST_F (FactoryBankPrograms, EveryProgramLoadsThroughTheBank)
+{
+    const auto bank = makeBank();
+    ASSERT_EQ (bank->getNumPrograms(), 11);
+    const auto root = juce::parseXML (factoryText());
+    ASSERT_NE (root, nullptr);
+    std::set<std::vector<float>> distinctPrograms;
+
+    for (int p = 0; p < 11; ++p)
+    {
+        SCOPED_TRACE (p);
+        ASSERT_TRUE (bank->selectProgram (p));
+        const auto* program = root->getChildElement (p);
+        std::vector<float> loaded;
+
+        for (int index = 0; index < parameterCount; ++index)
+        {
+            const auto& row = parameterTable[index];
+            loaded.push_back (parameters.value (index));
+
+            if (const auto* element = program->getChildByAttribute ("ID", row.id))
+            {
+                const auto stored =
+                    SafeNumberReader::readFloat (element->getStringAttribute ("Value"), -1.0f);
+                // Stored normalised; the parameter keeps it to its own step of 0.001.
+                EXPECT_NEAR (parameters.value (index), stored, 0.0005f) << row.id;
+            }
+        }
+
+        distinctPrograms.insert (loaded);
+    }
+
+    EXPECT_EQ (distinctPrograms.size(), 11u);
 }

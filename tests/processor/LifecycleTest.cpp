@@ -1,3 +1,4 @@
+#include "EditorMessages.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ TEST (Lifecycle, IdentityAndCapabilities)
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     ASSERT_EQ (processor.getParameters().size(), 32);
 
-    for (int index = 0; index < 32; ++index)
+    for (int index = 0; index < parameterCount; ++index)
         EXPECT_EQ (processor.getParameters()[index]->getName (100), parameterTable[index].name) << index;
 
     EXPECT_EQ (processor.getSettingsFolder(), folder.get());
@@ -81,8 +82,8 @@ TEST (Lifecycle, PreparationSendsEveryParameterAgain)
     processor.prepareToPlay (48000.0, 256);
 
     juce::StringArray expected;
-    for (int index = 0; index < 32; ++index)
-        expected.add ("UpdateParameter=" + juce::String (index));
+    for (int index = 0; index < parameterCount; ++index)
+        expected.add (EditorMessages::updateParameter (index));
 
     EXPECT_EQ (log.take(), expected);
 }
@@ -96,7 +97,7 @@ TEST (Lifecycle, OnlyTheNewestEditorHearsTheProcessor)
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     ASSERT_NE (editor, nullptr);
 
-    processor.sendActionMessage ("ProgramChanged");
+    processor.sendActionMessage (EditorMessages::programChanged);
     EXPECT_TRUE (earlier.take().isEmpty());
 
     processor.editorBeingDeleted (editor.get());

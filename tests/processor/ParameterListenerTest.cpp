@@ -1,3 +1,4 @@
+#include "EditorMessages.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -32,41 +33,49 @@ TEST (ParameterListener, MappingsRowByRow)
     constexpr float rate = 44100.0f;
 
     const Mapping mappings[] = {
-        {"volume", 0, 0.3f, 0.3f,
+        {"volume", ParameterIndex::volume, 0.3f, 0.3f,
          [] (const Instrument& i) { return i.dsp().outputLevel->getTargetVolume(); }},
-        {"pickup feedback", 14, 1.0f, 0.05f,
+        {"pickup feedback", ParameterIndex::pickupFeedback, 1.0f, 0.05f,
          [] (const Instrument& i) { return i.processor->getPickupFeedback(); }},
-        {"pickup feedback", 14, 0.5f, 0.025f,
+        {"pickup feedback", ParameterIndex::pickupFeedback, 0.5f, 0.025f,
          [] (const Instrument& i) { return i.processor->getPickupFeedback(); }},
-        {"wah type from a controller", 16, 64.0f / 127.0f, 2.0f,
+        {"wah type from a controller", ParameterIndex::wahType, 64.0f / 127.0f, 2.0f,
          [] (const Instrument& i) { return (float) i.dsp().wah->getWah().getMode(); }},
-        {"wah type from the editor", 16, 2.0f / 3.0f, 3.0f,
+        {"wah type from the editor", ParameterIndex::wahType, 2.0f / 3.0f, 3.0f,
          [] (const Instrument& i) { return (float) i.dsp().wah->getWah().getMode(); }},
-        {"wah type LFO", 16, 0.0f, 1.0f,
+        {"wah type LFO", ParameterIndex::wahType, 0.0f, 1.0f,
          [] (const Instrument& i) { return (float) i.dsp().wah->getWah().getMode(); }},
-        {"wah rate", 17, 0.5f, 10.0f * 0.25f * (1.0f / rate),
+        {"wah rate", ParameterIndex::wahRateSensitivity, 0.5f, 10.0f * 0.25f * (1.0f / rate),
          [] (const Instrument& i) { return i.dsp().wah->getWah().getLfo().getIncrement(); }},
-        {"wah sensitivity", 17, 0.5f, 7.5f,
+        {"wah sensitivity", ParameterIndex::wahRateSensitivity, 0.5f, 7.5f,
          [] (const Instrument& i) { return i.dsp().wah->getWah().getSensitivity(); }},
-        {"overdrive", 20, 0.5f, 17.25f,
+        {"overdrive", ParameterIndex::overdrive, 0.5f, 17.25f,
          [] (const Instrument& i) { return i.dsp().amp->getAmp().getDrive(); }},
-        {"phaser rate", 22, 0.5f, 20.0f * 0.25f / rate,
+        {"phaser rate", ParameterIndex::phaserRate, 0.5f, 20.0f * 0.25f / rate,
          [] (const Instrument& i) { return i.dsp().phaser->getIncrement(); }},
-        {"phaser depth", 23, 1.0f, 0.8f, [] (const Instrument& i) { return i.dsp().phaser->getDepth(); }},
-        {"phaser depth", 23, 0.0f, 0.5f, [] (const Instrument& i) { return i.dsp().phaser->getDepth(); }},
-        {"delay level", 24, 0.5f, 0.25f, [] (const Instrument& i) { return i.dsp().delay->getLevel(); }},
-        {"delay time", 25, 0.3f, 0.3f, [] (const Instrument& i) { return i.dsp().delay->getTime(); }},
-        {"delay feedback", 26, 1.0f, 0.95f,
+        {"phaser depth", ParameterIndex::phaserDepth, 1.0f, 0.8f,
+         [] (const Instrument& i) { return i.dsp().phaser->getDepth(); }},
+        {"phaser depth", ParameterIndex::phaserDepth, 0.0f, 0.5f,
+         [] (const Instrument& i) { return i.dsp().phaser->getDepth(); }},
+        {"delay level", ParameterIndex::delayLevel, 0.5f, 0.25f,
+         [] (const Instrument& i) { return i.dsp().delay->getLevel(); }},
+        {"delay time", ParameterIndex::delayTime, 0.3f, 0.3f,
+         [] (const Instrument& i) { return i.dsp().delay->getTime(); }},
+        {"delay feedback", ParameterIndex::delayFeedback, 1.0f, 0.95f,
          [] (const Instrument& i) { return i.dsp().delay->getFeedback(); }},
-        {"delay spread", 27, 0.2f, 0.2f, [] (const Instrument& i) { return i.dsp().delay->getSpread(); }},
-        {"reverb level", 28, 0.5f, 0.25f, [] (const Instrument& i) { return i.dsp().reverb->getWetLevel(); }},
-        {"reverb decay", 29, 1.0f, 0.85f, [] (const Instrument& i) { return i.dsp().reverb->getFeedback(); }},
-        {"reverb damping", 30, 0.7f, 0.7f, [] (const Instrument& i) { return i.dsp().reverb->getDamping(); }},
-        {"reverb size 0.5: first all-pass", 31, 0.0f, 82.0f,
+        {"delay spread", ParameterIndex::delaySpread, 0.2f, 0.2f,
+         [] (const Instrument& i) { return i.dsp().delay->getSpread(); }},
+        {"reverb level", ParameterIndex::reverbLevel, 0.5f, 0.25f,
+         [] (const Instrument& i) { return i.dsp().reverb->getWetLevel(); }},
+        {"reverb decay", ParameterIndex::reverbDecay, 1.0f, 0.85f,
+         [] (const Instrument& i) { return i.dsp().reverb->getFeedback(); }},
+        {"reverb damping", ParameterIndex::reverbDamping, 0.7f, 0.7f,
+         [] (const Instrument& i) { return i.dsp().reverb->getDamping(); }},
+        {"reverb size 0.5: first all-pass", ParameterIndex::reverbSize, 0.0f, 82.0f,
          [] (const Instrument& i) { return (float) i.dsp().reverb->getLine (StereoReverb::ap1).length; }},
-        {"reverb size 0.5: branch B delay", 31, 0.0f, 1981.0f,
+        {"reverb size 0.5: branch B delay", ParameterIndex::reverbSize, 0.0f, 1981.0f,
          [] (const Instrument& i) { return (float) i.dsp().reverb->getLine (StereoReverb::delayB).length; }},
-        {"reverb size 1: branch A delay", 31, 0.5f, 4203.0f,
+        {"reverb size 1: branch A delay", ParameterIndex::reverbSize, 0.5f, 4203.0f,
          [] (const Instrument& i) { return (float) i.dsp().reverb->getLine (StereoReverb::delayA).length; }},
     };
 
@@ -85,8 +94,8 @@ TEST (ParameterListener, ChangeSendsItsIndexBeforeApplying)
     MessageLog log (*instrument.processor);
     (void) log.take();
 
-    instrument.processor->getParameters()[28]->setValueNotifyingHost (0.5f);
-    EXPECT_EQ (log.take(), juce::StringArray ("UpdateParameter=28"));
+    instrument.processor->getParameters()[ParameterIndex::reverbLevel]->setValueNotifyingHost (0.5f);
+    EXPECT_EQ (log.take(), juce::StringArray (EditorMessages::updateParameter (ParameterIndex::reverbLevel)));
 
     (void) instrument.play (1);
     EXPECT_FLOAT_EQ (instrument.dsp().reverb->getWetLevel(), 0.25f);
@@ -100,10 +109,12 @@ TEST (ParameterListener, SwitchesWaitForTheClickFreeFade)
         float value;
         std::function<bool (const Instrument&)> applied;
     } switches[] = {
-        {15, 1.0f, [] (const Instrument& i) { return i.dsp().wah->isEnabled(); }},
-        {18, 1.0f, [] (const Instrument& i) { return i.dsp().amp->isEnabled(); }},
-        {21, 1.0f, [] (const Instrument& i) { return !i.dsp().phaser->isBypassed(); }},
-        {19, 0.75f, [] (const Instrument& i) { return i.dsp().amp->getAmp().getType() == 3; }},
+        {ParameterIndex::wahSwitch, 1.0f, [] (const Instrument& i) { return i.dsp().wah->isEnabled(); }},
+        {ParameterIndex::ampSwitch, 1.0f, [] (const Instrument& i) { return i.dsp().amp->isEnabled(); }},
+        {ParameterIndex::phaserSwitch, 1.0f,
+         [] (const Instrument& i) { return !i.dsp().phaser->isBypassed(); }},
+        {ParameterIndex::ampType, 0.75f,
+         [] (const Instrument& i) { return i.dsp().amp->getAmp().getType() == 3; }},
     };
 
     for (const auto& row : switches)
@@ -114,8 +125,8 @@ TEST (ParameterListener, SwitchesWaitForTheClickFreeFade)
         EXPECT_FALSE (row.applied (instrument)) << row.index;
 
         // The amplifier takes a new type while it runs.
-        if (row.index == 19)
-            instrument.setParameter (18, 1.0f);
+        if (row.index == ParameterIndex::ampType)
+            instrument.setParameter (ParameterIndex::ampSwitch, 1.0f);
 
         letSwitchesSettle (instrument);
         EXPECT_TRUE (row.applied (instrument)) << row.index;
@@ -128,8 +139,9 @@ TEST (ParameterListener, AmplifierTypeFromTheNormalisedValue)
          {std::pair{1.0f, 4}, std::pair{0.5f, 2}, std::pair{0.25f, 1}, std::pair{0.0f, 0}})
     {
         Instrument instrument;
-        instrument.setParameter (19, value);
-        instrument.setParameter (18, 1.0f); // the amplifier takes a new type while it runs
+        instrument.setParameter (ParameterIndex::ampType, value);
+        instrument.setParameter (ParameterIndex::ampSwitch,
+                                 1.0f); // the amplifier takes a new type while it runs
         letSwitchesSettle (instrument);
         EXPECT_EQ (instrument.dsp().amp->getAmp().getType(), type) << value;
     }
@@ -139,8 +151,8 @@ TEST (ParameterListener, OnAndOffWithinTheHoldEndsOff)
 {
     Instrument instrument;
     letSwitchesSettle (instrument);
-    instrument.setParameter (15, 1.0f);
-    instrument.setParameter (15, 0.0f);
+    instrument.setParameter (ParameterIndex::wahSwitch, 1.0f);
+    instrument.setParameter (ParameterIndex::wahSwitch, 0.0f);
     letSwitchesSettle (instrument);
     EXPECT_FALSE (instrument.dsp().wah->isEnabled());
 }
@@ -152,9 +164,9 @@ TEST (ParameterListener, ResendingAnUnchangedSwitchStillFadesAndAnnounces)
     MessageLog log (*instrument.processor);
     (void) log.take();
 
-    auto* wahSwitch = instrument.processor->getParameters()[15];
+    auto* wahSwitch = instrument.processor->getParameters()[ParameterIndex::wahSwitch];
     wahSwitch->setValueNotifyingHost (wahSwitch->getValue());
-    EXPECT_EQ (log.take(), juce::StringArray ("UpdateParameter=15"));
+    EXPECT_EQ (log.take(), juce::StringArray (EditorMessages::updateParameter (ParameterIndex::wahSwitch)));
 
     // The re-posted action brings one fade through silence.
     float lowestGain = 1.0f;

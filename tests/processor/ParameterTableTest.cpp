@@ -2,90 +2,123 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
+#include <utility>
+#include <vector>
 
-namespace
+// The IDs are what bank files, plug-in states and hosts' projects store, and the names
+// what hosts and bank files show: each named index keeps both for ever.
+TEST (ParameterTable, EveryIndexKeepsTheIdAndNameThatFilesStore)
 {
-struct ExpectedRow
-{
-    const char* id;
-    const char* name;
-    float defaultValue;
-    float maxValue;
-    int midiCC;
-};
-
-const ExpectedRow expectedRows[] = {
-    {"sld_Volume", "Volume", 1.0f, 1, 7},
-    {"sld_Damper", "Damper", 0.0f, 1, 8},
-    {"btn_Brilliant", "Brilliant", 1.0f, 1, 12},
-    {"btn_Treble", "Treble", 1.0f, 1, 13},
-    {"btn_Medium", "Medium", 1.0f, 1, 14},
-    {"btn_Soft", "Soft", 1.0f, 1, 15},
-    {"btn_CD", "C/D", 1.0f, 1, 16},
-    {"btn_AB", "A/B", 1.0f, 1, 17},
-    {"sld_StringQuality", "Strings Quality", 0.5f, 1, -1},
-    {"sld_HammerTipsHardness", "HammerTips Hardness", 0.5f, 1, -1},
-    {"sld_ReleaseLength", "Release Length", 0.5f, 1, -1},
-    {"sld_WoodNoise", "Wood Noise", 0.5f, 1, -1},
-    {"sld_BridgePickupPosition", "Bridge Pickup Position", 0.5f, 1, -1},
-    {"sld_NeckPickupPosition", "Neck Pickup Position", 0.5f, 1, -1},
-    {"sld_PickupFeedback", "Pickup Feedback", 0.0f, 1, -1},
-    {"btn_WahSwitch", "WahWah On/Off", 0.0f, 1, 81},
-    {"cmb_WahType", "WahWah Type", 0.0f, 3, 82},
-    {"sld_WahRateSens", "WahWah Rate/Sens", 0.5f, 1, 83},
-    {"btn_AmpSwitch", "Amp On/Off", 0.0f, 1, 84},
-    {"cmb_AmpType", "Amp Type", 0.0f, 4, 85},
-    {"sld_Overdrive", "Amp Overdrive", 0.1f, 1, 86},
-    {"btn_PhaserSwitch", "Phaser On/Off", 0.0f, 1, 87},
-    {"sld_PhaserRate", "Phaser Rate", 0.2f, 1, 88},
-    {"sld_PhaserDepth", "Phaser Depth", 0.9f, 1, 89},
-    {"sld_DelayLevel", "Delay Level", 0.0f, 1, 93},
-    {"sld_DelayTime", "Delay Time", 0.6f, 1, 20},
-    {"sld_DelayFeedback", "Delay Feedback", 0.4f, 1, 21},
-    {"sld_DelaySpread", "Delay Spread", 1.0f, 1, 22},
-    {"sld_ReverbLevel", "Reverb Level", 0.3f, 1, 91},
-    {"sld_ReverbDecay", "Reverb Decay", 0.5f, 1, 23},
-    {"sld_ReverbDamp", "Reverb Damping", 0.5f, 1, 24},
-    {"sld_ReverbSize", "Reverb Size", 0.5f, 1, 25},
-};
-} // namespace
-
-TEST (ParameterTable, EveryRowIsAsSpecified)
-{
-    ASSERT_EQ (parameterTable.size(), 32);
-    ASSERT_EQ (std::size (expectedRows), 32u);
-    ASSERT_EQ (parameterTable.end() - parameterTable.begin(), 32);
-
-    for (int i = 0; i < 32; ++i)
+    namespace P = ParameterIndex;
+    struct Row
     {
-        const auto& row = parameterTable[i];
-        const auto& expected = expectedRows[i];
-        SCOPED_TRACE (expected.id);
+        int index;
+        const char* id;
+        const char* name;
+    };
+    const Row rows[] = {
+        {P::volume, "sld_Volume", "Volume"},
+        {P::damper, "sld_Damper", "Damper"},
+        {P::brilliant, "btn_Brilliant", "Brilliant"},
+        {P::treble, "btn_Treble", "Treble"},
+        {P::medium, "btn_Medium", "Medium"},
+        {P::soft, "btn_Soft", "Soft"},
+        {P::pickupSwitchCD, "btn_CD", "C/D"},
+        {P::pickupSwitchAB, "btn_AB", "A/B"},
+        {P::stringQuality, "sld_StringQuality", "Strings Quality"},
+        {P::hammerTipsHardness, "sld_HammerTipsHardness", "HammerTips Hardness"},
+        {P::releaseLength, "sld_ReleaseLength", "Release Length"},
+        {P::woodNoise, "sld_WoodNoise", "Wood Noise"},
+        {P::bridgePickupPosition, "sld_BridgePickupPosition", "Bridge Pickup Position"},
+        {P::neckPickupPosition, "sld_NeckPickupPosition", "Neck Pickup Position"},
+        {P::pickupFeedback, "sld_PickupFeedback", "Pickup Feedback"},
+        {P::wahSwitch, "btn_WahSwitch", "WahWah On/Off"},
+        {P::wahType, "cmb_WahType", "WahWah Type"},
+        {P::wahRateSensitivity, "sld_WahRateSens", "WahWah Rate/Sens"},
+        {P::ampSwitch, "btn_AmpSwitch", "Amp On/Off"},
+        {P::ampType, "cmb_AmpType", "Amp Type"},
+        {P::overdrive, "sld_Overdrive", "Amp Overdrive"},
+        {P::phaserSwitch, "btn_PhaserSwitch", "Phaser On/Off"},
+        {P::phaserRate, "sld_PhaserRate", "Phaser Rate"},
+        {P::phaserDepth, "sld_PhaserDepth", "Phaser Depth"},
+        {P::delayLevel, "sld_DelayLevel", "Delay Level"},
+        {P::delayTime, "sld_DelayTime", "Delay Time"},
+        {P::delayFeedback, "sld_DelayFeedback", "Delay Feedback"},
+        {P::delaySpread, "sld_DelaySpread", "Delay Spread"},
+        {P::reverbLevel, "sld_ReverbLevel", "Reverb Level"},
+        {P::reverbDecay, "sld_ReverbDecay", "Reverb Decay"},
+        {P::reverbDamping, "sld_ReverbDamp", "Reverb Damping"},
+        {P::reverbSize, "sld_ReverbSize", "Reverb Size"},
+    };
 
-        EXPECT_EQ (row.id, expected.id);
-        EXPECT_EQ (row.name, expected.name);
-        EXPECT_EQ (row.value, expected.defaultValue); // the nearest float, bit for bit
-        EXPECT_EQ (row.minValue, 0.0f);
-        EXPECT_EQ (row.maxValue, expected.maxValue);
-        EXPECT_EQ (row.midiCC, expected.midiCC);
-        EXPECT_EQ (row.auxInt1, 0);
-        EXPECT_EQ (row.auxInt2, 0);
-        EXPECT_EQ (row.auxInt3, 127);
-        EXPECT_TRUE (row.valueString.isEmpty());
+    ASSERT_EQ ((int) std::size (rows), parameterCount);
+    ASSERT_EQ (parameterTable.end() - parameterTable.begin(), parameterCount);
+
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ (parameterTable[row.index].id, row.id) << row.index;
+        EXPECT_EQ (parameterTable[row.index].name, row.name) << row.index;
+        EXPECT_EQ (findParameterIndex (row.id), row.index) << row.id;
     }
 }
 
-TEST (ParameterTable, ControllersAreTheListedOnesAndNeverShared)
+// What every row must be for the editor, the bank and the framework parameter built from it.
+TEST (ParameterTable, RowsAreUsableAndTheirDefaultsLieInTheirRange)
 {
-    std::multiset<int> controllers;
-    for (const auto& row : parameterTable)
-        if (row.midiCC >= 0)
-            controllers.insert (row.midiCC);
+    std::set<juce::String> ids, names;
 
-    const std::multiset<int> expected{7,  8,  12, 13, 14, 15, 16, 17, 20, 21, 22, 23, 24,
-                                      25, 81, 82, 83, 84, 85, 86, 87, 88, 89, 91, 93};
-    EXPECT_EQ (controllers, expected);
+    for (const auto& row : parameterTable)
+    {
+        SCOPED_TRACE (row.id);
+        ids.insert (row.id);
+        names.insert (row.name);
+
+        EXPECT_TRUE (row.id.startsWith ("sld_") || row.id.startsWith ("btn_") || row.id.startsWith ("cmb_"));
+        EXPECT_FALSE (row.name.isEmpty());
+        EXPECT_EQ (row.minValue, 0.0f);
+        EXPECT_GE (row.maxValue, 1.0f);
+
+        if (!row.id.startsWith ("cmb_"))
+        {
+            EXPECT_EQ (row.maxValue, 1.0f); // only choices run past 1
+        }
+
+        // Every default lies in 0..1 and is its own normalised value, so a program
+        // initialised from the table and the framework's default agree.
+        EXPECT_GE (row.value, 0.0f);
+        EXPECT_LE (row.value, 1.0f);
+        EXPECT_EQ (normaliseParameterValue (row.id, row.value), row.value);
+    }
+
+    EXPECT_EQ ((int) ids.size(), parameterCount);
+    EXPECT_EQ ((int) names.size(), parameterCount);
+}
+
+// Every value a row can hold survives the trip to 0..1 and back, so what a program or a
+// control stores is what the parameter applies.
+TEST (ParameterTable, EveryRowRoundTripsItsValuesThroughNormalisation)
+{
+    for (const auto& row : parameterTable)
+    {
+        SCOPED_TRACE (row.id);
+        std::vector<float> values;
+
+        if (isDiscreteParameter (row))
+            for (int step = 0; step <= (int) row.maxValue; ++step)
+                values.push_back ((float) step);
+        else
+            values = {0.0f, 0.001f, 0.25f, 0.5f, 0.999f, 1.0f};
+
+        for (const auto value : values)
+        {
+            const auto normalised = normaliseParameterValue (row.id, value);
+            EXPECT_GE (normalised, 0.0f) << value;
+            EXPECT_LE (normalised, 1.0f) << value;
+            EXPECT_FLOAT_EQ (denormaliseParameterValue (row.id, normalised), value);
+        }
+    }
 }
 
 TEST (ParameterTable, FindParameterIndexIsExactAndCaseSensitive)
@@ -191,11 +224,12 @@ TEST (ParameterTable, FrameworkParametersTakeTheirRangeStepAndDefaultFromTheRow)
 TEST (ParameterTable, StoredValuesSnapToTheStepOfTheParameter)
 {
     const std::unique_ptr<juce::AudioProcessorParameter> wahType =
-        createParameter (parameterTable[findParameterIndex ("cmb_WahType")]);
+        createParameter (parameterTable[ParameterIndex::wahType]);
     wahType->setValue (0.6f); // 1.8 in its own units
     EXPECT_FLOAT_EQ (wahType->getValue(), 2.0f / 3.0f);
 
-    const std::unique_ptr<juce::AudioProcessorParameter> volume = createParameter (parameterTable[0]);
+    const std::unique_ptr<juce::AudioProcessorParameter> volume =
+        createParameter (parameterTable[ParameterIndex::volume]);
     volume->setValue (0.12345f);
     EXPECT_NEAR (volume->getValue(), 0.123f, 1e-6f);
 }

@@ -1,36 +1,47 @@
-#include "ProcessorTestHelpers.h"
+#include "ParameterTable.h"
+#include "Vst3TestHost.h"
 
 #include <gtest/gtest.h>
 
-#include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
 
 #include <dlfcn.h>
 
-#include <cstring>
+#include <cmath>
 
-// These tests load the built Velmora.vst3 as a host does: once through the SDK's factory
-// interfaces, to read the identity a host stores in its projects, and once through the
-// framework's VST3 hosting, to play it.
+// These tests load the built Velmora.vst3 as a host does, through the SDK's interfaces
+// only: the factory, to read the identity a host stores in its projects, then the
+// component and its controller, to play the instrument and keep its state.
 namespace
 {
-juce::File getBundle()
-{
-    // <bundle>/Contents/x86_64-linux/Velmora.so
-    return juce::File (VELMORA_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-}
+using Vst3TestHost::idText;
+using Vst3TestHost::sameId;
 
-juce::String idText (const Steinberg::TUID id)
+// An interface pointer the plug-in handed out, released when it goes.
+template<class Interface>
+class Held
 {
-    Steinberg::char8 text[40]{};
-    Steinberg::FUID::fromTUID (id).toString (text);
-    return text;
-}
+public:
+    Held() = default;
+    ~Held()
+    {
+        if (pointer != nullptr)
+            pointer->release();
+    }
+    Held (const Held&) = delete;
+    Held& operator= (const Held&) = delete;
 
-bool sameId (const Steinberg::TUID a, const Steinberg::TUID b)
-{
-    return std::memcmp (a, b, sizeof (Steinberg::TUID)) == 0;
-}
+    void** out() { return reinterpret_cast<void**> (&pointer); }
+    Interface* operator->() const { return pointer; }
+    Interface* get() const { return pointer; }
+
+private:
+    Interface* pointer = nullptr;
+};
 
 // The module, opened and entered as a host opens it.
 class OpenedModule
@@ -134,80 +145,184 @@ TEST (PlugInLoad, FactoryAnnouncesOneInstrumentWithFixedClassIds)
     factory2->release();
 }
 
+namespace
+{
+// The instrument's component and controller, created, initialised and connected as a
+// host does before it shows or plays anything.
+struct HostedInstrument
+{
+    explicit HostedInstrument (Steinberg::IPluginFactory& factory)
+    {
+        Steinberg::PClassInfo info{};
+
+        if (factory.getClassInfo (0, &info) != Steinberg::kResultOk ||
+            factory.createInstance (info.cid, Steinberg::Vst::IComponent_iid, component.out()) !=
+                Steinberg::kResultOk)
+            return;
+
+        Steinberg::TUID controllerId{};
+
+        if (component->initialize (&host) != Steinberg::kResultOk ||
+            component->getControllerClassId (controllerId) != Steinberg::kResultOk ||
+            factory.createInstance (controllerId, Steinberg::Vst::IEditController_iid, controller.out()) !=
+                Steinberg::kResultOk ||
+            controller->initialize (&host) != Steinberg::kResultOk)
+            return;
+
+        // Hosts connect the two halves so that the controller reaches the processor.
+        (void) component->queryInterface (Steinberg::Vst::IConnectionPoint_iid, componentPoint.out());
+        (void) controller->queryInterface (Steinberg::Vst::IConnectionPoint_iid, controllerPoint.out());
+        (void) component->queryInterface (Steinberg::Vst::IAudioProcessor_iid, processor.out());
+
+        if (componentPoint.get() == nullptr || controllerPoint.get() == nullptr || processor.get() == nullptr)
+            return;
+
+        componentPoint->connect (controllerPoint.get());
+        controllerPoint->connect (componentPoint.get());
+        ready = true;
+    }
+
+    ~HostedInstrument()
+    {
+        if (ready)
+        {
+            componentPoint->disconnect (controllerPoint.get());
+            controllerPoint->disconnect (componentPoint.get());
+        }
+
+        if (controller.get() != nullptr)
+            controller->terminate();
+
+        if (component.get() != nullptr)
+            component->terminate();
+    }
+
+    // The controller's ID of a parameter row (the framework derives it from the row's ID).
+    Steinberg::Vst::ParamID parameterId (int index)
+    {
+        Steinberg::Vst::ParameterInfo info{};
+        (void) controller->getParameterInfo (index, info);
+        return info.id;
+    }
+
+    Vst3TestHost::HostApplication host;
+    Held<Steinberg::Vst::IComponent> component;
+    Held<Steinberg::Vst::IEditController> controller;
+    Held<Steinberg::Vst::IConnectionPoint> componentPoint;
+    Held<Steinberg::Vst::IConnectionPoint> controllerPoint;
+    Held<Steinberg::Vst::IAudioProcessor> processor;
+    bool ready = false;
+};
+} // namespace
+
 TEST (PlugInLoad, HostPlaysTheInstrumentAndRestoresItsState)
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, getBundle().getFullPathName());
+    using namespace Steinberg;
+    using namespace Steinberg::Vst;
 
-    ASSERT_EQ (types.size(), 1);
-    const auto& description = *types[0];
-    EXPECT_EQ (description.name, "Velmora");
-    EXPECT_EQ (description.manufacturerName, "Orvane");
-    EXPECT_EQ (description.category, "Instrument|Synth");
-    EXPECT_EQ (description.version, "1.0.0");
-    EXPECT_TRUE (description.isInstrument);
-    EXPECT_EQ (description.numInputChannels, 0);
-    EXPECT_EQ (description.numOutputChannels, 2);
+    OpenedModule module;
+    ASSERT_NE (module.factory, nullptr) << dlerror();
+    HostedInstrument instrument (*module.factory);
+    ASSERT_TRUE (instrument.ready);
 
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (description, 48000.0, 512, error);
-    ASSERT_NE (instance, nullptr) << error;
+    // A MIDI input and one stereo output, nothing else.
+    EXPECT_EQ (instrument.component->getBusCount (kAudio, kInput), 0);
+    ASSERT_EQ (instrument.component->getBusCount (kAudio, kOutput), 1);
+    EXPECT_EQ (instrument.component->getBusCount (kEvent, kInput), 1);
+    EXPECT_EQ (instrument.component->getBusCount (kEvent, kOutput), 0);
+    BusInfo output{};
+    ASSERT_EQ (instrument.component->getBusInfo (kAudio, kOutput, 0, output), kResultOk);
+    EXPECT_EQ (output.channelCount, 2);
 
-    EXPECT_EQ (instance->getBusCount (true), 0);
-    ASSERT_EQ (instance->getBusCount (false), 1);
-    EXPECT_EQ (instance->getChannelCountOfBus (false, 0), 2);
-    EXPECT_TRUE (instance->acceptsMidi());
-    EXPECT_FALSE (instance->producesMidi());
     // Besides the instrument's own parameters the framework's VST3 client adds a bypass
     // switch and, hidden from automation, one parameter per MIDI controller and channel
     // (VST3 hosts deliver controllers that way).
-    const auto& parameters = instance->getParameters();
-    ASSERT_GE (parameters.size(), 32);
-    EXPECT_EQ (parameters[0]->getName (100), "Volume");
-    EXPECT_EQ (parameters[31]->getName (100), "Reverb Size");
+    ASSERT_GE (instrument.controller->getParameterCount(), parameterCount);
     int automatable = 0;
-    for (auto* parameter : parameters)
-        if (parameter->isAutomatable() && parameter->getName (100) != "Bypass")
+
+    for (int32 index = 0; index < instrument.controller->getParameterCount(); ++index)
+    {
+        Steinberg::Vst::ParameterInfo info{};
+        ASSERT_EQ (instrument.controller->getParameterInfo (index, info), kResultOk);
+
+        if (index < parameterCount)
+        {
+            EXPECT_EQ (Vst3TestHost::asciiText (info.title), parameterTable[index].name.toStdString());
+        }
+
+        const auto flags = info.flags;
+
+        if ((flags & Steinberg::Vst::ParameterInfo::kCanAutomate) != 0 &&
+            (flags & Steinberg::Vst::ParameterInfo::kIsBypass) == 0)
             ++automatable;
-    EXPECT_EQ (automatable, 32);
+    }
 
-    instance->prepareToPlay (48000.0, 512);
+    EXPECT_EQ (automatable, parameterCount);
 
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 110), 0);
-    float peakLeft = 0.0f;
-    float peakRight = 0.0f;
+    // Play one note for twenty blocks of 512 samples at 48 kHz.
+    constexpr int blockSize = 512;
+    ProcessSetup setup{kRealtime, kSample32, blockSize, 48000.0};
+    ASSERT_EQ (instrument.processor->setupProcessing (setup), kResultOk);
+    ASSERT_EQ (instrument.component->activateBus (kAudio, kOutput, 0, true), kResultOk);
+    ASSERT_EQ (instrument.component->activateBus (kEvent, kInput, 0, true), kResultOk);
+    ASSERT_EQ (instrument.component->setActive (true), kResultOk);
+    (void) instrument.processor->setProcessing (true);
+
+    std::vector<float> left (blockSize), right (blockSize);
+    float* channels[] = {left.data(), right.data()};
+    AudioBusBuffers outputs{};
+    outputs.numChannels = 2;
+    outputs.channelBuffers32 = channels;
+
+    Vst3TestHost::EventList noteOn;
+    noteOn.addNoteOn (60, 110.0f / 127.0f);
+    Vst3TestHost::EventList nothing;
+    float peakLeft = 0.0f, peakRight = 0.0f;
 
     for (int block = 0; block < 20; ++block)
     {
-        juce::AudioBuffer<float> buffer (2, 512);
-        buffer.clear();
-        instance->processBlock (buffer, midi);
-        midi.clear();
-        peakLeft = juce::jmax (peakLeft, buffer.getMagnitude (0, 0, 512));
-        peakRight = juce::jmax (peakRight, buffer.getMagnitude (1, 0, 512));
+        ProcessData data{};
+        data.processMode = kRealtime;
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = blockSize;
+        data.numOutputs = 1;
+        data.outputs = &outputs;
+        data.inputEvents = block == 0 ? &noteOn : &nothing;
+        ASSERT_EQ (instrument.processor->process (data), kResultOk);
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            peakLeft = std::max (peakLeft, std::abs (left[(size_t) i]));
+            peakRight = std::max (peakRight, std::abs (right[(size_t) i]));
+        }
     }
 
     EXPECT_GT (peakLeft, 1.0e-4f);
     EXPECT_GT (peakRight, 1.0e-4f);
 
-    // State: edit two values, save, disturb them, restore.
-    auto* volume = instance->getParameters()[0];
-    auto* decay = instance->getParameters()[29];
-    volume->setValueNotifyingHost (0.25f);
-    decay->setValueNotifyingHost (0.75f);
+    (void) instrument.processor->setProcessing (false);
+    (void) instrument.component->setActive (false);
 
-    juce::MemoryBlock state;
-    instance->getStateInformation (state);
-    ASSERT_GT (state.getSize(), 9u);
+    // State: edit two values through the controller, save, disturb them, restore, and
+    // let the controller read them back as a host does after loading a project.
+    const auto volume = instrument.parameterId (ParameterIndex::volume);
+    const auto decay = instrument.parameterId (ParameterIndex::reverbDecay);
+    (void) instrument.controller->setParamNormalized (volume, 0.25);
+    (void) instrument.controller->setParamNormalized (decay, 0.75);
 
-    volume->setValueNotifyingHost (0.9f);
-    decay->setValueNotifyingHost (0.1f);
-    instance->setStateInformation (state.getData(), (int) state.getSize());
+    Vst3TestHost::MemoryStream state;
+    ASSERT_EQ (instrument.component->getState (&state), kResultOk);
+    ASSERT_GT (state.bytes.size(), 9u);
 
-    EXPECT_NEAR (volume->getValue(), 0.25f, 1.0e-3f);
-    EXPECT_NEAR (decay->getValue(), 0.75f, 1.0e-3f);
+    (void) instrument.controller->setParamNormalized (volume, 0.9);
+    (void) instrument.controller->setParamNormalized (decay, 0.1);
 
-    instance->releaseResources();
+    state.rewind();
+    ASSERT_EQ (instrument.component->setState (&state), kResultOk);
+    state.rewind();
+    // The framework's controller answers "not implemented" after it has read the values.
+    (void) instrument.controller->setComponentState (&state);
+
+    EXPECT_NEAR (instrument.controller->getParamNormalized (volume), 0.25, 1.0e-3);
+    EXPECT_NEAR (instrument.controller->getParamNormalized (decay), 0.75, 1.0e-3);
 }

@@ -27,7 +27,7 @@ protected:
     std::vector<float> currentValues() const
     {
         std::vector<float> values;
-        for (int i = 0; i < numParameters; ++i)
+        for (int i = 0; i < parameterCount; ++i)
             values.push_back (parameters.value (i));
         return values;
     }
@@ -49,7 +49,7 @@ TEST_F (ProgramBankPrograms, SelectingAppliesEveryStoredValueAtOnce)
 
     const auto program = programInFile (3);
     ASSERT_EQ (parameters.changes.size(), 32u);
-    for (int i = 0; i < numParameters; ++i)
+    for (int i = 0; i < parameterCount; ++i)
     {
         EXPECT_EQ (parameters.changes[(size_t) i].index, i);
         EXPECT_EQ (parameters.changes[(size_t) i].value, (float) valueOf (*program, parameterTable[i].id));
@@ -197,7 +197,7 @@ TEST_F (ProgramBankPrograms, SavingAnExistingNameOverwritesItInPlace)
     EXPECT_EQ (program->getStringAttribute ("Favorite"), "1");
     EXPECT_EQ (program->getStringAttribute ("ProgramChange"), "12");
     EXPECT_EQ (program->getNumChildElements(), 32);
-    for (int i = 0; i < numParameters; ++i)
+    for (int i = 0; i < parameterCount; ++i)
         EXPECT_EQ ((float) valueOf (*program, parameterTable[i].id), parameters.value (i))
             << parameterTable[i].id;
 
@@ -275,7 +275,7 @@ TEST_F (ProgramBankPrograms, DeletingTheOnlyProgramLeavesOneDefaultProgram)
     EXPECT_EQ (bank->getPrograms()[0].id, 0);
     EXPECT_EQ (bank->getProgramName (0), "DEFAULT PROGRAM");
     const auto program = programInFile (0);
-    for (int i = 0; i < numParameters; ++i)
+    for (int i = 0; i < parameterCount; ++i)
     {
         const auto& row = parameterTable[i];
         EXPECT_FLOAT_EQ (parameters.value (i), normaliseParameterValue (row.id, row.value)) << row.id;
@@ -362,7 +362,7 @@ TEST_F (ProgramBankPrograms, InitialisingSetsTheDefaultsAndTouchesNoFile)
 
     bank->initialiseProgram();
 
-    for (int i = 0; i < numParameters; ++i)
+    for (int i = 0; i < parameterCount; ++i)
     {
         const auto& row = parameterTable[i];
         EXPECT_FLOAT_EQ (parameters.value (i), normaliseParameterValue (row.id, row.value)) << row.id;
@@ -374,13 +374,13 @@ TEST_F (ProgramBankPrograms, InitialisingSetsTheDefaultsAndTouchesNoFile)
 TEST_F (ProgramBankPrograms, TheProcessorsParameterListServesAsTarget)
 {
     auto& target = parameters.target();
-    EXPECT_EQ (target.getParameterName (6), "C/D");
-    target.setParameterValueNotifyingHost (16, 1.0f / 3.0f);
-    EXPECT_FLOAT_EQ (target.getParameterValue (16), 1.0f / 3.0f);
+    EXPECT_EQ (target.getParameterName (ParameterIndex::pickupSwitchCD), "C/D");
+    target.setParameterValueNotifyingHost (ParameterIndex::wahType, 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ (target.getParameterValue (ParameterIndex::wahType), 1.0f / 3.0f);
     EXPECT_FLOAT_EQ (parameters.value ("cmb_WahType"), 1.0f / 3.0f);
 
     // Positions without a parameter read as nothing and take nothing.
-    EXPECT_EQ (target.getParameterValue (32), 0.0f);
+    EXPECT_EQ (target.getParameterValue (parameterCount), 0.0f);
     EXPECT_EQ (target.getParameterName (-1), "");
     target.setParameterValueNotifyingHost (40, 0.5f);
 }

@@ -44,7 +44,7 @@ TEST_F (ProgramBankState, TheDocumentNamesTheCurrentProgramAndCarriesEveryValue)
     }
 
     ASSERT_EQ (program->getNumChildElements(), 32);
-    for (int i = 0; i < numParameters; ++i)
+    for (int i = 0; i < parameterCount; ++i)
     {
         const auto* element = program->getChildElement (i);
         EXPECT_EQ (element->getTagName(), "Parameter");
@@ -67,7 +67,7 @@ TEST_F (ProgramBankState, ANewInstanceGetsBackTheIndexAndUnsavedEdits)
     EXPECT_EQ (restored.setStateFromXml (state), "Burning lamp");
 
     EXPECT_EQ (restored.getCurrentProgramIndex(), 7);
-    for (int i = 0; i < numParameters; ++i)
+    for (int i = 0; i < parameterCount; ++i)
         EXPECT_EQ (other.value (i), parameters.value (i)) << parameterTable[i].id;
     EXPECT_EQ (fileBytes (bankFile()), bankBefore);
 }

@@ -1,3 +1,4 @@
+#include "EditorMessages.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +32,9 @@ TEST (ProgramState, RoundTripIntoAFreshInstanceRestoresIndexAndEveryValue)
     {
         VelmoraAudioProcessor processor (folder.get());
         processor.setCurrentProgram (3);
-        processor.getParameters()[0]->setValueNotifyingHost (0.123f);
-        processor.getParameters()[19]->setValueNotifyingHost (0.75f);
-        processor.getParameters()[31]->setValueNotifyingHost (0.9f);
+        processor.getParameters()[ParameterIndex::volume]->setValueNotifyingHost (0.123f);
+        processor.getParameters()[ParameterIndex::ampType]->setValueNotifyingHost (0.75f);
+        processor.getParameters()[ParameterIndex::reverbSize]->setValueNotifyingHost (0.9f);
         saved = valuesOf (processor);
         state = stateOf (processor);
     }
@@ -48,7 +49,7 @@ TEST (ProgramState, RoundTripIntoAFreshInstanceRestoresIndexAndEveryValue)
 
     EXPECT_EQ (fresh.getCurrentProgram(), 3);
     EXPECT_EQ (valuesOf (fresh), saved);
-    EXPECT_TRUE (log.take().contains ("ProgramChanged"));
+    EXPECT_TRUE (log.take().contains (EditorMessages::programChanged));
     EXPECT_EQ (bank.getLastModificationTime(), bankTime);
 }
 
@@ -75,7 +76,7 @@ TEST (ProgramState, GarbageBlocksChangeNothing)
     const SettingsFolder folder;
     VelmoraAudioProcessor processor (folder.get());
     processor.setCurrentProgram (2);
-    processor.getParameters()[5]->setValueNotifyingHost (0.0f);
+    processor.getParameters()[ParameterIndex::soft]->setValueNotifyingHost (0.0f);
     const auto before = valuesOf (processor);
     auto good = stateOf (processor);
 
@@ -138,13 +139,15 @@ TEST (ProgramState, OutOfRangeAndNonFiniteValuesNeverReachTheListenerUnclamped)
     for (const auto& c : cases)
     {
         Instrument instrument;
-        instrument.setParameter (18, 1.0f); // the amplifier takes a new type while it runs
-        instrument.setParameter (19, 0.5f);
+        instrument.setParameter (ParameterIndex::ampSwitch,
+                                 1.0f); // the amplifier takes a new type while it runs
+        instrument.setParameter (ParameterIndex::ampType, 0.5f);
         for (int block = 0; block < 14; ++block)
             (void) instrument.play (512);
         ASSERT_EQ (instrument.dsp().amp->getAmp().getType(), 2);
 
-        instrument.processor->getParameters()[19]->sendValueChangedMessageToListeners (c.value);
+        instrument.processor->getParameters()[ParameterIndex::ampType]->sendValueChangedMessageToListeners (
+            c.value);
         for (int block = 0; block < 14; ++block)
             (void) instrument.play (512);
 

@@ -1,3 +1,4 @@
+#include "EditorMessages.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -50,10 +51,10 @@ TEST (Retune, NewReferencePitchRebuildsTheEngineAndClosesTheDialog)
 
     EXPECT_EQ (engineOf (instrument).referencePitch, 430.0f);
     const auto messages = log.take();
-    EXPECT_EQ (countOf (messages, "CloseDialog"), 1);
-    EXPECT_EQ (messages[messages.size() - 1], "CloseDialog");
-    for (int index = 0; index < 32; ++index)
-        EXPECT_TRUE (messages.contains ("UpdateParameter=" + juce::String (index))) << index;
+    EXPECT_EQ (countOf (messages, EditorMessages::closeDialog), 1);
+    EXPECT_EQ (messages[messages.size() - 1], EditorMessages::closeDialog);
+    for (int index = 0; index < parameterCount; ++index)
+        EXPECT_TRUE (messages.contains (EditorMessages::updateParameter (index))) << index;
 }
 
 TEST (Retune, SecondChangeDuringARetuneIsAppliedBeforeTheDialogCloses)
@@ -72,8 +73,8 @@ TEST (Retune, SecondChangeDuringARetuneIsAppliedBeforeTheDialogCloses)
     EXPECT_EQ (instrument.processor->getGlobalTuning(), 450.0f);
     EXPECT_EQ (engineOf (instrument).referencePitch, 450.0f);
     const auto messages = log.take();
-    EXPECT_EQ (messages[messages.size() - 1], "CloseDialog");
-    EXPECT_EQ (countOf (messages, "CloseDialog"), 1);
+    EXPECT_EQ (messages[messages.size() - 1], EditorMessages::closeDialog);
+    EXPECT_EQ (countOf (messages, EditorMessages::closeDialog), 1);
 }
 
 TEST (Retune, UnchangedPitchStillRebuildsFromTheCache)
@@ -88,14 +89,14 @@ TEST (Retune, UnchangedPitchStillRebuildsFromTheCache)
 
     EXPECT_NE (instrument.dsp().engine.get(), before);
     EXPECT_TRUE (engineOf (instrument).tuningLoadedFromFile);
-    EXPECT_EQ (countOf (log.take(), "CloseDialog"), 1);
+    EXPECT_EQ (countOf (log.take(), EditorMessages::closeDialog), 1);
 }
 
 TEST (Retune, NewEngineCarriesTheCurrentSettingsAndRate)
 {
     Instrument instrument (96000.0);
-    instrument.setParameter (1, 1.0f); // damper
-    instrument.setParameter (2, 0.0f); // brilliant off
+    instrument.setParameter (ParameterIndex::damper, 1.0f);    // damper
+    instrument.setParameter (ParameterIndex::brilliant, 0.0f); // brilliant off
 
     instrument.processor->setGlobalSetting ("GlobalTuning", "10");
     finishRetune (instrument);
@@ -136,6 +137,6 @@ TEST (Retune, PreparationInterruptsARetuneAndFinishesTheJob)
 
         EXPECT_EQ (engineOf (instrument).referencePitch, 434.0f) << rate;
         EXPECT_EQ (engineOf (instrument).sampleRate, (float) rate) << rate;
-        EXPECT_EQ (countOf (log.take(), "CloseDialog"), 1) << rate;
+        EXPECT_EQ (countOf (log.take(), EditorMessages::closeDialog), 1) << rate;
     }
 }

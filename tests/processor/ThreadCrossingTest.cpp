@@ -1,3 +1,4 @@
+#include "EditorMessages.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,14 @@ TEST (ThreadCrossing, ParameterChangesFromAnotherThreadApplyAtTheNextBlock)
     MessageLog log (*instrument.processor);
     (void) log.take();
 
-    std::thread writer ([&] { instrument.processor->getParameters()[28]->setValueNotifyingHost (0.5f); });
+    std::thread writer (
+        [&] {
+            instrument.processor->getParameters()[ParameterIndex::reverbLevel]->setValueNotifyingHost (0.5f);
+        });
     writer.join();
 
     // Sent at once from a thread that is not the audio thread.
-    EXPECT_EQ (log.take(), juce::StringArray ("UpdateParameter=28"));
+    EXPECT_EQ (log.take(), juce::StringArray (EditorMessages::updateParameter (ParameterIndex::reverbLevel)));
 }
 
 TEST (ThreadCrossing, HostAutomationOnItsAudioThreadPostsNothingThere)
@@ -36,7 +40,7 @@ TEST (ThreadCrossing, HostAutomationOnItsAudioThreadPostsNothingThere)
         [&]
         {
             (void) instrument.play (64);
-            auto* reverbLevel = instrument.processor->getParameters()[28];
+            auto* reverbLevel = instrument.processor->getParameters()[ParameterIndex::reverbLevel];
             reverbLevel->setValue (0.5f);
             reverbLevel->sendValueChangedMessageToListeners (0.5f);
             (void) instrument.play (64);
@@ -47,7 +51,7 @@ TEST (ThreadCrossing, HostAutomationOnItsAudioThreadPostsNothingThere)
     EXPECT_FLOAT_EQ (instrument.dsp().reverb->getWetLevel(), 0.25f);
 
     instrument.processor->runMessageThreadWork();
-    EXPECT_EQ (log.take(), juce::StringArray ("UpdateParameter=28"));
+    EXPECT_EQ (log.take(), juce::StringArray (EditorMessages::updateParameter (ParameterIndex::reverbLevel)));
 }
 
 TEST (ThreadCrossing, ControllerMessagesFromTheAudioThreadReachTheEditorThroughTheTimer)
@@ -56,13 +60,14 @@ TEST (ThreadCrossing, ControllerMessagesFromTheAudioThreadReachTheEditorThroughT
     MessageLog log (*instrument.processor);
     (void) log.take();
 
-    // Controller 7 drives "sld_Volume" (index 0), 91 "sld_ReverbLevel" (28).
+    // Controller 7 drives the volume, 91 the reverb level.
     (void) instrument.play ({controller (91, 64), controller (7, 127)}, 64);
     EXPECT_TRUE (log.take().isEmpty()); // nothing was posted from the audio thread
 
     instrument.processor->runMessageThreadWork();
-    EXPECT_EQ (log.take(), juce::StringArray ({"UpdateParameter=0", "UpdateParameter=28"}));
-    EXPECT_EQ (instrument.processor->getParameters()[0]->getValue(), 1.0f);
+    EXPECT_EQ (log.take(), juce::StringArray (EditorMessages::updateParameter (ParameterIndex::volume),
+                                              EditorMessages::updateParameter (ParameterIndex::reverbLevel)));
+    EXPECT_EQ (instrument.processor->getParameters()[ParameterIndex::volume]->getValue(), 1.0f);
 }
 
 TEST (ThreadCrossing, MidiProgramChangeReadsTheBankOnTheMessageThread)
@@ -79,7 +84,7 @@ TEST (ThreadCrossing, MidiProgramChangeReadsTheBankOnTheMessageThread)
     EXPECT_EQ (instrument.processor->getCurrentProgram(), 5);
     const auto messages = log.take();
     ASSERT_FALSE (messages.isEmpty());
-    EXPECT_EQ (messages[messages.size() - 1], "ProgramChanged");
+    EXPECT_EQ (messages[messages.size() - 1], EditorMessages::programChanged);
 
     // Out of the bank's range, or switched off: ignored.
     (void) instrument.play ({programChange (11)}, 64);
@@ -118,7 +123,7 @@ TEST (ThreadCrossing, WritersHammerWhileBlocksRender)
             std::uniform_real_distribution<float> value (0.0f, 1.0f);
             for (int i = 0; i < 3000; ++i)
             {
-                auto* parameter = processor.getParameters()[(int) (random() % 32)];
+                auto* parameter = processor.getParameters()[(int) (random() % parameterCount)];
                 parameter->setValueNotifyingHost (value (random));
             }
         });

@@ -99,9 +99,10 @@ TEST (PluginHolder, KeepsDeviceMuteSwitchAndUnsavedEditsBetweenRuns)
 
         auto& processor = velmoraOf (holder);
         processor.setCurrentProgram (3);
-        processor.getParameters()[0]->setValueNotifyingHost (0.25f);   // Volume
-        processor.getParameters()[16]->setValueNotifyingHost (1.0f);   // WahWah Type
-        processor.getParameters()[29]->setValueNotifyingHost (0.125f); // Reverb Decay
+        processor.getParameters()[ParameterIndex::volume]->setValueNotifyingHost (0.25f); // Volume
+        processor.getParameters()[ParameterIndex::wahType]->setValueNotifyingHost (1.0f); // WahWah Type
+        processor.getParameters()[ParameterIndex::reverbDecay]->setValueNotifyingHost (
+            0.125f); // Reverb Decay
         edited = parameterValues (processor);
         editedProgram = processor.getCurrentProgram();
 

@@ -16,6 +16,7 @@
 
 #include "BankFile.h"
 #include "ParameterTable.h"
+#include "ProductInfo.h"
 
 #include <juce_core/juce_core.h>
 
@@ -41,7 +42,7 @@ constexpr float twoThirds = 2.0f / 3.0f;
 const float p805 = std::nextafter (0.805f, 1.0f);
 
 // Normalised values, one row per parameter in table order, one column per program.
-const float programValues[numParameters][numPrograms] = {
+const float programValues[parameterCount][numPrograms] = {
     {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},                                         // sld_Volume
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},                                         // sld_Damper
     {1, 0, 1, 1, 0, 1, 1, 1, 1, 1, 0},                                         // btn_Brilliant
@@ -111,7 +112,7 @@ Entry legacy (const LegacyElement& element)
 std::vector<Entry> tableOrder()
 {
     std::vector<Entry> entries;
-    for (int i = 0; i < numParameters; ++i)
+    for (int i = 0; i < parameterCount; ++i)
         entries.push_back ({i, nullptr});
     return entries;
 }
@@ -161,7 +162,7 @@ std::vector<Entry> olderOrder (int program)
 
 std::unique_ptr<juce::XmlElement> buildFactoryBank()
 {
-    auto bank = std::make_unique<juce::XmlElement> ("Velmora");
+    auto bank = std::make_unique<juce::XmlElement> (juce::String (ProductInfo::name).replace (" ", "-"));
 
     for (int p = 0; p < numPrograms; ++p)
     {

@@ -1,0 +1,212 @@
+#pragma once
+
+#include <pluginterfaces/base/funknown.h>
+#include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/vst/ivstevents.h>
+#include <pluginterfaces/vst/ivsthostapplication.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// The few host-side objects a VST3 host hands a plug-in, written against the SDK's
+// interfaces alone, so that the test hosts the bundle without the framework's own VST3
+// hosting (which would otherwise have to be compiled into the shipped binaries too).
+// Each object lives on the test's stack and outlives the plug-in's use of it, so reference
+// counting is a formality.
+// The SDK's interfaces have no virtual destructors by design (objects end through
+// release()); the warning about that is for classes deleted through a base pointer,
+// which these never are.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+namespace Vst3TestHost
+{
+inline bool sameId (const Steinberg::TUID a, const Steinberg::TUID b)
+{
+    return std::memcmp (a, b, sizeof (Steinberg::TUID)) == 0;
+}
+
+// The text form hosts show of a class ID: the sixteen bytes in hexadecimal, in the
+// order INLINE_UID lays them out on this platform.
+inline std::string idText (const Steinberg::TUID id)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+
+    for (int i = 0; i < 16; ++i)
+    {
+        const auto byte = static_cast<unsigned char> (id[i]);
+        text += digits[byte >> 4];
+        text += digits[byte & 15];
+    }
+
+    return text;
+}
+
+// A UTF-16 name from the SDK as plain ASCII text (the instrument's names are ASCII).
+inline std::string asciiText (const Steinberg::Vst::TChar* text)
+{
+    std::string result;
+
+    for (int i = 0; i < 128 && text[i] != 0; ++i)
+        result += static_cast<char> (text[i]);
+
+    return result;
+}
+
+template<class Interface>
+class StackObject : public Interface
+{
+public:
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+protected:
+    Steinberg::tresult answer (const Steinberg::TUID asked, const Steinberg::TUID own, void** object)
+    {
+        if (sameId (asked, own) || sameId (asked, Steinberg::FUnknown_iid))
+        {
+            *object = static_cast<Interface*> (this);
+            return Steinberg::kResultOk;
+        }
+
+        *object = nullptr;
+        return Steinberg::kNoInterface;
+    }
+};
+
+class HostApplication : public StackObject<Steinberg::Vst::IHostApplication>
+{
+public:
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** object) override
+    {
+        return answer (iid, Steinberg::Vst::IHostApplication_iid, object);
+    }
+
+    Steinberg::tresult PLUGIN_API getName (Steinberg::Vst::String128 name) override
+    {
+        const char text[] = "Load test";
+        std::fill (name, name + 128, 0);
+        std::copy (text, text + sizeof (text) - 1, name);
+        return Steinberg::kResultOk;
+    }
+
+    Steinberg::tresult PLUGIN_API createInstance (Steinberg::TUID, Steinberg::TUID, void** object) override
+    {
+        *object = nullptr;
+        return Steinberg::kResultFalse;
+    }
+};
+
+class EventList : public StackObject<Steinberg::Vst::IEventList>
+{
+public:
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** object) override
+    {
+        return answer (iid, Steinberg::Vst::IEventList_iid, object);
+    }
+
+    Steinberg::int32 PLUGIN_API getEventCount() override { return (Steinberg::int32) events.size(); }
+
+    Steinberg::tresult PLUGIN_API getEvent (Steinberg::int32 index, Steinberg::Vst::Event& event) override
+    {
+        if (index < 0 || index >= getEventCount())
+            return Steinberg::kInvalidArgument;
+
+        event = events[(size_t) index];
+        return Steinberg::kResultOk;
+    }
+
+    Steinberg::tresult PLUGIN_API addEvent (Steinberg::Vst::Event& event) override
+    {
+        events.push_back (event);
+        return Steinberg::kResultOk;
+    }
+
+    void addNoteOn (int pitch, float velocity)
+    {
+        Steinberg::Vst::Event event{};
+        event.type = Steinberg::Vst::Event::kNoteOnEvent;
+        event.noteOn.pitch = (Steinberg::int16) pitch;
+        event.noteOn.velocity = velocity;
+        event.noteOn.noteId = -1;
+        events.push_back (event);
+    }
+
+    std::vector<Steinberg::Vst::Event> events;
+};
+
+class MemoryStream : public StackObject<Steinberg::IBStream>
+{
+public:
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** object) override
+    {
+        return answer (iid, Steinberg::IBStream_iid, object);
+    }
+
+    Steinberg::tresult PLUGIN_API read (void* buffer, Steinberg::int32 count, Steinberg::int32* done) override
+    {
+        const auto available = std::min<size_t> ((size_t) std::max (count, 0), bytes.size() - position);
+        std::memcpy (buffer, bytes.data() + position, available);
+        position += available;
+
+        if (done != nullptr)
+            *done = (Steinberg::int32) available;
+
+        return Steinberg::kResultOk;
+    }
+
+    Steinberg::tresult PLUGIN_API write (void* buffer, Steinberg::int32 count,
+                                         Steinberg::int32* done) override
+    {
+        if (count < 0)
+            return Steinberg::kInvalidArgument;
+
+        const auto* source = static_cast<const char*> (buffer);
+        bytes.resize (std::max (bytes.size(), position + (size_t) count));
+        std::memcpy (bytes.data() + position, source, (size_t) count);
+        position += (size_t) count;
+
+        if (done != nullptr)
+            *done = count;
+
+        return Steinberg::kResultOk;
+    }
+
+    Steinberg::tresult PLUGIN_API seek (Steinberg::int64 offset, Steinberg::int32 mode,
+                                        Steinberg::int64* result) override
+    {
+        const auto base = mode == kIBSeekSet   ? 0
+                          : mode == kIBSeekCur ? (Steinberg::int64) position
+                                               : (Steinberg::int64) bytes.size();
+        const auto target = base + offset;
+
+        if (target < 0 || target > (Steinberg::int64) bytes.size())
+            return Steinberg::kInvalidArgument;
+
+        position = (size_t) target;
+
+        if (result != nullptr)
+            *result = target;
+
+        return Steinberg::kResultOk;
+    }
+
+    Steinberg::tresult PLUGIN_API tell (Steinberg::int64* result) override
+    {
+        if (result != nullptr)
+            *result = (Steinberg::int64) position;
+
+        return Steinberg::kResultOk;
+    }
+
+    void rewind() { position = 0; }
+
+    std::vector<char> bytes;
+    size_t position = 0;
+};
+} // namespace Vst3TestHost
+
+#pragma GCC diagnostic pop
