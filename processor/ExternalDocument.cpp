@@ -2,6 +2,8 @@
 
 #include "SafeXmlParser.h"
 
+#include <cstring>
+
 namespace ExternalDocument
 {
 namespace
@@ -235,7 +237,13 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBy
     if (storedLength <= 0)
         return {};
 
-    const auto textLength = (size_t) juce::jmin (sizeInBytes - 8, storedLength);
-    return parse (decodeText (juce::addBytesToPointer (data, 8), textLength));
+    // The text ends at its first zero byte, as it always has for the framework's reader:
+    // a block with one inside is damaged, and only what comes before it is read.
+    const auto* text = static_cast<const char*> (juce::addBytesToPointer (data, 8));
+    const auto available = (size_t) juce::jmin (sizeInBytes - 8, storedLength);
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, available));
+    const auto textLength = zero != nullptr ? (size_t) (zero - text) : available;
+
+    return parse (decodeText (text, textLength));
 }
 } // namespace ExternalDocument

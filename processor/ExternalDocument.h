@@ -69,7 +69,7 @@ bool loadBytes (const juce::File& file, juce::MemoryBlock& bytes);
 
 /** The document inside a state block in the framework's binary XML form: the magic
     number "VC2!", a little-endian 32-bit length, that many bytes of text (fewer when the
-    block is shorter), then a zero byte. Null for a block that is too short, carries
-    another magic number or no positive length, or whose text is no document we accept. */
+    block is shorter, up to the first zero byte), then a zero byte. Null for a block that is too short,
+   carries another magic number or no positive length, or whose text is no document we accept. */
 std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes);
 } // namespace ExternalDocument

@@ -1,5 +1,6 @@
 #include "CrashLog.h"
 #include "ProcessorTestHelpers.h"
+#include "UniqueTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -155,42 +156,21 @@ volatile int keepRecursing = 1;
     return frame[0];
 }
 
-// A folder of the test's own, made atomically and removed with everything in it.
-struct UniqueFolder
-{
-    UniqueFolder()
-    {
-        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getChildFile ("velmora-crash-XXXXXX")
-                           .getFullPathName()
-                           .toStdString();
-        if (mkdtemp (pattern.data()) != nullptr)
-            path = juce::File (pattern);
-    }
-
-    ~UniqueFolder()
-    {
-        if (path != juce::File())
-            (void) path.deleteRecursively();
-    }
-
-    juce::File path;
-};
 } // namespace
 
 // The handler runs on a stack of its own, so even a thread that has used up its stack
 // leaves a log.
 TEST (CrashLog, AStackOverflowStillLeavesALog)
 {
-    const UniqueFolder home;
-    ASSERT_NE (home.path, juce::File());
+    const UniqueTemporaryFolder home;
+    ASSERT_NE (home.get(), juce::File());
 
     const auto child = fork();
     ASSERT_GE (child, 0);
 
     if (child == 0)
     {
-        setenv ("HOME", home.path.getFullPathName().toRawUTF8(), 1);
+        setenv ("HOME", home.get().getFullPathName().toRawUTF8(), 1);
         unsetenv ("XDG_CONFIG_HOME");
         CrashLog::install();
         recurseWithoutEnd (0);
@@ -202,7 +182,7 @@ TEST (CrashLog, AStackOverflowStillLeavesALog)
     ASSERT_TRUE (WIFSIGNALED (status)) << status;
     EXPECT_EQ (WTERMSIG (status), SIGSEGV);
 
-    const auto log = home.path.getChildFile (".config/Orvane/Velmora/CrashLog.txt");
+    const auto log = home.getChildFile (".config/Orvane/Velmora/CrashLog.txt");
     ASSERT_TRUE (log.existsAsFile());
 
     juce::MemoryBlock bytes;
