@@ -1,3 +1,5 @@
+#include "ExternalDocument.h"
+#include "HostileInput.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,53 @@ juce::String idText (const Steinberg::TUID id)
     Steinberg::char8 text[40]{};
     Steinberg::FUID::fromTUID (id).toString (text);
     return text;
+}
+
+// The bundle as a host creates it: the framework's VST3 hosting, at 48 kHz.
+std::unique_ptr<juce::AudioPluginInstance> createInstance()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, getBundle().getFullPathName());
+
+    if (types.size() != 1)
+        return nullptr;
+
+    juce::String error;
+    return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+}
+
+// What the framework's host keeps for a VST3 plug-in: the component's own state block,
+// as base 64 inside a small document of its own. `componentState` reaches the plug-in's
+// setStateInformation byte for byte.
+juce::MemoryBlock hostStateHolding (const std::string& componentState)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")
+        ->addTextElement (
+            juce::MemoryBlock (componentState.data(), componentState.size()).toBase64Encoding());
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (state, block);
+    return block;
+}
+
+// The plug-in's own state block (current program and every value), read back through the host.
+juce::String pluginStateOf (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+
+    const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    if (head == nullptr || head->getChildByName ("IComponent") == nullptr)
+        return {};
+
+    juce::MemoryBlock component;
+    if (!component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText()))
+        return {};
+
+    const auto document = ExternalDocument::readStateBlock (component.getData(), (int) component.getSize());
+    return document != nullptr ? document->toString() : juce::String();
 }
 
 bool sameId (const Steinberg::TUID a, const Steinberg::TUID b)
@@ -210,4 +259,63 @@ TEST (PlugInLoad, HostPlaysTheInstrumentAndRestoresItsState)
     EXPECT_NEAR (decay->getValue(), 0.75f, 1.0e-3f);
 
     instance->releaseResources();
+}
+
+// The blocks that took a host down through the framework's own state reader, handed to
+// the plug-in the way a host hands back what it stored in a project.
+TEST (PlugInLoad, HostileStateBlocksLeaveTheHostedInstrumentAsItWas)
+{
+    const auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    instance->getParameters()[0]->setValueNotifyingHost (0.3f);
+    const auto before = pluginStateOf (*instance);
+    ASSERT_TRUE (before.contains ("ProgramIndex=\"0\""));
+
+    for (const auto& block : HostileInput::stateBlocks (0))
+    {
+        SCOPED_TRACE (block.what);
+        const auto hostState = hostStateHolding (block.bytes);
+        instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
+        EXPECT_EQ (pluginStateOf (*instance), before);
+    }
+
+    const auto good = hostStateHolding (HostileInput::stateBlock (HostileInput::stateWithValues ("0.75", 0)));
+    instance->setStateInformation (good.getData(), (int) good.getSize());
+    EXPECT_NEAR (instance->getParameters()[0]->getValue(), 0.75f, 1.0e-6f);
+}
+
+// The plug-in reads the instrument's ".globals" when a host creates it; a damaged one is
+// kept aside and the plug-in starts.
+TEST (PlugInLoad, ADamagedGlobalSettingsFileIsKeptAsideAndThePlugInStarts)
+{
+    const auto folder = VelmoraAudioProcessor::getDefaultSettingsFolder();
+    const auto globals = folder.getChildFile ("Velmora.globals");
+    const auto kept = folder.getChildFile ("Velmora.globals.unreadable");
+    ASSERT_TRUE (folder.createDirectory());
+    juce::MemoryBlock previous;
+    const bool hadGlobals = globals.loadFileAsData (previous);
+
+    for (const auto& damaged : HostileInput::settingsFiles())
+    {
+        SCOPED_TRACE (damaged.what);
+        (void) kept.deleteFile();
+        ASSERT_TRUE (globals.replaceWithData (damaged.bytes.data(), damaged.bytes.size()));
+
+        ASSERT_NE (createInstance(), nullptr);
+
+        juce::MemoryBlock keptBytes;
+        ASSERT_TRUE (kept.loadFileAsData (keptBytes));
+        EXPECT_EQ (std::string (static_cast<const char*> (keptBytes.getData()), keptBytes.getSize()),
+                   damaged.bytes);
+
+        juce::PropertiesFile reread (globals, {});
+        EXPECT_EQ (reread.getValue ("MidiChannel"), damaged.keepsValue ? "5" : "");
+    }
+
+    (void) kept.deleteFile();
+    if (hadGlobals)
+        (void) globals.replaceWithData (previous.getData(), previous.getSize());
+    else
+        (void) globals.deleteFile();
 }
