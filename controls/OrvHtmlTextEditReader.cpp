@@ -450,8 +450,8 @@ void OrvHtmlTextEdit::Reader::insertPicture (const juce::String& tag)
 
         if (tag.containsIgnoreCase ("width"))
         {
-            const int wanted =
-                SafeNumberReader::readInt (attributeValue (tag, "width=").value_or (juce::String()), 0);
+            const int wanted = SafeNumberReader::readIntLimited (
+                attributeValue (tag, "width=").value_or (juce::String()), 0);
             if (wanted > 0)
             {
                 const int capped = juce::jmin (wanted, maxPictureSize);

@@ -185,6 +185,26 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
     return parseXmlSafely (text);
 }
 
+bool isSafeToWriteOnOneLine (const juce::XmlElement& element)
+{
+    // Parsed documents are at most a few dozen levels deep, so recursion is bounded.
+    bool afterText = false;
+
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        if (child->isTextElement())
+        {
+            afterText = true;
+            continue;
+        }
+
+        if (afterText || !isSafeToWriteOnOneLine (*child))
+            return false;
+    }
+
+    return true;
+}
+
 bool loadBytes (const juce::File& file, juce::MemoryBlock& bytes)
 {
     if (!file.existsAsFile() || file.getSize() > maxFileSize)

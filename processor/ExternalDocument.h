@@ -39,6 +39,14 @@ bool isPlainUtf8 (const void* data, size_t size);
 /** The root element of `text`, or null when it is not a document we accept. */
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
+/** False when the framework's single-line writer (juce::XmlElement::toString with
+    TextFormat().singleLine()) would fail on `element`: it writes an element that follows
+    a text node as if lines were on, and writes a null line end there. Our own documents
+    never mix text and elements; the framework's property file and device manager write
+    elements from outside on one line, so nothing from outside that mixes them may
+    reach either. */
+bool isSafeToWriteOnOneLine (const juce::XmlElement& element);
+
 /** What reading a file found. */
 struct FileReading
 {

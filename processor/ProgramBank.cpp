@@ -63,11 +63,6 @@ juce::File ProgramBank::getUnreadableCopyFile (int number) const
     return KeptCopy::nameFor (bankFile, unreadableCopySuffix, number);
 }
 
-juce::File ProgramBank::getKeptBackupFile (int number) const
-{
-    return KeptCopy::nameFor (backupFile, keptBackupSuffix, number);
-}
-
 //==============================================================================
 ProgramBank::ReadResult ProgramBank::readProgramList()
 {

@@ -112,12 +112,6 @@ public:
         content, never overwriting one (see KeptCopy). */
     juce::File getUnreadableCopyFile (int number) const;
 
-    /** Where the backup is kept when the bank file is missing or unreadable, before the
-        one-program bank and the factory bank replace it: the backup's name + ".kept",
-        then ".kept2"... With its bank gone, the backup may be the only copy of the user's
-        programs, and the two writes that follow would each replace it. */
-    juce::File getKeptBackupFile (int number) const;
-
     static const char* const notLoadedName;       // "PROGRAMS NOT LOADED!"
     static const char* const emptyProgramName;    // "Empty Program"
     static const char* const defaultProgramName;  // "DEFAULT PROGRAM"
@@ -146,6 +140,10 @@ private:
     bool writeAndReload (const juce::XmlElement& root);
     int saveProgramLocked (const juce::String& name);
     bool keepUnreadableCopy();
+    /** With its bank file missing or unreadable, the backup may be the only copy of the
+        user's programs, and the one-program bank and the factory bank that follow would
+        each replace it: it is kept first as the backup's name + ".kept" (".kept2"...,
+        one copy per distinct content). When that fails, no backup replaces it. */
     void keepBackupAside();
     void backUp();
     void applyChanges (const juce::XmlElement& program);

@@ -37,7 +37,12 @@ bool readValue (const juce::XmlElement& element, juce::String& name, juce::Strin
         return false;
 
     if (auto* child = element.getFirstChildElement())
+    {
+        if (!ExternalDocument::isSafeToWriteOnOneLine (*child))
+            return false;
+
         value = child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    }
     else
         value = element.getStringAttribute (valueAttribute);
 

@@ -28,8 +28,10 @@ void rewriteChannelMask (juce::XmlElement& setup, const char* name)
 
 std::unique_ptr<juce::XmlElement> readDeviceSetup (const juce::String& text)
 {
+    // The device manager hands back what it was given when its state is stored, written
+    // on one line.
     auto setup = ExternalDocument::parse (text);
-    if (setup == nullptr)
+    if (setup == nullptr || !ExternalDocument::isSafeToWriteOnOneLine (*setup))
         return {};
 
     if (setup->hasAttribute ("audioDeviceRate"))

@@ -44,12 +44,24 @@ struct Fixture
     juce::File folder;
     std::unique_ptr<VelmoraAudioProcessor> processor;
 };
+Fixture& getFixture()
+{
+    static Fixture fixture;
+    return fixture;
+}
 } // namespace
+
+// The processor tunes its strings once for a fresh folder, which takes far longer than any
+// input may: it is built before the first input, outside the fuzzer's time limit per input.
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    (void) getFixture();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static Fixture fixture;
-    auto& processor = *fixture.processor;
+    auto& processor = *getFixture().processor;
 
     // A host hands over exactly its bytes, nothing after them: a copy of their own size,
     // so that reading one byte too far is caught.

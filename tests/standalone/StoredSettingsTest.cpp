@@ -86,6 +86,12 @@ TEST (StoredSettings, NumbersOfTheDeviceSetupAreReadSafelyOrDropped)
     EXPECT_EQ (
         StoredSettings::readDeviceSetup ("<DEVICESETUP>" + juce::String::repeatedString ("<a>", 200000)),
         nullptr);
+
+    // The device manager writes what it was given on one line when the program quits; the
+    // framework's single-line writer fails on an element that follows text.
+    EXPECT_EQ (StoredSettings::readDeviceSetup ("<DEVICESETUP deviceType=\"ALSA\">text<MIDIINPUT "
+                                                "name=\"Keys\" identifier=\"hw:1\"/></DEVICESETUP>"),
+               nullptr);
 }
 
 TEST (StoredSettings, SwitchesAndCoordinatesReadSafely)
