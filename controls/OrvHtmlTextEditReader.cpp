@@ -1,5 +1,7 @@
 #include "OrvHtmlTextEditReader.h"
 
+#include "SafeNumberReader.h"
+
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -27,7 +29,7 @@ std::optional<juce::String> attributeValue (const juce::String& tag, const char*
 // hex digits are skipped.
 juce::Colour colourFromHex (const juce::String& text)
 {
-    return juce::Colour ((juce::uint32) text.removeCharacters ("#").getHexValue32() + 0xFF000000u);
+    return juce::Colour (SafeNumberReader::readHexDigits (text) + 0xFF000000u);
 }
 
 // Leading decimal digits after "#", saturating, for a numeric character reference.
@@ -351,7 +353,7 @@ void OrvHtmlTextEdit::Reader::readFontTag (const juce::String& tag)
     {
         view.savedSize = view.currentSize;
         if (const auto size = attributeValue (tag, "size="); size && size->isNotEmpty())
-            view.currentSize = size->getFloatValue();
+            view.currentSize = SafeNumberReader::readFloat (*size, 0.0f);
         view.applyFont();
     }
 
@@ -404,7 +406,7 @@ void OrvHtmlTextEdit::Reader::applyInlineStyle (const juce::String& style)
         else if (property == "font-size")
         {
             if (value.contains ("px"))
-                view.currentSize = (float) value.replace ("px", "").getIntValue();
+                view.currentSize = (float) SafeNumberReader::readInt (value.replace ("px", ""), 0);
         }
         else if (property == "font-family")
         {
@@ -448,7 +450,8 @@ void OrvHtmlTextEdit::Reader::insertPicture (const juce::String& tag)
 
         if (tag.containsIgnoreCase ("width"))
         {
-            const int wanted = attributeValue (tag, "width=").value_or (juce::String()).getIntValue();
+            const int wanted = SafeNumberReader::readIntLimited (
+                attributeValue (tag, "width=").value_or (juce::String()), 0);
             if (wanted > 0)
             {
                 const int capped = juce::jmin (wanted, maxPictureSize);

@@ -1,19 +1,17 @@
 #include "BankFile.h"
 
-#include "SafeXmlParser.h"
+#include "ExternalDocument.h"
+#include "SafeNumberReader.h"
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace BankFile
 {
 std::unique_ptr<juce::XmlElement> read (const juce::File& file)
 {
-    if (!file.existsAsFile())
-        return {};
-
-    // Read as text first: parsing from the file itself would let the document pull in others.
-    return parseXmlSafely (file.loadFileAsString());
+    return ExternalDocument::readFile (file).root;
 }
 
 bool belongsToBank (const juce::XmlElement& root, const juce::String& bankName)
@@ -66,7 +64,7 @@ ProgramInfo readProgram (const juce::XmlElement& program)
         ParameterInfo parameter;
         parameter.id = child->getStringAttribute ("ID");
         parameter.name = child->getStringAttribute ("Name");
-        parameter.value = (float) child->getDoubleAttribute ("Value", 0.0);
+        parameter.value = SafeNumberReader::readFloat (child->getStringAttribute ("Value"), 0.0f);
         parameter.valueString = child->getStringAttribute ("ValueString");
         info.parameters.add (parameter);
     }
@@ -106,12 +104,16 @@ std::vector<ParameterChange> readParameterChanges (const juce::XmlElement& progr
             if (child->getStringAttribute ("ID") != id)
                 continue;
 
-            const auto value = child->getDoubleAttribute ("Value", 0.0);
+            // Missing, the value is 0; present but no number (damaged, "nan", "inf"), it
+            // is left out like a negative one.
+            const auto value = child->hasAttribute ("Value")
+                                   ? SafeNumberReader::parseDouble (child->getStringAttribute ("Value"))
+                                   : std::optional<double> (0.0);
 
-            if (!std::isfinite (value) || value < 0.0)
+            if (!value.has_value() || *value < 0.0)
                 continue;
 
-            changes.push_back ({index, (float) std::min (value, 1.0)});
+            changes.push_back ({index, (float) std::min (*value, 1.0)});
         }
     }
 

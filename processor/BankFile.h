@@ -41,8 +41,9 @@ struct ParameterChange
 
 /** What applying `program` does, in order: for each parameter in index order, every child
     (whatever its tag) whose "ID" is the parameter's ID, in document order. A missing "Value"
-    reads as 0; values that are negative or not finite are left out (the parameter keeps its
-    value) and values above 1 are limited to 1, so no listener ever sees a value outside 0..1. */
+    reads as 0; values that are negative or no number (damaged text, "nan", "inf", beyond
+    the range of a double) are left out (the parameter keeps its value) and values above 1
+    are limited to 1, so no listener ever sees a value outside 0..1. */
 std::vector<ParameterChange> readParameterChanges (const juce::XmlElement& program);
 
 /** Writes `document` in the framework's default format through a temporary file beside

@@ -1,6 +1,7 @@
 #include "VelmoraAudioProcessor.h"
 
 #include "EditorMessages.h"
+#include "ExternalDocument.h"
 #include "ProcessorContext.h"
 
 // The bank serialises its own operations; it is never used on the audio thread, which
@@ -72,13 +73,15 @@ void VelmoraAudioProcessor::changeProgramName (int index, const juce::String& ne
 // program and carries every value; the bank file is neither read nor written.
 void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto element = juce::parseXML (programBank->getStateAsXml()))
+    if (auto element = ExternalDocument::parse (programBank->getStateAsXml()))
         copyXmlToBinary (*element, destData);
 }
 
 void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto element = getXmlFromBinary (data, sizeInBytes);
+    // Never through the framework's own reader of these blocks: its parser recurses once
+    // per nesting level and expands entities, so a hostile block could take the host down.
+    auto element = ExternalDocument::readStateBlock (data, sizeInBytes);
 
     // A block that is not ours changes nothing and announces nothing.
     if (element == nullptr)

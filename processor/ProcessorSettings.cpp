@@ -4,6 +4,7 @@
 #include "GlobalSettingsRules.h"
 #include "ProcessorContext.h"
 #include "Retuner.h"
+#include "SafeSettingsFile.h"
 
 namespace Rules = GlobalSettingsRules;
 
@@ -17,7 +18,7 @@ juce::String VelmoraAudioProcessor::getGlobalSetting (const juce::String& key,
 
 void VelmoraAudioProcessor::loadGlobalSettings()
 {
-    (void) globalSettings->reload();
+    (void) SafeSettingsFile::reload (*globalSettings);
 
     midiChannel.store (
         Rules::midiChannelFor (getGlobalSetting (Rules::midiChannelKey, Rules::midiChannelDefault)));

@@ -2,6 +2,8 @@
 
 #include "BankFile.h"
 #include "EmbeddedResources.h"
+#include "ExternalDocument.h"
+#include "KeptCopy.h"
 #include "SafeXmlParser.h"
 
 #include <algorithm>
@@ -12,6 +14,12 @@ const char* const ProgramBank::notLoadedName = "PROGRAMS NOT LOADED!";
 const char* const ProgramBank::emptyProgramName = "Empty Program";
 const char* const ProgramBank::defaultProgramName = "DEFAULT PROGRAM";
 const char* const ProgramBank::factoryBankResource = "Velmora_FactoryBank_xml";
+
+namespace
+{
+const char* const unreadableCopySuffix = ".unreadable";
+const char* const keptBackupSuffix = ".kept";
+} // namespace
 
 //==============================================================================
 ProgramBank::ProcessorParameters::ProcessorParameters (
@@ -52,8 +60,7 @@ ProgramBank::ProgramBank (const juce::File& settingsFolder, const juce::String& 
 
 juce::File ProgramBank::getUnreadableCopyFile (int number) const
 {
-    return folder.getChildFile (bankName + ".programs.unreadable" +
-                                (number > 1 ? juce::String (number) : ""));
+    return KeptCopy::nameFor (bankFile, unreadableCopySuffix, number);
 }
 
 //==============================================================================
@@ -89,6 +96,8 @@ bool ProgramBank::loadBank()
     if (readProgramList() == ReadResult::loaded)
         return true;
 
+    keepBackupAside();
+
     // The fallback writes through saveProgramLocked, which reloads the list without
     // falling back again, so a file that stays unreadable can never make this recurse.
     saveProgramLocked (defaultProgramName);
@@ -97,21 +106,19 @@ bool ProgramBank::loadBank()
 
 bool ProgramBank::keepUnreadableCopy()
 {
-    for (int number = 1; number <= 1000; ++number)
-    {
-        const auto copy = getUnreadableCopyFile (number);
+    return KeptCopy::keep (bankFile, unreadableCopySuffix) != juce::File();
+}
 
-        if (!copy.exists())
-            return bankFile.copyFileTo (copy);
-    }
-
-    return false;
+void ProgramBank::keepBackupAside()
+{
+    if (backupFile.existsAsFile() && KeptCopy::keep (backupFile, keptBackupSuffix) == juce::File())
+        backupMustStay = true;
 }
 
 void ProgramBank::backUp()
 {
     // A failed backup does not stop the change it precedes.
-    if (bankFile.existsAsFile())
+    if (bankFile.existsAsFile() && !backupMustStay)
         BankFile::copyReplacing (bankFile, backupFile);
 }
 
@@ -239,14 +246,29 @@ bool ProgramBank::deleteProgram (int index)
 
     file.root->removeChildElement (file.program, true);
 
+    // Without programs the bank holds one "DEFAULT PROGRAM" with the defaults, written in
+    // the same rewrite, so the backup keeps the program just deleted.
+    bool deletedTheLast = true;
+    for (auto* child : file.root->getChildIterator())
+        deletedTheLast = deletedTheLast && !BankFile::isProgram (*child);
+
+    if (deletedTheLast)
+    {
+        auto* program = BankFile::addProgram (*file.root, 0, defaultProgramName);
+
+        for (int parameterIndex = 0; parameterIndex < parameterCount; ++parameterIndex)
+        {
+            const auto& row = parameterTable[parameterIndex];
+            BankFile::addParameter (*program, row.id, parameters.getParameterName (parameterIndex),
+                                    (double) normaliseParameterValue (row.id, row.value));
+        }
+    }
+
     if (!writeAndReload (*file.root))
         return false;
 
-    if (programs.isEmpty())
-    {
+    if (deletedTheLast)
         initialiseProgram();
-        saveProgramLocked (defaultProgramName);
-    }
 
     return true;
 }
@@ -315,6 +337,8 @@ ProgramBank::ProgramInFile ProgramBank::readProgramFromFile (int index) const
 
 bool ProgramBank::writeAndReload (const juce::XmlElement& root)
 {
+    backUp();
+
     if (!BankFile::write (root, bankFile))
         return false;
 
@@ -445,7 +469,7 @@ juce::String ProgramBank::setStateFromXml (const juce::String& text)
 {
     const juce::ScopedLock sl (lock);
 
-    auto root = parseXmlSafely (text);
+    auto root = ExternalDocument::parse (text);
     if (root == nullptr || !BankFile::belongsToBank (*root, bankName))
         return {};
 

@@ -54,8 +54,9 @@ public:
     ProgramBank (const juce::File& settingsFolder, const juce::String& bankName, ParameterTarget& parameters);
 
     /** Refills the list from the bank file. When the file is missing or cannot be read as
-        this bank's, an unreadable file is first kept under a name of its own, then a bank
-        holding one "DEFAULT PROGRAM" with the current values is written, and false returned. */
+        this bank's, an unreadable file and the backup are first kept under names of their
+        own, then a bank holding one "DEFAULT PROGRAM" with the current values is written,
+        and false returned. */
     bool loadBank();
 
     /** Stores the current values as the program of that exact name (overwriting it in place,
@@ -67,15 +68,15 @@ public:
         False when the position or the program was not found; nothing changes then. */
     bool selectProgram (int index);
 
-    /** Removes that program from the file. Deleting the last one leaves one "DEFAULT PROGRAM"
-        with the defaults. False when nothing was removed. */
+    /** Removes that program from the file (after backing it up). Deleting the last one
+        leaves one "DEFAULT PROGRAM" with the defaults. False when nothing was removed. */
     bool deleteProgram (int index);
 
     /** Sets every parameter to its table default; touches no file, keeps the current index. */
     void initialiseProgram();
 
-    /** Sets one attribute of that program's element in the file (renaming uses "Name").
-        No backup is made. False when nothing was written. */
+    /** Sets one attribute of that program's element in the file (renaming uses "Name"),
+        after backing the file up. False when nothing was written. */
     bool setProgramAttribute (int index, const juce::String& attributeName, const juce::String& value);
 
     /** Replaces the bank file with the embedded factory bank (after backing it up) and reloads.
@@ -107,7 +108,8 @@ public:
     juce::File getBackupFile() const { return backupFile; }
 
     /** Where an unreadable bank file is kept before anything replaces it: the bank file's
-        name + ".unreadable", then ".unreadable2", ".unreadable3"... never overwriting one. */
+        name + ".unreadable", then ".unreadable2", ".unreadable3"... one copy per distinct
+        content, never overwriting one (see KeptCopy). */
     juce::File getUnreadableCopyFile (int number) const;
 
     static const char* const notLoadedName;       // "PROGRAMS NOT LOADED!"
@@ -138,6 +140,11 @@ private:
     bool writeAndReload (const juce::XmlElement& root);
     int saveProgramLocked (const juce::String& name);
     bool keepUnreadableCopy();
+    /** With its bank file missing or unreadable, the backup may be the only copy of the
+        user's programs, and the one-program bank and the factory bank that follow would
+        each replace it: it is kept first as the backup's name + ".kept" (".kept2"...,
+        one copy per distinct content). When that fails, no backup replaces it. */
+    void keepBackupAside();
     void backUp();
     void applyChanges (const juce::XmlElement& program);
     void storeCurrentValues (juce::XmlElement& program);
@@ -155,6 +162,7 @@ private:
     juce::CriticalSection lock;        // recursive: listeners may call back in
     juce::Array<ProgramInfo> programs; // sorted by ascending id
     std::atomic<int> currentIndex{-1};
+    bool backupMustStay = false; // it could not be kept aside: nothing may replace it
     std::atomic<int> programCount{0};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgramBank)

@@ -176,6 +176,23 @@ int readInt (juce::StringRef text, int fallback) noexcept
     return parseInt (text).value_or (fallback);
 }
 
+int readIntLimited (juce::StringRef text, int fallback) noexcept
+{
+    if (const auto value = parseInt (text))
+        return *value;
+
+    const char* p = skipBlanks (bytesOf (text));
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    // parseInt found no number: either there are no digits, or they run past the range.
+    if (!isDigit (*p))
+        return fallback;
+
+    return negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+}
+
 juce::uint32 readHexDigits (juce::StringRef text) noexcept
 {
     juce::uint32 value = 0;

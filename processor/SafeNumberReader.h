@@ -44,6 +44,11 @@ float readFloat (juce::StringRef text, float fallback) noexcept;
 /** parseInt, or `fallback` when that gives no number. */
 int readInt (juce::StringRef text, int fallback) noexcept;
 
+/** The leading decimal integer like parseInt, but one beyond the range of an int reads as
+    the nearest end of the range ("99999999999" as 2147483647): for sizes, where a huge
+    number means "as large as allowed". `fallback` when there are no digits. */
+int readIntLimited (juce::StringRef text, int fallback) noexcept;
+
 /** Every hexadecimal digit of `text` in order, every other character skipped, kept to the
     low 32 bits: "#FF383A32", "0xFF383A32" and "FF383A32" all give 0xFF383A32, and an
     empty text gives 0. This is how colours are written. */

@@ -7,6 +7,7 @@
 #include "ParameterTable.h"
 #include "ProcessorContext.h"
 #include "Retuner.h"
+#include "SafeSettingsFile.h"
 
 //==============================================================================
 // Does on the message thread what the audio thread and the retune thread only flag.
@@ -54,9 +55,10 @@ VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
     options.processLock = nullptr;
 
     // A folder that cannot be created leaves the per-user files unsaved; the instrument
-    // still runs.
+    // still runs. A damaged file is kept aside and replaced by what can still be read
+    // from it before the framework reads it.
     (void) settingsFolder.createDirectory();
-    globalSettings = std::make_unique<juce::PropertiesFile> (
+    globalSettings = SafeSettingsFile::open (
         settingsFolder.getChildFile (juce::String (ProductInfo::name) + options.filenameSuffix), options);
     (void) globalSettings->save();
 

@@ -2,6 +2,7 @@
 
 #include "DeviceSettingsFactory.h"
 #include "EmbeddedResources.h"
+#include "SafeSettingsFile.h"
 #include "SettingsComponent.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -37,7 +38,9 @@ StandaloneFilterApp::StandaloneFilterApp()
 
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
 
-    appProperties.setStorageParameters (getSettingsOptions());
+    // Checked before the framework reads it: a damaged file is kept aside and replaced by
+    // the values that can still be read from it, rather than ending every start.
+    userSettings = SafeSettingsFile::open (getSettingsOptions());
 
     juce::Desktop::setScreenSaverEnabled (false);
 }
@@ -46,6 +49,7 @@ StandaloneFilterApp::~StandaloneFilterApp()
 {
     quitSignals.reset();
     mainWindow.reset();
+    userSettings.reset();
 }
 
 juce::PropertiesFile::Options StandaloneFilterApp::getSettingsOptions()
@@ -91,7 +95,7 @@ StandaloneFilterWindow* StandaloneFilterApp::createWindow()
     return new StandaloneFilterWindow (
         getApplicationName(),
         juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-        appProperties.getUserSettings(), {}, {StandalonePluginHolder::PluginInOuts{0, 2}});
+        userSettings.get(), {}, {StandalonePluginHolder::PluginInOuts{0, 2}});
 }
 
 void StandaloneFilterApp::shutdown()
@@ -99,7 +103,9 @@ void StandaloneFilterApp::shutdown()
     // The window stores its position, stops audio and deletes the editor and the
     // holder, which deletes the processor and stores the device state.
     mainWindow.reset();
-    appProperties.saveIfNeeded();
+
+    if (userSettings != nullptr)
+        (void) userSettings->saveIfNeeded();
 }
 
 void StandaloneFilterApp::systemRequestedQuit()

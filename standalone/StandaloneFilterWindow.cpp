@@ -1,5 +1,7 @@
 #include "StandaloneFilterWindow.h"
 
+#include "StoredSettings.h"
+
 namespace OrvStandalone
 {
 StandaloneFilterWindow::StandaloneFilterWindow (
@@ -30,13 +32,22 @@ StandaloneFilterWindow::StandaloneFilterWindow (
             setResizable (editor->isResizable(), false);
     }
 
-    const auto x = settings != nullptr ? settings->getIntValue ("windowX", absentPosition) : absentPosition;
-    const auto y = settings != nullptr ? settings->getIntValue ("windowY", absentPosition) : absentPosition;
+    const auto x = settings != nullptr ? StoredSettings::readCoordinate (*settings, "windowX") : std::nullopt;
+    const auto y = settings != nullptr ? StoredSettings::readCoordinate (*settings, "windowY") : std::nullopt;
 
-    if (x == absentPosition || y == absentPosition)
+    if (!x.has_value() || !y.has_value() || *x == absentPosition || *y == absentPosition)
+    {
         centreWithSize (getWidth(), getHeight());
+    }
     else
-        setBoundsConstrained ({x, y, getWidth(), getHeight()});
+    {
+        // A stored position may be anything; the framework's display lookup overflows on
+        // coordinates near the ends of the int range, so it only ever sees one that lies
+        // on the displays.
+        const auto position = StoredSettings::limitToDisplays ({*x, *y}, getLocalBounds(),
+                                                               StoredSettings::getAllDisplaysArea());
+        setBoundsConstrained ({position.x, position.y, getWidth(), getHeight()});
+    }
 }
 
 StandaloneFilterWindow::~StandaloneFilterWindow()

@@ -1,40 +1,13 @@
 #include "StandalonePluginHolder.h"
 
-#include "SafeXmlParser.h"
 #include "SettingsComponent.h"
 #include "StandaloneFilterWindow.h"
+#include "StoredSettings.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace OrvStandalone
 {
-namespace
-{
-// The framework's base-64 text is "<byte count>.<characters>", and its decoder allocates
-// the byte count before looking at the characters: a damaged settings file saying
-// "-1." or "2000000000." would make every start of the program fail or stall. Only a
-// count that the characters can actually carry is handed to the decoder.
-bool decodeStoredState (const juce::String& text, juce::MemoryBlock& data)
-{
-    const auto dot = text.indexOfChar ('.');
-
-    if (dot <= 0)
-        return false;
-
-    const auto countText = text.substring (0, dot);
-
-    if (!countText.containsOnly ("0123456789") || countText.length() > 10)
-        return false;
-
-    const auto byteCount = countText.getLargeIntValue();
-    const auto characterCount = (juce::int64) text.length() - dot - 1;
-
-    if (byteCount <= 0 || byteCount > characterCount * 6 / 8)
-        return false;
-
-    return data.fromBase64Encoding (text) && data.getSize() > 0;
-}
-} // namespace
 
 //==============================================================================
 StandalonePluginHolder::StandalonePluginHolder (juce::PropertySet* settingsToUse,
@@ -126,9 +99,9 @@ void StandalonePluginHolder::reloadAudioDeviceState (
         // Strictly parsed: the framework's own parser turns a truncated value such as
         // "<DEVICESETUP deviceType=" into an empty setup, which would open no device at
         // all instead of the default ones.
-        savedState = parseXmlSafely (settings->getValue ("audioSetup"));
+        savedState = StoredSettings::readDeviceSetup (settings->getValue ("audioSetup"));
 
-        const auto mute = settings->getBoolValue ("shouldMuteInput", true);
+        const auto mute = StoredSettings::readSwitch (*settings, "shouldMuteInput", true);
         shouldMuteInput = mute;
         // The value's listener runs later, from the message loop; the audio callback
         // must see the stored switch from the first block on.
@@ -172,7 +145,7 @@ void StandalonePluginHolder::reloadPluginState()
 
     juce::MemoryBlock data;
 
-    if (decodeStoredState (settings->getValue ("filterState"), data))
+    if (StoredSettings::readStateBlock (settings->getValue ("filterState"), data))
         processor->setStateInformation (data.getData(), (int) data.getSize());
 }
 

@@ -1,4 +1,6 @@
+#include "HostileInput.h"
 #include "ParameterTable.h"
+#include "VelmoraAudioProcessor.h"
 #include "Vst3TestHost.h"
 
 #include <gtest/gtest.h>
@@ -325,4 +327,93 @@ TEST (PlugInLoad, HostPlaysTheInstrumentAndRestoresItsState)
 
     EXPECT_NEAR (instrument.controller->getParamNormalized (volume), 0.25, 1.0e-3);
     EXPECT_NEAR (instrument.controller->getParamNormalized (decay), 0.75, 1.0e-3);
+}
+
+namespace
+{
+// What the plug-in keeps as its state, as a host stores it in a project.
+std::string componentStateOf (HostedInstrument& instrument)
+{
+    Vst3TestHost::MemoryStream state;
+    if (instrument.component->getState (&state) != Steinberg::kResultOk)
+        return {};
+
+    return std::string (state.bytes.begin(), state.bytes.end());
+}
+
+// Hands `bytes` to the plug-in the way a host hands back what it stored in a project.
+void restoreComponentState (HostedInstrument& instrument, const std::string& bytes)
+{
+    Vst3TestHost::MemoryStream state;
+    state.bytes.assign (bytes.begin(), bytes.end());
+    (void) instrument.component->setState (&state);
+    state.rewind();
+    (void) instrument.controller->setComponentState (&state);
+}
+} // namespace
+
+// The blocks that took a host down through the framework's own state reader, handed to
+// the plug-in the way a host hands back what it stored in a project.
+TEST (PlugInLoad, HostileStateBlocksLeaveTheHostedInstrumentAsItWas)
+{
+    OpenedModule module;
+    ASSERT_NE (module.factory, nullptr) << dlerror();
+    HostedInstrument instrument (*module.factory);
+    ASSERT_TRUE (instrument.ready);
+
+    const auto volume = instrument.parameterId (ParameterIndex::volume);
+    (void) instrument.controller->setParamNormalized (volume, 0.3);
+    const auto before = componentStateOf (instrument);
+    ASSERT_NE (before.find ("ProgramIndex=\"0\""), std::string::npos);
+
+    for (const auto& block : HostileInput::stateBlocks (0))
+    {
+        SCOPED_TRACE (block.what);
+        restoreComponentState (instrument, block.bytes);
+        EXPECT_EQ (componentStateOf (instrument), before);
+        EXPECT_NEAR (instrument.controller->getParamNormalized (volume), 0.3, 1.0e-6);
+    }
+
+    restoreComponentState (instrument, HostileInput::stateBlock (HostileInput::stateWithValues ("0.75", 0)));
+    EXPECT_NEAR (instrument.controller->getParamNormalized (volume), 0.75, 1.0e-6);
+}
+
+// The plug-in reads the instrument's ".globals" when a host creates it; a damaged one is
+// kept aside and the plug-in starts.
+TEST (PlugInLoad, ADamagedGlobalSettingsFileIsKeptAsideAndThePlugInStarts)
+{
+    const auto folder = VelmoraAudioProcessor::getDefaultSettingsFolder();
+    const auto globals = folder.getChildFile ("Velmora.globals");
+    const auto kept = folder.getChildFile ("Velmora.globals.unreadable");
+    ASSERT_TRUE (folder.createDirectory());
+    juce::MemoryBlock previous;
+    const bool hadGlobals = globals.loadFileAsData (previous);
+
+    for (const auto& damaged : HostileInput::settingsFiles())
+    {
+        SCOPED_TRACE (damaged.what);
+        (void) kept.deleteFile();
+        ASSERT_TRUE (globals.replaceWithData (damaged.bytes.data(), damaged.bytes.size()));
+
+        {
+            OpenedModule module;
+            ASSERT_NE (module.factory, nullptr) << dlerror();
+            HostedInstrument instrument (*module.factory);
+            ASSERT_TRUE (instrument.ready);
+        }
+
+        juce::MemoryBlock keptBytes;
+        ASSERT_TRUE (kept.loadFileAsData (keptBytes));
+        EXPECT_EQ (std::string (static_cast<const char*> (keptBytes.getData()), keptBytes.getSize()),
+                   damaged.bytes);
+
+        juce::PropertiesFile reread (globals, {});
+        EXPECT_EQ (reread.getValue ("MidiChannel"), damaged.keepsValue ? "5" : "");
+    }
+
+    (void) kept.deleteFile();
+    if (hadGlobals)
+        (void) globals.replaceWithData (previous.getData(), previous.getSize());
+    else
+        (void) globals.deleteFile();
 }

@@ -1,5 +1,7 @@
 #include "BankTestSupport.h"
 
+#include <functional>
+
 // Loading, first run, fallback and factory restore: what the bank does with the file it finds.
 namespace
 {
@@ -214,4 +216,94 @@ TEST_F (ProgramBankFile, RestoringTheFactoryBankBacksUpAndReplacesTheFile)
     EXPECT_EQ (bank->getNumPrograms(), 11);
     EXPECT_EQ (bank->getCurrentProgramIndex(), 5);
     EXPECT_EQ (bank->getProgramName (2), "Outta Space");
+}
+
+// A damaged bank that comes back start after start is kept once, not once per start.
+TEST_F (ProgramBankFile, TheSameDamageIsKeptOnceHoweverOftenItComesBack)
+{
+    for (int start = 0; start < 3; ++start)
+    {
+        writeBankFile (settings, "<Velmora><Program ID=\"0\" Name=\"cut short");
+        const auto bank = makeBank();
+        EXPECT_EQ (bank->getNumPrograms(), 11);
+    }
+
+    EXPECT_EQ (keptCopy (".unreadable").loadFileAsString(), "<Velmora><Program ID=\"0\" Name=\"cut short");
+    EXPECT_FALSE (keptCopy (".unreadable2").exists());
+}
+
+// With its bank gone or unreadable, the backup may be the only copy of the user's
+// programs: it is kept aside before the one-program bank and the factory bank, whose
+// writes each replace the backup, and kept once however often that happens.
+TEST_F (ProgramBankFile, ABackupWhoseBankIsGoneIsKeptAsideFirst)
+{
+    const auto usersPrograms =
+        bankWithProgram ("<Parameter ID=\"sld_Volume\" Value=\"0.5\"/>", "ID=\"4\" Name=\"My only copy\"");
+
+    for (const auto* bankBefore : {static_cast<const char*> (nullptr), "damaged"})
+    {
+        SCOPED_TRACE (bankBefore != nullptr ? "bank unreadable" : "bank missing");
+
+        for (int start = 0; start < 2; ++start)
+        {
+            settings.createDirectory();
+            (void) bankFile().deleteFile();
+            if (bankBefore != nullptr)
+                writeBankFile (settings, bankBefore);
+            ASSERT_TRUE (backupFile().replaceWithText (usersPrograms, false, false, nullptr));
+
+            const auto bank = makeBank();
+            EXPECT_EQ (fileBytes (bankFile()), factoryBankBytes());
+            expectDefaultProgramBank (backupFile());
+        }
+
+        EXPECT_EQ (settings.getChildFile ("Velmora.programs.bak.kept").loadFileAsString(), usersPrograms);
+        EXPECT_FALSE (settings.getChildFile ("Velmora.programs.bak.kept2").exists());
+    }
+}
+
+// Renaming, saving and deleting rewrite the whole file: every name that was valid UTF-8
+// reads back unchanged, a byte that was not changes only its own name, and the backup
+// holds the file exactly as it was.
+TEST_F (ProgramBankFile, RewritesKeepEveryValidNameAndABackupOfTheFileAsItWas)
+{
+    const std::string original =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Velmora>\r\n"
+        "  <Program ID=\"0\" Name=\"Caf\xc3\xa9\"/>\r\n"
+        "  <Program ID=\"1\" Name=\"Stray\xe9\"/>\r\n"
+        "  <Program ID=\"2\" Name=\"Plain\"/>\r\n"
+        "  <Program ID=\"3\" Name=\"\xe2\x99\xab Na\xc3\xafve \xf0\x9f\x8e\xb9\"/>\r\n"
+        "</Velmora>\r\n";
+
+    const struct
+    {
+        const char* what;
+        std::function<bool (ProgramBank&)> run;
+    } rewrites[] = {
+        {"rename", [] (ProgramBank& b) { return b.setProgramAttribute (2, "Name", "Renamed"); }},
+        {"save", [] (ProgramBank& b) { return b.saveProgram ("New") >= 0; }},
+        {"delete", [] (ProgramBank& b) { return b.deleteProgram (2); }},
+    };
+
+    for (const auto& rewrite : rewrites)
+    {
+        SCOPED_TRACE (rewrite.what);
+        settings.createDirectory();
+        ASSERT_TRUE (bankFile().replaceWithData (original.data(), original.size()));
+        const auto bank = makeBank();
+        EXPECT_EQ (bank->getProgramName (1), juce::String (juce::CharPointer_UTF8 ("Stray\xc3\xa9")));
+
+        ASSERT_TRUE (rewrite.run (*bank));
+
+        // The writer may spell a character as a reference; what counts is the name read back.
+        juce::StringArray names;
+        for (const auto& program : makeBank()->getPrograms())
+            names.add (program.name);
+
+        for (const auto* name :
+             {"Caf\xc3\xa9", "\xe2\x99\xab Na\xc3\xafve \xf0\x9f\x8e\xb9", "Stray\xc3\xa9"})
+            EXPECT_TRUE (names.contains (juce::String (juce::CharPointer_UTF8 (name)))) << name;
+
+        EXPECT_EQ (fileBytes (backupFile()), original);
+    }
 }

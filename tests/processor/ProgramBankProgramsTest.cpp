@@ -271,6 +271,8 @@ TEST_F (ProgramBankPrograms, DeletingTheOnlyProgramLeavesOneDefaultProgram)
 
     EXPECT_TRUE (bank->deleteProgram (0));
 
+    // One rewrite: the backup is the bank that still held the deleted program.
+    EXPECT_NE (fileBytes (backupFile()).find ("Name=\"Only\""), std::string::npos);
     ASSERT_EQ (bank->getNumPrograms(), 1);
     EXPECT_EQ (bank->getPrograms()[0].id, 0);
     EXPECT_EQ (bank->getProgramName (0), "DEFAULT PROGRAM");
@@ -316,14 +318,14 @@ TEST_F (ProgramBankPrograms, PositionsOutsideTheListChangeNothing)
     EXPECT_EQ (fileBytes (bankFile()), before);
 }
 
-TEST_F (ProgramBankPrograms, RenamingWritesNoBackupButSavingDoes)
+TEST_F (ProgramBankPrograms, RenamingBacksUpLikeSaving)
 {
-    const auto backupBefore = fileBytes (backupFile());
+    const auto renamedFrom = fileBytes (bankFile());
 
     EXPECT_TRUE (bank->setProgramAttribute (1, "Name", "Renamed"));
     EXPECT_EQ (bank->getProgramName (1), "Renamed");
     EXPECT_EQ (programInFile (1)->getStringAttribute ("Name"), "Renamed");
-    EXPECT_EQ (fileBytes (backupFile()), backupBefore);
+    EXPECT_EQ (fileBytes (backupFile()), renamedFrom);
 
     const auto bankBefore = fileBytes (bankFile());
     EXPECT_EQ (bank->saveProgram ("Renamed"), 1);
@@ -387,28 +389,26 @@ TEST_F (ProgramBankPrograms, TheProcessorsParameterListServesAsTarget)
 
 // A rewrite puts a whole new file in place of the old one rather than writing into it:
 // a reader that opened the bank before the change still reads the complete old bank, so
-// an interrupted write can never leave a truncated one. Saving and restoring back up first.
+// an interrupted write can never leave a truncated one. Each backs up the file it replaces.
 TEST_F (ProgramBankPrograms, EveryRewriteReplacesTheFileWholeAfterAnyBackup)
 {
     struct Rewrite
     {
         const char* label;
         std::function<bool (ProgramBank&)> run;
-        bool backsUp;
     };
 
     const Rewrite rewrites[] = {
-        {"save", [] (ProgramBank& b) { return b.saveProgram ("New") >= 0; }, true},
-        {"rename", [] (ProgramBank& b) { return b.setProgramAttribute (0, "Name", "X"); }, false},
-        {"delete", [] (ProgramBank& b) { return b.deleteProgram (0); }, false},
-        {"restore", [] (ProgramBank& b) { return b.restoreFactoryBank(); }, true},
+        {"save", [] (ProgramBank& b) { return b.saveProgram ("New") >= 0; }},
+        {"rename", [] (ProgramBank& b) { return b.setProgramAttribute (0, "Name", "X"); }},
+        {"delete", [] (ProgramBank& b) { return b.deleteProgram (0); }},
+        {"restore", [] (ProgramBank& b) { return b.restoreFactoryBank(); }},
     };
 
     for (const auto& rewrite : rewrites)
     {
         SCOPED_TRACE (rewrite.label);
         const auto before = fileBytes (bankFile());
-        const auto backupBefore = fileBytes (backupFile());
         juce::FileInputStream openedBefore (bankFile());
         ASSERT_TRUE (openedBefore.openedOk());
 
@@ -422,7 +422,7 @@ TEST_F (ProgramBankPrograms, EveryRewriteReplacesTheFileWholeAfterAnyBackup)
 
         EXPECT_TRUE (seen == before);
         EXPECT_TRUE (fileBytes (bankFile()) != before);
-        EXPECT_TRUE (fileBytes (backupFile()) == (rewrite.backsUp ? before : backupBefore));
+        EXPECT_TRUE (fileBytes (backupFile()) == before);
     }
 }
 

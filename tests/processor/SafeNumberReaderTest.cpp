@@ -156,6 +156,13 @@ TEST (SafeNumberReader, FallbacksApplyOnlyWhereThereIsNoNumber)
     EXPECT_EQ (SafeNumberReader::readFloat ("1e39", 0.5f), 0.5f);
     EXPECT_EQ (SafeNumberReader::readFloat ("-3.5", 0.5f), -3.5f);
     EXPECT_EQ (SafeNumberReader::readInt ("none", 17), 17);
+    EXPECT_EQ (SafeNumberReader::readInt ("99999999999", 17), 17);
+
+    // Limited: digits past the range read as its nearest end, no digits as the fallback.
+    EXPECT_EQ (SafeNumberReader::readIntLimited ("99999999999", 17), std::numeric_limits<int>::max());
+    EXPECT_EQ (SafeNumberReader::readIntLimited (" -99999999999px", 17), std::numeric_limits<int>::min());
+    EXPECT_EQ (SafeNumberReader::readIntLimited ("640px", 17), 640);
+    EXPECT_EQ (SafeNumberReader::readIntLimited ("-", 17), 17);
 
     juce::XmlElement element ("Parameter");
     element.setAttribute ("Value", "5.69e9999988079071");

@@ -1,5 +1,8 @@
 #include "StandaloneTestSupport.h"
 
+#include "processor/HostileInput.h"
+#include "processor/UniqueTemporaryFolder.h"
+
 #include "VelmoraAudioProcessor.h"
 
 #include <cmath>
@@ -363,4 +366,69 @@ TEST (Program, KeepsWindowPositionAndUnsavedEditsAcrossRuns)
         << "changed across the restart: "
         << differingParameters (secondState, firstState).joinIntoString (", ");
     EXPECT_EQ (secondState.parameters.size(), 32u);
+}
+
+// A settings file nested 200,000 deep that still holds a window position far off every
+// display and a hostile state block, beside a ".globals" whose entity refers to itself:
+// the program starts, shows its window on the display, keeps both files aside and quits
+// cleanly.
+TEST (Program, StartsDespiteDamagedSettingsFilesAndKeepsThem)
+{
+    VELMORA_REQUIRE_DISPLAY();
+    if (!haveXdotool())
+        GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
+
+    const UniqueTemporaryFolder home;
+    ASSERT_NE (home.get(), juce::File());
+    const auto log = home.getChildFile ("program.log");
+    const auto instrumentFolder = home.getChildFile (".config/Orvane/Velmora");
+    const auto settingsFile = home.getChildFile (".config/Velmora/Velmora.settings");
+    const auto globalsFile = instrumentFolder.getChildFile ("Velmora.globals");
+
+    // The bank and the tuning cache in place first, so the program starts at once.
+    (void) untouchedState (instrumentFolder);
+
+    const auto hostileBlock = HostileInput::stateBlocks (0).front().bytes;
+    const auto settingsBytes =
+        "<PROPERTIES><VALUE name=\"windowX\" val=\"2147483647\"/><VALUE name=\"windowY\" val=\"2147483647\"/>"
+        "<VALUE name=\"filterState\" val=\"" +
+        juce::MemoryBlock (hostileBlock.data(), hostileBlock.size()).toBase64Encoding().toStdString() +
+        "\"/>" + HostileInput::repeated ("<a>", 200000);
+    const std::string globalsBytes = "<?xml version=\"1.0\"?><!DOCTYPE PROPERTIES [<!ENTITY a \"&&a;\">]>"
+                                     "<PROPERTIES><VALUE name=\"x\" val=\"&a;\"/></PROPERTIES>";
+    ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settingsFile.replaceWithData (settingsBytes.data(), settingsBytes.size()));
+    ASSERT_TRUE (globalsFile.replaceWithData (globalsBytes.data(), globalsBytes.size()));
+
+    ProgramProcess program (home.get(), log);
+    const auto showLog = [&]
+    { return "program " + program.describe() + ", its output:\n" + log.loadFileAsString().toStdString(); };
+    ASSERT_TRUE (program.started());
+
+    const auto window = waitForWindow (program);
+    ASSERT_TRUE (window.has_value()) << showLog();
+    const auto display = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+    EXPECT_TRUE (
+        display.contains (juce::Rectangle<int> (window->x, window->y, window->width, window->height)))
+        << window->x << ", " << window->y << " on " << display.toString();
+
+    program.sendSignal (SIGTERM);
+    ASSERT_EQ (program.waitForExit(), 0) << showLog();
+
+    const auto bytesOf = [] (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        (void) file.loadFileAsData (block);
+        return std::string (static_cast<const char*> (block.getData()), block.getSize());
+    };
+
+    EXPECT_EQ (bytesOf (settingsFile.getSiblingFile ("Velmora.settings.unreadable")), settingsBytes);
+    EXPECT_EQ (bytesOf (globalsFile.getSiblingFile ("Velmora.globals.unreadable")), globalsBytes);
+    EXPECT_FALSE (home.getChildFile (".config/Orvane/Velmora/CrashLog.txt").exists());
+
+    // The state stored at quit is the instrument's own again, and the position is on the display.
+    const auto values = readSettingsFile (settingsFile);
+    EXPECT_EQ (decodeStoredState (values.at ("filterState")).parameters.size(), 32u);
+    EXPECT_TRUE (display.contains (
+        juce::Point<int> (values.at ("windowX").getIntValue(), values.at ("windowY").getIntValue())));
 }

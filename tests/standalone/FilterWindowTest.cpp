@@ -75,6 +75,45 @@ TEST (FilterWindow, PlacesItselfAtTheStoredPositionOrCentred)
     EXPECT_EQ (bounds, centredOnPrimaryDisplay (bounds.getWidth(), bounds.getHeight()));
 }
 
+// A damaged or hand-edited file may hold any position; the window still lands whole on
+// the displays, and a position that is no number counts as none.
+TEST (FilterWindow, AStoredPositionFarOffTheDisplaysIsBroughtBack)
+{
+    VELMORA_REQUIRE_DISPLAY();
+
+    const auto displays = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+
+    const struct
+    {
+        const char* x;
+        const char* y;
+        bool centred;
+    } cases[] = {
+        {"2147483647", "2147483647", false},
+        {"-2147483648", "-2147483648", false},
+        {"2147483647", "-2147483648", false},
+        {"99999999999", "10", true},
+        {"nan", "10", true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("windowX ") + c.x + ", windowY " + c.y);
+        juce::PropertySet settings;
+        settings.setValue ("windowX", c.x);
+        settings.setValue ("windowY", c.y);
+
+        const auto window = makeWindow (&settings);
+        const auto bounds = window->getBounds();
+        EXPECT_TRUE (displays.contains (bounds)) << bounds.toString() << " on " << displays.toString();
+
+        if (c.centred)
+        {
+            EXPECT_EQ (bounds, centredOnPrimaryDisplay (bounds.getWidth(), bounds.getHeight()));
+        }
+    }
+}
+
 TEST (FilterWindow, ShowsTheEditorAtItsOwnSizeAndFollowsIt)
 {
     VELMORA_REQUIRE_DISPLAY();

@@ -1,3 +1,4 @@
+#include "processor/HostileInput.h"
 #include "StandaloneTestSupport.h"
 
 #include "VelmoraAudioProcessor.h"
@@ -161,6 +162,16 @@ TEST (PluginHolder, OpensTheSavedDeviceOnlyWhenItsStateIsUsable)
         {"cut short after the device",
          savedDeviceSetup ("DEVICESETUP", "Second Output").dropLastCharacters (2), "Test Output"},
         {"empty", "", "Test Output"},
+        {"rate beyond every double",
+         savedDeviceSetup ("DEVICESETUP", "Second Output", "audioDeviceRate=\"5.69e9999988079071\""),
+         "Second Output"},
+        {"entity that refers to itself",
+         "<!DOCTYPE DEVICESETUP [<!ENTITY a \"&&a;\">]>" + savedDeviceSetup ("DEVICESETUP", "Second Output"),
+         "Test Output"},
+        {"200,000 unclosed elements",
+         savedDeviceSetup ("DEVICESETUP", "Second Output").dropLastCharacters (2) + ">" +
+             juce::String::repeatedString ("<a>", 200000),
+         "Test Output"},
     };
 
     for (const auto& c : cases)
@@ -186,7 +197,7 @@ TEST (PluginHolder, RestoresNothingFromAnUnusableFilterState)
     juce::MemoryBlock foreignState;
     juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("SomethingElse"), foreignState);
 
-    const juce::String cases[] = {
+    juce::StringArray cases = {
         "",
         "garbage",
         "12",
@@ -201,10 +212,12 @@ TEST (PluginHolder, RestoresNothingFromAnUnusableFilterState)
         notAState.toBase64Encoding(),
         foreignState.toBase64Encoding(),
     };
+    for (const auto& hostile : HostileInput::stateBlocks (0))
+        cases.add (juce::MemoryBlock (hostile.bytes.data(), hostile.bytes.size()).toBase64Encoding());
 
     for (const auto& text : cases)
     {
-        SCOPED_TRACE ("filterState \"" + text.toStdString() + "\"");
+        SCOPED_TRACE ("filterState \"" + text.substring (0, 80).toStdString() + "\"");
         juce::PropertySet settings;
         settings.setValue ("filterState", text);
 

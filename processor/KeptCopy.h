@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Keeping a user's file aside before something replaces it.
+
+    A damaged bank or settings file, or a backup that is about to lose the only copy of a
+    user's programs, may still be worth something to its owner: before the program writes
+    over it, a copy goes beside it as `<file name><suffix>`, then `<suffix>2`, `<suffix>3`
+    ... up to `maxCopies`. An earlier copy is never overwritten, and a content that is
+    already kept under one of these names is not copied again, so a file that stays
+    damaged across many starts leaves one copy, not one per start.
+
+    Any thread except the audio thread.
+*/
+namespace KeptCopy
+{
+constexpr int maxCopies = 1000;
+
+/** The name of copy `number` (1 for the first) of `file`. */
+juce::File nameFor (const juce::File& file, const juce::String& suffix, int number);
+
+/** Makes sure a copy of `file` with its current content exists under one of the names
+    above, and returns it; a null File when there was nothing to copy, no name left, or
+    the copy failed. The copy goes through a temporary file, so a name never holds half
+    a copy. */
+juce::File keep (const juce::File& file, const juce::String& suffix);
+} // namespace KeptCopy
