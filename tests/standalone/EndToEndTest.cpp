@@ -284,14 +284,21 @@ juce::Image surfaceShot (const WindowGeometry& window)
     return shot.getClippedImage ({origin.x, origin.y, 1024, 512}).createCopy();
 }
 
-bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+// Equal pixels, or nearly: `tolerance` per channel allows for shadows blended anew.
+bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance = 0)
 {
     if (!a.isValid() || !b.isValid())
         return false;
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+        {
+            const auto p = a.getPixelAt (x, y);
+            const auto q = b.getPixelAt (x, y);
+            if (std::abs (p.getRed() - q.getRed()) > tolerance ||
+                std::abs (p.getGreen() - q.getGreen()) > tolerance ||
+                std::abs (p.getBlue() - q.getBlue()) > tolerance)
                 return false;
+        }
     return true;
 }
 
@@ -354,6 +361,7 @@ const juce::Point<int> helpIcon{940, 105};
 const juce::Point<int> closeIcon{998, 25};
 const juce::Point<int> writeIcon{654, 36};
 const juce::Point<int> midiChannelBox{110, 185};
+const juce::Point<int> emptySpot{200, 100};
 // With channel 1 chosen, the list opens below the box scrolled to its top; rows are 26
 // pixels high: "Channel 10" is the tenth.
 const juce::Point<int> channel10Row{110, 200 + 9 * 26 + 13};
@@ -497,6 +505,8 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
                 << showLog();
         }
 
+        // A click on an empty part of the panel sends the last value bubble away.
+        ASSERT_TRUE (clickSurface (*window, emptySpot));
         firstMain = settledSurface (*window);
         keepScreenshot (firstMain, "standalone-MAIN-saved-1x");
 
@@ -534,8 +544,9 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
         EXPECT_EQ (window->y, movedY);
 
         const auto main = settledSurface (*window);
-        EXPECT_TRUE (sameArea (main, firstMain, volumeKnob)) << "the knob must come back as it was left";
-        EXPECT_TRUE (sameArea (main, firstMain, programSelector))
+        keepScreenshot (main, "standalone-MAIN-restarted-1x");
+        EXPECT_TRUE (sameArea (main, firstMain, volumeKnob, 2)) << "the knob must come back as it was left";
+        EXPECT_TRUE (sameArea (main, firstMain, programSelector, 2))
             << "the selector must show the saved program";
 
         program->sendSignal (SIGTERM);
