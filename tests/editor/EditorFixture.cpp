@@ -43,15 +43,18 @@ void putManualPages()
     page ("ab_htm", "<h1>Page AB</h1>About both pickups.<br>");
 }
 
-UiEnvironment editorEnvironment (Deliverable deliverable)
+UiEnvironment editorEnvironment (Deliverable deliverable, bool embeddedFirst)
 {
     putManualPages();
     auto environment = testEnvironment (deliverable);
-    environment.resources = [] (const char* name, int& size)
+    environment.resources = [embeddedFirst] (const char* name, int& size)
     {
-        if (const auto* data = PictureShelf::find (name, size))
-            return data;
-        return EmbeddedResources::getNamedResource (name, size);
+        const auto* first = embeddedFirst ? EmbeddedResources::getNamedResource (name, size)
+                                          : PictureShelf::find (name, size);
+        if (first != nullptr && size > 0)
+            return first;
+        return embeddedFirst ? PictureShelf::find (name, size)
+                             : EmbeddedResources::getNamedResource (name, size);
     };
     return environment;
 }
@@ -86,7 +89,8 @@ void keepTuningCache (const juce::File& settingsFolder)
     copyTuningFiles (settingsFolder, runTuningCache(), false);
 }
 
-OpenEditor::OpenEditor (Deliverable deliverable, const std::function<void (const juce::File&)>& prepare)
+OpenEditor::OpenEditor (Deliverable deliverable, const std::function<void (const juce::File&)>& prepare,
+                        bool embeddedFirst)
 {
     provideTuningCache (folder.get());
     if (prepare)
@@ -97,7 +101,8 @@ OpenEditor::OpenEditor (Deliverable deliverable, const std::function<void (const
     processor->setPlayConfigDetails (0, 2, 44100.0, 512);
     processor->prepareToPlay (44100.0, 512);
 
-    editor = std::make_unique<VelmoraAudioProcessorEditor> (*processor, editorEnvironment (deliverable));
+    editor = std::make_unique<VelmoraAudioProcessorEditor> (*processor,
+                                                            editorEnvironment (deliverable, embeddedFirst));
     // As createEditor does: the processor's messages go to this window.
     processor->removeAllActionListeners();
     processor->addActionListener (editor.get());

@@ -36,8 +36,9 @@ private:
 void putManualPages();
 
 /** The test pictures and manual first, then the instrument's embedded resources (its
-    description among them). */
-UiEnvironment editorEnvironment (Deliverable deliverable);
+    description among them); with `embeddedFirst` the other way round, so that a window
+    shows the instrument's own artwork and manual wherever the build has them. */
+UiEnvironment editorEnvironment (Deliverable deliverable, bool embeddedFirst = false);
 
 /** Copies the run's tuning caches into a settings folder, so that only the first
     processor of a run (per reference pitch) tunes its strings by simulation. */
@@ -49,7 +50,8 @@ struct OpenEditor
     /** prepare runs on the empty settings folder before the processor starts (a bank or a
         ".globals" file of the test's). */
     explicit OpenEditor (Deliverable deliverable = Deliverable::plugIn,
-                         const std::function<void (const juce::File&)>& prepare = {});
+                         const std::function<void (const juce::File&)>& prepare = {},
+                         bool embeddedFirst = false);
     ~OpenEditor();
 
     PluginUI& ui() { return editor->getPluginUI(); }

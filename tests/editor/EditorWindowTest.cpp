@@ -311,3 +311,26 @@ TEST (EditorWindow, PressOnAControlShowsItsValue)
     EXPECT_EQ (editor.getLastClickBounds(), panel.getBoundsInParent());
     EXPECT_EQ (editor.getLastBubbleText(), "50%");
 }
+
+// The three pages of each deliverable's window at 1x and 2x, with the instrument's own
+// artwork and manual where the build embeds them, kept for a reviewer's eyes.
+TEST (EditorWindow, PagesPaintedForReview)
+{
+    for (const auto deliverable : {Deliverable::plugIn, Deliverable::standalone})
+    {
+        OpenEditor window (deliverable, {}, true);
+        const juce::String prefix (deliverable == Deliverable::plugIn ? "plugin" : "standalone");
+        for (const auto scale : {1, 2})
+        {
+            window.editor->setSize (1024 * scale, 512 * scale);
+            for (const auto* panel : {"MAIN", "SETTINGS", "HELP"})
+            {
+                window.ui().showPanel (panel);
+                const auto image = velmora::test::paintToImage (*window.editor);
+                EXPECT_EQ (image.getWidth(), 1024 * scale);
+                editortest::keepArtefact (image, "window-" + prefix + "-" + panel + "-" +
+                                                     juce::String (scale) + "x");
+            }
+        }
+    }
+}
