@@ -362,6 +362,10 @@ const juce::Point<int> closeIcon{998, 25};
 const juce::Point<int> writeIcon{654, 36};
 const juce::Point<int> midiChannelBox{110, 185};
 const juce::Point<int> emptySpot{200, 100};
+// The file menu lies over its icon; its rows, 30 pixels high, open below it: "User's
+// Manual" is the fifth, after the three program commands and a separator.
+const juce::Point<int> fileMenuIcon{373, 39};
+const juce::Point<int> usersManualRow{420, 22 + 30 + 4 * 30 + 15};
 // With channel 1 chosen, the list opens below the box scrolled to its top; rows are 26
 // pixels high: "Channel 10" is the tenth.
 const juce::Point<int> channel10Row{110, 200 + 9 * 26 + 13};
@@ -491,9 +495,9 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
             (void) settledSurface (*window);
             ASSERT_TRUE (clickSurface (*window, closeIcon));
 
-            // The manual, and back.
+            // The manual's icon, and back.
             ASSERT_TRUE (clickSurface (*window, helpIcon));
-            keepScreenshot (settledSurface (*window), "standalone-HELP-1x");
+            EXPECT_FALSE (sameArea (settledSurface (*window), main, volumeKnob));
             ASSERT_TRUE (clickSurface (*window, closeIcon));
 
             // Save the sound as a new program.
@@ -509,6 +513,14 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
         ASSERT_TRUE (clickSurface (*window, emptySpot));
         firstMain = settledSurface (*window);
         keepScreenshot (firstMain, "standalone-MAIN-saved-1x");
+
+        // The file menu opens the manual.
+        ASSERT_TRUE (clickSurface (*window, fileMenuIcon));
+        (void) settledSurface (*window);
+        ASSERT_TRUE (clickSurface (*window, usersManualRow));
+        const auto manual = settledSurface (*window);
+        keepScreenshot (manual, "standalone-HELP-1x");
+        EXPECT_FALSE (sameArea (manual, firstMain, volumeKnob)) << "the manual must cover the main panel";
 
         // The close button is the rightmost one in the title bar.
         ASSERT_TRUE (click (*window, window->width - 20, 12));
