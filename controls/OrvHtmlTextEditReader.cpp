@@ -194,9 +194,10 @@ void OrvHtmlTextEdit::Reader::actOnEntity (const juce::String& name)
         append (juce::String::charToString ((juce::juce_wchar) 0x00AB));
     else if (name == "raquo")
         append (juce::String::charToString ((juce::juce_wchar) 0x00BB));
-    else if (name.startsWithChar ('#'))
-        if (const auto character = numericEntity (name))
-            append (juce::String::charToString (character));
+    else if (const auto character = name.startsWithChar ('#') ? numericEntity (name) : 0)
+        append (juce::String::charToString (character));
+    else
+        view.ignoredMarkup.add ("&" + name + ";");
 }
 
 void OrvHtmlTextEdit::Reader::toggleStyle (int flag, bool toggle)
@@ -308,6 +309,8 @@ void OrvHtmlTextEdit::Reader::actOnTag (const juce::String& tag)
     }
     else if (startsWith ("img "))
         insertPicture (tag);
+    else
+        view.ignoredMarkup.add ("<" + tag + ">");
 }
 
 void OrvHtmlTextEdit::Reader::openLink (const juce::String& tag)

@@ -294,6 +294,35 @@ TEST_F (HtmlReaderTest, StyleCarriesOverToTheNextAppendButNotAcrossAReset)
                juce::Colour (0xFF000000u));
 }
 
+// What a page asks for that the reader cannot do is listed, so that a page's author can
+// find it; what the reader does, however odd, is not.
+TEST_F (HtmlReaderTest, TagsAndEntitiesOutsideTheSubsetAreListedInReadingOrder)
+{
+    struct Case
+    {
+        const char* html;
+        juce::StringArray ignored;
+    };
+
+    const Case cases[] = {
+        {"<b>x</b> &amp; <i>y</i><br>&#65;&nbsp;<a href=\"p.htm\">p</a><h2>h</h2><li>l</ul>", {}},
+        {"a<br/>b<BR>c<hr>", {"<br/>", "<BR>", "<hr>"}},
+        {"<ul><li>x</li></ul>", {"<ul>", "</li>"}},
+        {"&copy; &AMP; &#; &#0; x&;", {"&copy;", "&AMP;", "&#;", "&#0;"}},
+        {"<html><body><p>x</p></body></html>", {"<html>", "<body>", "</body>", "</html>"}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.html);
+        read (c.html);
+        EXPECT_EQ (view.getIgnoredMarkup(), c.ignored);
+    }
+
+    view.clear (false);
+    EXPECT_TRUE (view.getIgnoredMarkup().isEmpty());
+}
+
 TEST_F (HtmlReaderTest, TextHeightFollowsTheLaidOutText)
 {
     read ("one");
