@@ -493,4 +493,24 @@ void OrvHtmlTextEdit::Reader::insertPicture (const juce::String& tag)
     last = '\n';
     for (long i = 0; i < breaks; ++i)
         pending.push_back ('\n');
+
+    // The caret's height is rounded up to whole pixels while the lines advance by their
+    // exact height, so under a tall picture the estimate can fall short by a line or
+    // more: add breaks until the next line starts below the picture. Compared in the
+    // text holder's coordinates, which scroll with the text.
+    flush();
+    const auto nextLineTop = [&]
+    {
+        editor.setCaretPosition (view.insertPosition);
+        return parent->getLocalPoint (&editor, editor.getCaretRectangle().getPosition()).y;
+    };
+
+    for (auto top = nextLineTop(); top < picture->getBottom();)
+    {
+        view.insertText ("\n");
+        const auto next = nextLineTop();
+        if (next <= top)
+            break; // the editor does not lay out further; never loop on it
+        top = next;
+    }
 }
