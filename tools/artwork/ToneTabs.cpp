@@ -76,7 +76,7 @@ void paintFrame (juce::Graphics& g, const Lettering& lettering, const TabDesign&
         g.fillRect (body);
 
         // A finger grip: fine ribs on the half that rocks forward.
-        const float ribsTop = isOn ? body.getBottom() - 40.0f : body.getY() + 50.0f;
+        const float ribsTop = isOn ? body.getBottom() - 50.0f : body.getY() + 50.0f;
         for (int rib = 0; rib < 5; ++rib)
         {
             const float y = ribsTop + 5.0f * (float) rib;
