@@ -34,7 +34,8 @@ struct Picture
 /** All pictures, in the order they are written. */
 std::vector<Picture> allPictures();
 
-/** Encodes a picture as its file kind: optimised PNG, or JPEG at quality 0.85. */
+/** Encodes a picture as its file kind with the framework's writers: PNG (without an
+    alpha channel for opaque pictures), or JPEG at quality 0.85. */
 juce::MemoryBlock encode (const juce::Image& image, FileKind kind);
 
 // The painters, one per family.

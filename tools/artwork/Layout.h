@@ -17,12 +17,9 @@ inline constexpr int height = 512;
 
 namespace main
 {
-// Top bar: menu icon, program selector, save, previous and next.
-inline const Area programBar{356, 20, 386, 32};
-// The maker's logo that the window lays over the top right corner.
-inline const Area logo{862, 15, 150, 50};
-inline const Area volumeKnob{865, 78, 50, 50};
-inline const Area helpAndSettingsIcons{920, 85, 90, 40};
+// The top bar (menu, program selector, save, previous, next; x 356 to 742), the maker's
+// logo in the top right corner and the volume knob with the help and settings icons
+// below it sit on the plain name board: nothing is painted there.
 
 // The two framed groups; the frame and the title are the description's.
 inline const Area wahGroup{20, 140, 490, 100};
@@ -41,18 +38,12 @@ inline constexpr int damperThumbHeight = 66;
 
 // Phaser, delay and reverb: switch, knobs and sliders with labels above them.
 inline const Area effects{610, 290, 400, 210};
-
-// The invisible square in the bottom left corner that plays the special sample.
-inline const Area hiddenButton{0, 480, 32, 32};
 } // namespace main
 
 namespace settings
 {
-inline const Area title{5, 5, 400, 30};
-inline const Area closeIcon{978, 5, 40, 40};
-inline const Area globalColumn{10, 80, 400, 270};
+// The page title and the close icon sit in the header band, the global settings on the
+// left; this framed group holds the sound parameters.
 inline const Area soundGroup{430, 50, 510, 450};
-inline const Area feedbackKnob{800, 100, 120, 120};
-inline const Area deviceButton{10, 430, 140, 30};
 } // namespace settings
 } // namespace artwork::layout

@@ -71,9 +71,7 @@ void paintScrew (juce::Graphics& g, juce::Point<float> centre, float radius, flo
     g.setColour (juce::Colours::black.withAlpha (0.85f));
     g.drawLine (slot, juce::jmax (1.2f, radius * 0.28f));
     g.setColour (juce::Colours::white.withAlpha (0.18f));
-    g.drawLine (
-        slot.withShortenedStart (radius * 0.2f).withShortenedEnd (radius * 0.2f).withLengthenedEnd (0.0f),
-        0.6f);
+    g.drawLine (slot.withShortenedStart (radius * 0.2f).withShortenedEnd (radius * 0.2f), 0.6f);
 }
 
 void paintPrintedText (juce::Graphics& g, const juce::String& text, const juce::Font& font,
