@@ -49,6 +49,8 @@ target_compile_definitions(velmora_juce
         JUCE_PLUGINHOST_VST3=0
         JUCE_STRICT_REFCOUNTEDPOINTER=1
         JUCE_MODAL_LOOPS_PERMITTED=0
+        # GPL build: the window shows only the instrument, no framework overlay.
+        JUCE_DISPLAY_SPLASH_SCREEN=0
     INTERFACE
         $<TARGET_PROPERTY:velmora_juce,COMPILE_DEFINITIONS>)
 
