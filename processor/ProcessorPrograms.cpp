@@ -39,7 +39,6 @@ void VelmoraAudioProcessor::setCurrentProgram (int index)
             break;
 
         case ProcessorContext::none:
-        case ProcessorContext::echo:
             if (dspReady.load())
                 requests.raise (programResetRequest);
             break;

@@ -88,4 +88,53 @@ float peakOf (const juce::AudioBuffer<float>& buffer)
 
     return peak;
 }
+
+StereoStream renderScript (Instrument& instrument, const std::vector<ScriptEvent>& script, int length,
+                           const std::function<int()>& nextBlockSize)
+{
+    StereoStream stream;
+    stream.left.reserve ((size_t) length);
+    stream.right.reserve ((size_t) length);
+    size_t next = 0;
+
+    for (int time = 0; time < length;)
+    {
+        std::vector<MidiEvent> midi;
+
+        for (; next < script.size() && script[next].time <= time; ++next)
+        {
+            if (script[next].action)
+                script[next].action (*instrument.processor);
+
+            midi.insert (midi.end(), script[next].midi.begin(), script[next].midi.end());
+        }
+
+        auto size = juce::jlimit (1, length - time, nextBlockSize());
+
+        if (next < script.size())
+            size = juce::jmin (size, script[next].time - time);
+
+        const auto block = instrument.play (midi, size);
+        stream.left.insert (stream.left.end(), block.getReadPointer (0), block.getReadPointer (0) + size);
+        stream.right.insert (stream.right.end(), block.getReadPointer (1), block.getReadPointer (1) + size);
+        time += size;
+    }
+
+    return stream;
+}
+
+void silenceEffects (Instrument& instrument)
+{
+    for (auto index :
+         {ParameterIndex::wahSwitch, ParameterIndex::phaserSwitch, ParameterIndex::ampSwitch,
+          ParameterIndex::delayLevel, ParameterIndex::reverbLevel, ParameterIndex::pickupFeedback})
+        instrument.processor->getParameters()[index]->setValueNotifyingHost (0.0f);
+
+    // The click-free fade takes about 150 ms at the model rate.
+    const auto hostRate = instrument.processor->getSampleRate();
+    const auto samples = (int) (0.25 * hostRate);
+
+    for (int done = 0; done < samples; done += instrument.blockSize)
+        (void) instrument.play (instrument.blockSize);
+}
 } // namespace ProcessorTest
