@@ -108,6 +108,14 @@ public:
     // Whether the values read from a cache file fit this engine (pitch, targets, ranges).
     bool isUsableTuning (const TuningData& data) const;
 
+    // Searches every string's adjustment again on threadCount threads (the calling one
+    // among them) and fills tuningData; the result does not depend on the thread count.
+    // Only while the engine is private to the calling thread (it retunes every string).
+    void rebuildTuning (int threadCount);
+
+    // The thread count the constructor's rebuild uses: the machine's cores, at most 8.
+    static int defaultTuningThreadCount();
+
     // State ---------------------------------------------------------------------------
     std::string tuningFilePath; // the file actually used for this rate; empty: none
     float referencePitch;
@@ -159,7 +167,7 @@ private:
     const std::atomic<bool>* abortTuning = nullptr;
 
     void checkTuningDataFile();
-    void rebuildTuning();
+    bool tuneStringForCache (int string);
     void setStringDelay (int i, float glide);
     void endReleasedString (int i, float y);
 

@@ -44,9 +44,15 @@ void SettingsFolder::shareTuningCache() const
     copyTuningFiles (folder, sharedTuningCache(), false);
 }
 
-Instrument::Instrument (double hostRate, int size)
-    : processor (std::make_unique<VelmoraAudioProcessor> (folder.get())), blockSize (size)
+Instrument::Instrument (double hostRate, int size, bool freshTuning) : blockSize (size)
 {
+    if (freshTuning)
+        for (const auto& file :
+             folder.get().findChildFiles (juce::File::findFiles, false, "ClaviTuning*.bin"))
+            (void) file.deleteFile();
+
+    processor = std::make_unique<VelmoraAudioProcessor> (folder.get());
+
     // The tests run the message-thread work themselves, so that what a block posted is
     // seen before anything else delivers it.
     processor->stopMessageThreadTimer();
@@ -130,11 +136,8 @@ void silenceEffects (Instrument& instrument)
           ParameterIndex::delayLevel, ParameterIndex::reverbLevel, ParameterIndex::pickupFeedback})
         instrument.processor->getParameters()[index]->setValueNotifyingHost (0.0f);
 
-    // The click-free fade takes about 150 ms at the model rate.
-    const auto hostRate = instrument.processor->getSampleRate();
-    const auto samples = (int) (0.25 * hostRate);
-
-    for (int done = 0; done < samples; done += instrument.blockSize)
-        (void) instrument.play (instrument.blockSize);
+    // The click-free fade takes about 150 ms; a quarter of a second in one block is the
+    // same number of model samples at every rate of a family.
+    (void) instrument.play ((int) (0.25 * instrument.processor->getSampleRate()));
 }
 } // namespace ProcessorTest

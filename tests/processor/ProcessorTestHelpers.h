@@ -76,10 +76,11 @@ struct MidiEvent
     std::vector<juce::uint8> bytes;
 };
 
-// A processor in its own settings folder, prepared for the given host rate.
+// A processor in its own settings folder, prepared for the given host rate. A fresh
+// tuning starts without the run's shared tuning cache, so the strings are tuned anew.
 struct Instrument
 {
-    explicit Instrument (double hostRate = 44100.0, int blockSize = 512);
+    explicit Instrument (double hostRate = 44100.0, int blockSize = 512, bool freshTuning = false);
     ~Instrument();
 
     // Renders one block with the given events; returns the stereo output.
