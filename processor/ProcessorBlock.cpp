@@ -150,14 +150,19 @@ void VelmoraAudioProcessor::handleController (int controller, int value)
         // hands it to the host as the block's output parameter changes, on the thread the
         // host called it from. Telling it from the message thread instead would, on
         // Linux without an open editor, reach the host from a private thread of the
-        // framework at the moment the host's own thread writes the same values. The
-        // processor's own listener hears it here too and applies it at once; the
-        // editor's message is left to the message thread.
+        // framework at the moment the host's own thread writes the same values. The host
+        // hears the value the parameter keeps (it holds its own steps); the sound takes
+        // the controller's value as it came, and the editor's message is left to the
+        // message thread.
         if (auto* parameter = getParameterAt (index))
         {
             parameter->setValue (x);
-            parameter->sendValueChangedMessageToListeners (x);
+            const ScopedProcessorContext announcing (this, ProcessorContext::announcement);
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
         }
+
+        pendingEditorNotifications.raise (index);
+        applyParameter (index, x);
     }
 }
 

@@ -72,7 +72,7 @@ void VelmoraAudioProcessor::parameterValueChanged (int index, float value)
 {
     const auto context = ScopedProcessorContext::currentFor (this);
 
-    if (!dspReady.load())
+    if (context == ProcessorContext::announcement || !dspReady.load())
         return;
 
     if (!juce::isPositiveAndBelow (index, parameterCount) || !std::isfinite (value))

@@ -39,6 +39,7 @@ void VelmoraAudioProcessor::setCurrentProgram (int index)
             break;
 
         case ProcessorContext::none:
+        case ProcessorContext::announcement:
             if (dspReady.load())
                 requests.raise (programResetRequest);
             break;
