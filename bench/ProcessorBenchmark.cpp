@@ -7,6 +7,7 @@
 // run: real-time factor (audio seconds per CPU second) and the worst block's time as a
 // fraction of the block's duration.
 
+#include "BenchSupport.h"
 #include "DspSet.h"
 #include "VelmoraAudioProcessor.h"
 
@@ -108,6 +109,7 @@ void processorEndToEnd (benchmark::State& state)
 // host sample period exactly as the block callback chains them.
 void engineAndChainAlone (benchmark::State& state)
 {
+    flushDenormals(); // as the block callback does
     const auto hostRate = static_cast<double> (state.range (0));
     const auto blockSize = static_cast<int> (state.range (1));
     const auto modelRate = hostRate == 96000.0 ? 48000.0f : static_cast<float> (hostRate);
@@ -186,6 +188,7 @@ void engineAndChainAlone (benchmark::State& state)
 // sound costs before the chain and the processor add theirs.
 void engineOnly (benchmark::State& state)
 {
+    flushDenormals(); // as the block callback does
     const auto hostRate = static_cast<double> (state.range (0));
     const auto blockSize = static_cast<int> (state.range (1));
     const auto modelRate = hostRate == 96000.0 ? 48000.0f : static_cast<float> (hostRate);
