@@ -20,8 +20,9 @@
 // strings, a bridge and a neck pickup comb, four switchable tone filters, and the wood
 // noise and special sample voices. One mono sample per renderSample() at its own rate.
 //
-// Threads: construction (which may rebuild the tuning cache, about a second) runs on
-// whichever thread builds the engine, before the engine is handed to the audio thread.
+// Threads: construction (which may rebuild the tuning cache: a fifth of a second on
+// eight cores, most of a second on one) runs on whichever thread builds the engine,
+// before the engine is handed to the audio thread.
 // Everything else belongs to one thread at a time, normally the audio thread, and never
 // allocates, locks, waits or touches files: the owner hands setting changes over to that
 // thread (the engine has no locks of its own).

@@ -3,9 +3,9 @@
 // A string tuned to T sounds flat (its dispersion sections, fractional read and loss
 // filter add delay), by a different amount on every string. The rebuild simulates each
 // string struck by a bare envelope, measures its period by autocorrelation and raises its
-// tuning in 0.1 Hz steps until it reaches T. That takes about a second, so the results are
-// kept in a 724-byte cache file per sample rate, valid for one reference pitch; the
-// strings are searched side by side on all cores.
+// tuning in 0.1 Hz steps until it reaches T. That takes most of a second of computing
+// (the strings are searched side by side on all cores), so the results are kept in a
+// 724-byte cache file per sample rate, valid for one reference pitch.
 #include "ClaviEngine.h"
 
 #include <algorithm>
