@@ -127,9 +127,11 @@ test_stage() {
 fuzz_options=(-timeout=60 -rss_limit_mb=2048)
 # The same run for the same commit: with a fixed seed, what the fuzzer tries next depends
 # only on what earlier inputs covered. So feedback is by edges alone, without hit counts
-# or compared values, which carry random file names and addresses from run to run, and
-# the address layout is fixed (where the kernel allows it).
-fuzz_feedback=(-use_counters=0 -use_cmp=0 -use_value_profile=0)
+# or compared values, which carry random file names (the bank's temporary files) and
+# addresses from run to run; the corpus folder is not re-read on a timer, which would
+# add runs at moments of its own; and the address layout is fixed where the kernel
+# allows it. Two runs of a commit then try the very same inputs.
+fuzz_feedback=(-use_counters=0 -use_cmp=0 -use_value_profile=0 -reload=0)
 fixed_layout=()
 if setarch "$(uname -m)" -R true 2> /dev/null; then
     fixed_layout=(setarch "$(uname -m)" -R)

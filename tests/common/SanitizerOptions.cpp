@@ -17,3 +17,11 @@ extern "C" __attribute__ ((used, visibility ("default"))) const char* __tsan_def
 {
     return "halt_on_error=1:second_deadlock_stack=1";
 }
+
+// Every test runs in a process of its own and quits as soon as it is done: a delayed call
+// the framework still holds for a later moment (the follow-up step of an animation) is
+// freed only when it fires, so at exit it is not a leak of ours.
+extern "C" __attribute__ ((used, visibility ("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:juce::Timer::callAfterDelay\n";
+}
