@@ -66,9 +66,9 @@ if [ "$found" -eq 1 ]; then
 === To keep a find as a regression input:
   1. Make it small (the fuzzer keeps the failure while it shrinks the input):
        build/fuzz/tests/fuzz/<target> -minimize_crash=1 -runs=100000 \\
-           -exact_artifact_path=/tmp/minimised <the crash-, leak- or timeout- file>
+           -exact_artifact_path=minimised <the crash-, leak- or timeout- file>
   2. Copy it into the committed corpus under a name that says what it holds:
-       cp /tmp/minimised tests/fuzz/corpus/<target>/<what-it-holds>.xml
+       cp minimised tests/fuzz/corpus/<target>/<what-it-holds>.xml
   3. tools/test.sh fuzz now fails on it (every corpus file is replayed first): mend the
      fault, see it pass, and commit the input with the mend.
 EOF

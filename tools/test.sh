@@ -197,6 +197,11 @@ for stage in "${stages[@]}"; do
     start_display
     (export DISPLAY="$display"; SECONDS=0
      if test_stage "$stage" > "build/$stage.test.log" 2>&1; then
+         # A test skips itself when something it needs is missing (a display, xdotool):
+         # here everything is provided, so a skip means the gate checked less than it says.
+         if grep -q '(Skipped)$' "build/$stage.test.log"; then
+             echo "=== $stage tests skipped, so not checked:"; grep '(Skipped)$' "build/$stage.test.log"; exit 1
+         fi
          echo "=== $stage tests passed in ${SECONDS}s"
      else
          echo "=== $stage tests FAILED after ${SECONDS}s"; exit 1
