@@ -4,13 +4,6 @@ namespace ProcessorTest
 {
 namespace
 {
-// One tuning cache file per model rate ("ClaviTuning.bin", "ClaviTuning48000.bin").
-juce::File sharedTuningCache()
-{
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-        .getChildFile ("shared-tuning-cache");
-}
-
 void copyTuningFiles (const juce::File& from, const juce::File& to, bool replace)
 {
     (void) to.createDirectory();
@@ -23,20 +16,33 @@ void copyTuningFiles (const juce::File& from, const juce::File& to, bool replace
             (void) file.copyFileTo (target);
     }
 }
+
+// One tuning cache file per model rate ("ClaviTuning.bin", "ClaviTuning48000.bin"),
+// starting from the ones the build made.
+juce::File sharedTuningCache()
+{
+    const auto shared =
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("shared-tuning-cache");
+
+    if (!shared.isDirectory())
+        copyTuningFiles (juce::File (VELMORA_TUNING_SEED_DIR), shared, false);
+
+    return shared;
+}
 } // namespace
 
+// Under the run's home: a death-test child shares that home with its parent.
 SettingsFolder::SettingsFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                  .getNonexistentChildFile ("settings", "", false))
+    : unique ("settings-",
+              juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().toStdString()),
+      folder (juce::String (unique.path.string()))
 {
-    (void) folder.createDirectory();
     copyTuningFiles (sharedTuningCache(), folder, true);
 }
 
 SettingsFolder::~SettingsFolder()
 {
     shareTuningCache();
-    (void) folder.deleteRecursively();
 }
 
 void SettingsFolder::shareTuningCache() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VelmoraAudioProcessor.h"
+#include "common/TemporaryFolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -41,6 +42,7 @@ public:
     void shareTuningCache() const;
 
 private:
+    velmora::test::TemporaryFolder unique;
     juce::File folder;
 };
 
