@@ -1,4 +1,5 @@
 #include "ResourceTestSupport.h"
+#include "common/UniqueTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,17 @@ using namespace velmora::test;
 
 TEST (ArtworkRegeneration, TheGeneratorRepaintsEveryCommittedPictureByteForByte)
 {
-    TemporaryFolder output ("velmora-artwork-");
-    ASSERT_TRUE (output.getFolder().isDirectory());
+    const UniqueTemporaryFolder output;
+    ASSERT_TRUE (output.get().isDirectory());
 
     juce::ChildProcess generator;
     ASSERT_TRUE (
-        generator.start (juce::StringArray{VELMORA_ARTWORK_GENERATOR, output.getFolder().getFullPathName()},
+        generator.start (juce::StringArray{VELMORA_ARTWORK_GENERATOR, output.get().getFullPathName()},
                          juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
     const auto log = generator.readAllProcessOutput();
     ASSERT_EQ (generator.getExitCode(), 0u) << log;
 
-    const auto written = output.getFolder().findChildFiles (juce::File::findFiles, false);
+    const auto written = output.get().findChildFiles (juce::File::findFiles, false);
     ASSERT_FALSE (written.isEmpty()) << log;
 
     juce::StringArray writtenNames;

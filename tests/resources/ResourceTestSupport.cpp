@@ -34,22 +34,6 @@ juce::Image embeddedPicture (const juce::String& fileName)
     return juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
 }
 
-TemporaryFolder::TemporaryFolder (const char* prefix)
-{
-    const char* base = std::getenv ("TMPDIR");
-    std::string pattern =
-        std::string (base != nullptr && *base != 0 ? base : "/tmp") + "/" + prefix + "XXXXXX";
-
-    if (::mkdtemp (pattern.data()) != nullptr)
-        folder = juce::File (pattern);
-}
-
-TemporaryFolder::~TemporaryFolder()
-{
-    if (folder != juce::File())
-        (void) folder.deleteRecursively();
-}
-
 juce::File artefactFolder()
 {
     const juce::File folder (VELMORA_TEST_ARTEFACTS_DIR);

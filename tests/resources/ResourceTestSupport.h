@@ -17,20 +17,6 @@ juce::MemoryBlock embeddedFile (const juce::String& fileName);
 /** A decoded embedded picture; invalid when it is missing or does not decode. */
 juce::Image embeddedPicture (const juce::String& fileName);
 
-/** A fresh folder of its own under TMPDIR (or /tmp), created atomically, removed with
-    everything in it when the object goes. */
-class TemporaryFolder
-{
-public:
-    explicit TemporaryFolder (const char* prefix);
-    ~TemporaryFolder();
-
-    const juce::File& getFolder() const noexcept { return folder; }
-
-private:
-    juce::File folder;
-};
-
 /** Where this suite leaves what a reviewer looks at; created on first use. */
 juce::File artefactFolder();
 } // namespace velmora::test

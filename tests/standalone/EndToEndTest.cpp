@@ -1,7 +1,7 @@
 #include "StandaloneTestSupport.h"
 
 #include "processor/HostileInput.h"
-#include "processor/UniqueTemporaryFolder.h"
+#include "common/UniqueTemporaryFolder.h"
 
 #include "VelmoraAudioProcessor.h"
 
