@@ -70,15 +70,23 @@ void BM_Key100Alone (benchmark::State& state)
     renderKeys (state, 100, 100, false);
 }
 
+// The rebuild of every string's adjustment, on one thread and on the pool the
+// constructor uses (args: model rate, threads; 0 threads means the constructor's pool).
 void BM_TuningRebuild (benchmark::State& state)
 {
     flushDenormals();
     const auto rate = (float) state.range (0);
+    const auto threads =
+        state.range (1) > 0 ? (int) state.range (1) : ClaviEngine::defaultTuningThreadCount();
+    ClaviEngine engine (rate, 440.0f, std::filesystem::path());
+
     for (auto _ : state)
     {
-        ClaviEngine engine (rate, 440.0f, std::filesystem::path());
+        engine.rebuildTuning (threads);
         benchmark::DoNotOptimize (engine.tuningData.adjust[0]);
     }
+
+    state.counters["threads"] = threads;
 }
 } // namespace
 
@@ -87,4 +95,10 @@ BENCHMARK (BM_AllKeysHeld);
 BENCHMARK (BM_AllKeysRestruckEvery100ms);
 BENCHMARK (BM_Key41Alone);
 BENCHMARK (BM_Key100Alone);
-BENCHMARK (BM_TuningRebuild)->Arg (44100)->Arg (48000)->Unit (benchmark::kMillisecond)->Iterations (2);
+BENCHMARK (BM_TuningRebuild)
+    ->Args ({44100, 1})
+    ->Args ({44100, 0})
+    ->Args ({48000, 1})
+    ->Args ({48000, 0})
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);

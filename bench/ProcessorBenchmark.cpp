@@ -2,16 +2,19 @@
 // driven directly: what the processor's MIDI handling, hand-over checks and hold logic
 // add on top of the sound itself.
 //
-// Load: all 60 keys struck again every 100 ms, every effect on (wah, phaser, amplifier
-// with drive, delay, reverb). Reported per run: real-time factor (audio seconds per CPU
-// second) and the worst block's time as a fraction of the block's duration.
+// Load: all 60 keys struck once and held, or struck again every 100 ms (third argument
+// 1), every effect on (wah, phaser, amplifier with drive, delay, reverb). Reported per
+// run: real-time factor (audio seconds per CPU second) and the worst block's time as a
+// fraction of the block's duration.
 
+#include "BenchSupport.h"
 #include "DspSet.h"
 #include "VelmoraAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <limits>
 
 namespace
 {
@@ -77,7 +80,8 @@ void processorEndToEnd (benchmark::State& state)
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    const auto restrikeInterval = static_cast<int> (hostRate * 0.1);
+    const auto restrikeInterval =
+        state.range (2) != 0 ? static_cast<int> (hostRate * 0.1) : std::numeric_limits<int>::max();
     int untilRestrike = 0;
     BlockClock clock;
 
@@ -105,9 +109,11 @@ void processorEndToEnd (benchmark::State& state)
 // host sample period exactly as the block callback chains them.
 void engineAndChainAlone (benchmark::State& state)
 {
+    flushDenormals(); // as the block callback does
     const auto hostRate = static_cast<double> (state.range (0));
     const auto blockSize = static_cast<int> (state.range (1));
     const auto modelRate = hostRate == 96000.0 ? 48000.0f : static_cast<float> (hostRate);
+    const bool restrikes = state.range (2) != 0;
     const auto hold = static_cast<int> (hostRate / modelRate) - 1;
 
     DspSet set (modelRate, 440.0f,
@@ -129,7 +135,8 @@ void engineAndChainAlone (benchmark::State& state)
     set.reverb->setWetLevel (0.25f);
 
     std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
-    const auto restrikeInterval = static_cast<int> (hostRate * 0.1);
+    const auto restrikeInterval =
+        restrikes ? static_cast<int> (hostRate * 0.1) : std::numeric_limits<int>::max();
     int untilRestrike = 0;
     BlockClock clock;
 
@@ -177,15 +184,73 @@ void engineAndChainAlone (benchmark::State& state)
     report (state, hostRate, blockSize, clock);
 }
 
+// The string model by itself (no effects, no processor) under the same load: what the
+// sound costs before the chain and the processor add theirs.
+void engineOnly (benchmark::State& state)
+{
+    flushDenormals(); // as the block callback does
+    const auto hostRate = static_cast<double> (state.range (0));
+    const auto blockSize = static_cast<int> (state.range (1));
+    const auto modelRate = hostRate == 96000.0 ? 48000.0f : static_cast<float> (hostRate);
+    const auto hold = static_cast<int> (hostRate / modelRate) - 1;
+    const bool restrikes = state.range (2) != 0;
+
+    ClaviEngine engine (
+        modelRate, 440.0f,
+        benchmarkSettingsFolder().getChildFile ("ClaviTuning.bin").getFullPathName().toStdString());
+    std::vector<float> out ((size_t) blockSize);
+    const auto restrikeInterval =
+        restrikes ? static_cast<int> (hostRate * 0.1) : std::numeric_limits<int>::max();
+    int untilRestrike = 0;
+    BlockClock clock;
+
+    for (auto _ : state)
+    {
+        clock.time (
+            [&]
+            {
+                if (untilRestrike <= 0)
+                {
+                    for (int key = 41; key <= 100; ++key)
+                        engine.noteOn (key, 100);
+
+                    untilRestrike += restrikeInterval;
+                }
+
+                untilRestrike -= blockSize;
+                float held = 0.0f;
+                int h = 0;
+
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    if (h == 0)
+                        held = engine.renderSample();
+
+                    out[(size_t) i] = held;
+                    h = h + 1 > hold ? 0 : h + 1;
+                }
+            });
+
+        benchmark::DoNotOptimize (out.data());
+    }
+
+    report (state, hostRate, blockSize, clock);
+}
+
 void blockConfigurations (benchmark::internal::Benchmark* benchmark)
 {
+    // 60 keys held at the two rates a reader compares first, then the re-struck load.
+    for (int rate : {44100, 96000})
+        benchmark->Args ({rate, 512, 0});
+
     for (int rate : {48000, 96000})
         for (int block : {64, 512})
-            benchmark->Args ({rate, block});
+            benchmark->Args ({rate, block, 1});
 
     benchmark->Unit (benchmark::kMicrosecond);
 }
 } // namespace
 
+BENCHMARK (engineOnly)->Apply (blockConfigurations);
 BENCHMARK (engineAndChainAlone)->Apply (blockConfigurations);
 BENCHMARK (processorEndToEnd)->Apply (blockConfigurations);

@@ -37,8 +37,6 @@ endif()
 
 # No plug-in hosting: the shipped program and plug-in host nothing, and the test that
 # loads the built bundle does so through the VST3 SDK's interfaces on its own.
-# No framework splash over the instrument's window: it would cover controls for its first
-# seconds, and the framework's licence leaves it out for a GPL project like this one.
 target_compile_definitions(velmora_juce
     PUBLIC
         JUCE_USE_FLAC=0
@@ -51,6 +49,7 @@ target_compile_definitions(velmora_juce
         JUCE_PLUGINHOST_VST3=0
         JUCE_STRICT_REFCOUNTEDPOINTER=1
         JUCE_MODAL_LOOPS_PERMITTED=0
+        # GPL build: the window shows only the instrument, no framework overlay.
         JUCE_DISPLAY_SPLASH_SCREEN=0
     INTERFACE
         $<TARGET_PROPERTY:velmora_juce,COMPILE_DEFINITIONS>)

@@ -113,6 +113,7 @@ void OrvHtmlTextEdit::clear (bool resetStyle)
     links.clear();
     runs.clear();
     images.clear();
+    ignoredMarkup.clear();
     linkOpen = false;
 
     editor->clear();

@@ -90,6 +90,10 @@ public:
     const juce::Array<HtmlLink>& getLinks() const noexcept { return links; }
     const juce::Array<StyledRun>& getStyledRuns() const noexcept { return runs; }
     const juce::OwnedArray<juce::ImageComponent>& getImages() const noexcept { return images; }
+
+    // Tags ("<tag>") and entities ("&name;") the reader passed over since the last
+    // clear(), in reading order: what a page's author wrote that this view cannot show.
+    const juce::StringArray& getIgnoredMarkup() const noexcept { return ignoredMarkup; }
     int getTextHeight() const noexcept { return textHeight; }
     juce::String getCurrentFace() const { return currentFace; }
     float getCurrentSize() const noexcept { return currentSize; }
@@ -156,6 +160,7 @@ private:
     bool linkOpen = false;
     juce::Array<HtmlLink> links;
     juce::Array<StyledRun> runs;
+    juce::StringArray ignoredMarkup;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvHtmlTextEdit)
 };

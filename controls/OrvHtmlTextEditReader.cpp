@@ -196,9 +196,10 @@ void OrvHtmlTextEdit::Reader::actOnEntity (const juce::String& name)
         append (juce::String::charToString ((juce::juce_wchar) 0x00AB));
     else if (name == "raquo")
         append (juce::String::charToString ((juce::juce_wchar) 0x00BB));
-    else if (name.startsWithChar ('#'))
-        if (const auto character = numericEntity (name))
-            append (juce::String::charToString (character));
+    else if (const auto character = name.startsWithChar ('#') ? numericEntity (name) : 0)
+        append (juce::String::charToString (character));
+    else
+        view.ignoredMarkup.add ("&" + name + ";");
 }
 
 void OrvHtmlTextEdit::Reader::toggleStyle (int flag, bool toggle)
@@ -310,6 +311,8 @@ void OrvHtmlTextEdit::Reader::actOnTag (const juce::String& tag)
     }
     else if (startsWith ("img "))
         insertPicture (tag);
+    else
+        view.ignoredMarkup.add ("<" + tag + ">");
 }
 
 void OrvHtmlTextEdit::Reader::openLink (const juce::String& tag)
@@ -493,4 +496,24 @@ void OrvHtmlTextEdit::Reader::insertPicture (const juce::String& tag)
     last = '\n';
     for (long i = 0; i < breaks; ++i)
         pending.push_back ('\n');
+
+    // The caret's height is rounded up to whole pixels while the lines advance by their
+    // exact height, so under a tall picture the estimate can fall short by a line or
+    // more: add breaks until the next line starts below the picture. Compared in the
+    // text holder's coordinates, which scroll with the text.
+    flush();
+    const auto nextLineTop = [&]
+    {
+        editor.setCaretPosition (view.insertPosition);
+        return parent->getLocalPoint (&editor, editor.getCaretRectangle().getPosition()).y;
+    };
+
+    for (auto top = nextLineTop(); top < picture->getBottom();)
+    {
+        view.insertText ("\n");
+        const auto next = nextLineTop();
+        if (next <= top)
+            break; // the editor does not lay out further; never loop on it
+        top = next;
+    }
 }

@@ -20,8 +20,9 @@
 // strings, a bridge and a neck pickup comb, four switchable tone filters, and the wood
 // noise and special sample voices. One mono sample per renderSample() at its own rate.
 //
-// Threads: construction (which may rebuild the tuning cache, about a second) runs on
-// whichever thread builds the engine, before the engine is handed to the audio thread.
+// Threads: construction (which may rebuild the tuning cache: a fifth of a second on
+// eight cores, most of a second on one) runs on whichever thread builds the engine,
+// before the engine is handed to the audio thread.
 // Everything else belongs to one thread at a time, normally the audio thread, and never
 // allocates, locks, waits or touches files: the owner hands setting changes over to that
 // thread (the engine has no locks of its own).
@@ -108,6 +109,14 @@ public:
     // Whether the values read from a cache file fit this engine (pitch, targets, ranges).
     bool isUsableTuning (const TuningData& data) const;
 
+    // Searches every string's adjustment again on threadCount threads (the calling one
+    // among them) and fills tuningData; the result does not depend on the thread count.
+    // Only while the engine is private to the calling thread (it retunes every string).
+    void rebuildTuning (int threadCount);
+
+    // The thread count the constructor's rebuild uses: the machine's cores, at most 8.
+    static int defaultTuningThreadCount();
+
     // State ---------------------------------------------------------------------------
     std::string tuningFilePath; // the file actually used for this rate; empty: none
     float referencePitch;
@@ -159,7 +168,7 @@ private:
     const std::atomic<bool>* abortTuning = nullptr;
 
     void checkTuningDataFile();
-    void rebuildTuning();
+    bool tuneStringForCache (int string);
     void setStringDelay (int i, float glide);
     void endReleasedString (int i, float y);
 

@@ -12,8 +12,8 @@
 class ClaviEngineHandle
 {
 public:
-    // May take about a second when the tuning cache has to be rebuilt: never call it on
-    // the audio thread.
+    // May take a fifth of a second or more when the tuning cache has to be rebuilt: never
+    // call it on the audio thread.
     // abortTuning: see ClaviEngine.
     ClaviEngineHandle (float sampleRate, float referencePitch, const std::filesystem::path& tuningFile,
                        const std::atomic<bool>* abortTuning = nullptr)

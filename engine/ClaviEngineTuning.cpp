@@ -3,11 +3,16 @@
 // A string tuned to T sounds flat (its dispersion sections, fractional read and loss
 // filter add delay), by a different amount on every string. The rebuild simulates each
 // string struck by a bare envelope, measures its period by autocorrelation and raises its
-// tuning in 0.1 Hz steps until it reaches T. That takes about a second, so the results are
-// kept in a 724-byte cache file per sample rate, valid for one reference pitch.
+// tuning in 0.1 Hz steps until it reaches T. That takes most of a second of computing
+// (the strings are searched side by side on all cores), so the results are kept in a
+// 724-byte cache file per sample rate, valid for one reference pitch.
 #include "ClaviEngine.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 bool ClaviEngine::isUsableTuning (const TuningData& data) const
@@ -55,71 +60,120 @@ void ClaviEngine::checkTuningDataFile()
         }
     }
 
-    rebuildTuning();
+    rebuildTuning (defaultTuningThreadCount());
 
     if (!tuningFilePath.empty() && !tuningAborted)
         tuningData.writeTo (tuningFilePath); // a failure only means the next engine rebuilds too
 }
 
-void ClaviEngine::rebuildTuning()
+int ClaviEngine::defaultTuningThreadCount()
+{
+    // A small pool: beyond a handful of threads the few longest strings decide the time.
+    const auto cores = (int) std::thread::hardware_concurrency();
+    return std::clamp (cores, 1, 8);
+}
+
+// Each string's search touches only that string, its strike envelope and its three
+// cache values, so the sixty searches run side by side on a small pool and the result is
+// the same, to the bit, as one after another. The strings are handed out in key order,
+// which is longest first: the low strings have the longest periods and correlations and
+// take most of the time, so starting them first keeps one of them from being last.
+void ClaviEngine::rebuildTuning (int threadCount)
 {
     tuningData.referencePitch = referencePitch;
-    const double nyquist = 0.5 * (double) sampleRate;
+    tuningAborted = false;
 
-    for (int i = 0; i < numStrings; ++i)
+    std::atomic<int> nextString{0};
+    std::atomic<bool> aborted{false};
+
+    auto tuneStrings = [this, &nextString, &aborted]
     {
-        const auto& row = StringDispersionTable[(std::size_t) i];
-        auto& string = strings[(std::size_t) i];
-        auto& envelope = strikeEnvelopes[(std::size_t) i];
-
-        const float target = noteFrequency[soundingNote (i)];
-        const int minLag = (int) ((double) sampleRate / ((double) target * 1.1)) - 1;
-        const int maxLag = (int) ((double) sampleRate / ((double) target * 0.7)) + 1;
-        const int count = 2 * maxLag;
-        std::vector<double> x ((std::size_t) std::max (count, 0));
-
-        string.currentDelay = string.nominalDelay;
-        string.setLossPole (i < firstTrebleString ? damperLow * 0.2f : damperHigh * 0.02f);
-        const float loopGain = (float) i * loopGainStepPerString * 0.006f + 0.982f + 0.01f;
-        envelope.attackStep = 1.0f / (0.0005f * sampleRate);
-        envelope.releaseStep = 1.0f / ((float) (numStrings + 1 - i) * 0.00005f * sampleRate);
-
-        float h = 0.0f;
-        double reached = 0.0;
-        while ((double) target > reached)
+        for (int i = nextString.fetch_add (1); i < numStrings; i = nextString.fetch_add (1))
         {
-            if (abortTuning != nullptr && abortTuning->load (std::memory_order_relaxed))
+            if (aborted.load (std::memory_order_relaxed) || !tuneStringForCache (i))
             {
-                tuningAborted = true;
+                aborted.store (true);
                 return;
             }
-
-            // Never tune past half the sample rate: the string needs a delay of more than
-            // one sample. The adjustment stays at its last value.
-            const float next = h + 0.1f;
-            if ((double) target + (double) next >= nyquist)
-                break;
-            h = next;
-
-            string.tune (sampleRate, target + h, row.stages, row.coefficient);
-            string.loopGain = loopGain;
-            envelope.peak = 1.0f;
-            envelope.start();
-            for (int k = 0; k < count; ++k)
-                x[(std::size_t) k] = (double) string.process (envelope.stepStrike());
-            string.clear();
-
-            const double period = estimatePeriod (x.data(), count, minLag, maxLag);
-            // No period found ends the search; reached is stored as infinity.
-            reached = period > 0.0 && std::isfinite (period) ? (double) sampleRate / period : INFINITY;
         }
+    };
 
-        tuningData.target[i] = target;
-        tuningData.reached[i] = (float) reached;
-        tuningData.adjust[i] = h;
-        envelope = RampEnvelope();
-        envelope.sampleRate = sampleRate;
+    std::vector<std::thread> helpers;
+    const int helperCount = std::clamp (threadCount, 1, numStrings) - 1;
+
+    for (int t = 0; t < helperCount; ++t)
+    {
+        try
+        {
+            helpers.emplace_back (tuneStrings);
+        }
+        catch (const std::system_error&)
+        {
+            break; // no more threads to be had: the ones running (and this one) do the rest
+        }
     }
+
+    tuneStrings();
+
+    for (auto& helper : helpers)
+        helper.join();
+
+    tuningAborted = aborted.load();
+}
+
+// False when the search was abandoned on request.
+bool ClaviEngine::tuneStringForCache (int i)
+{
+    const double nyquist = 0.5 * (double) sampleRate;
+    const auto& row = StringDispersionTable[(std::size_t) i];
+    auto& string = strings[(std::size_t) i];
+    auto& envelope = strikeEnvelopes[(std::size_t) i];
+
+    const float target = noteFrequency[soundingNote (i)];
+    const int minLag = (int) ((double) sampleRate / ((double) target * 1.1)) - 1;
+    const int maxLag = (int) ((double) sampleRate / ((double) target * 0.7)) + 1;
+    const int count = 2 * maxLag;
+    std::vector<double> x ((std::size_t) std::max (count, 0));
+
+    string.currentDelay = string.nominalDelay;
+    string.setLossPole (i < firstTrebleString ? damperLow * 0.2f : damperHigh * 0.02f);
+    const float loopGain = (float) i * loopGainStepPerString * 0.006f + 0.982f + 0.01f;
+    envelope.attackStep = 1.0f / (0.0005f * sampleRate);
+    envelope.releaseStep = 1.0f / ((float) (numStrings + 1 - i) * 0.00005f * sampleRate);
+
+    float h = 0.0f;
+    double reached = 0.0;
+    while ((double) target > reached)
+    {
+        if (abortTuning != nullptr && abortTuning->load (std::memory_order_relaxed))
+            return false;
+
+        // Never tune past half the sample rate: the string needs a delay of more than
+        // one sample. The adjustment stays at its last value.
+        const float next = h + 0.1f;
+        if ((double) target + (double) next >= nyquist)
+            break;
+        h = next;
+
+        string.tune (sampleRate, target + h, row.stages, row.coefficient);
+        string.loopGain = loopGain;
+        envelope.peak = 1.0f;
+        envelope.start();
+        for (int k = 0; k < count; ++k)
+            x[(std::size_t) k] = (double) string.process (envelope.stepStrike());
+        string.clear();
+
+        const double period = estimatePeriod (x.data(), count, minLag, maxLag);
+        // No period found ends the search; reached is stored as infinity.
+        reached = period > 0.0 && std::isfinite (period) ? (double) sampleRate / period : INFINITY;
+    }
+
+    tuningData.target[i] = target;
+    tuningData.reached[i] = (float) reached;
+    tuningData.adjust[i] = h;
+    envelope = RampEnvelope();
+    envelope.sampleRate = sampleRate;
+    return true;
 }
 
 double ClaviEngine::estimatePeriod (const double* x, int count, int minLag, int maxLag)

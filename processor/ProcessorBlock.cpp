@@ -145,13 +145,23 @@ void VelmoraAudioProcessor::handleController (int controller, int value)
         if (parameterTable[index].midiCC != controller)
             continue;
 
-        // The listener's work happens here at once; telling the editor and the host
-        // (which takes the framework's listener lock) is left to the message thread.
+        // The controller changes the value the host shows, so the host is told, from the
+        // thread that renders: the framework's VST3 client keeps what it hears there and
+        // hands it to the host as the block's output parameter changes, on the thread the
+        // host called it from. Telling it from the message thread instead would, on
+        // Linux without an open editor, reach the host from a private thread of the
+        // framework at the moment the host's own thread writes the same values. The host
+        // hears the value the parameter keeps (it holds its own steps); the sound takes
+        // the controller's value as it came, and the editor's message is left to the
+        // message thread.
         if (auto* parameter = getParameterAt (index))
+        {
             parameter->setValue (x);
+            const ScopedProcessorContext announcing (this, ProcessorContext::announcement);
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
+        }
 
         pendingEditorNotifications.raise (index);
-        pendingHostNotifications.raise (index);
         applyParameter (index, x);
     }
 }
@@ -175,9 +185,13 @@ void VelmoraAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
     auto* left = channels > 0 ? buffer.getWritePointer (0) : nullptr;
     auto* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
 
-    float outLeft = 0.0f;
-    float outRight = 0.0f;
-    int hold = 0;
+    // The hold position and the sample being held carry over from the previous block, so
+    // a block whose length is not a multiple of the hold period neither repeats a model
+    // sample too few times nor starts a new one early: any split of the host's stream
+    // into blocks renders the same output.
+    auto& hold = holdPosition;
+    auto& outLeft = heldLeft;
+    auto& outRight = heldRight;
 
     for (int sample = 0; sample < buffer.getNumSamples(); ++sample)
     {

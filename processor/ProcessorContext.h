@@ -6,10 +6,10 @@
 // whether it may send messages there (everywhere but the audio thread).
 enum class ProcessorContext
 {
-    none,      // any other thread: hand values over to the audio thread
-    audio,     // inside the block callback
-    exclusive, // constructor, prepareToPlay, releaseResources: no block can run
-    echo       // the timer telling the host about a change the audio thread already applied
+    none,        // any other thread: hand values over to the audio thread
+    audio,       // inside the block callback
+    exclusive,   // constructor, prepareToPlay, releaseResources: no block can run
+    announcement // the block telling the host about a change it has applied already
 };
 
 class ScopedProcessorContext

@@ -72,7 +72,7 @@ void VelmoraAudioProcessor::parameterValueChanged (int index, float value)
 {
     const auto context = ScopedProcessorContext::currentFor (this);
 
-    if (context == ProcessorContext::echo || !dspReady.load())
+    if (context == ProcessorContext::announcement || !dspReady.load())
         return;
 
     if (!juce::isPositiveAndBelow (index, parameterCount) || !std::isfinite (value))
@@ -202,14 +202,14 @@ void VelmoraAudioProcessor::applySwitchAction (ClickFreeSwitcher::ActionKind kin
     dsp->effects().applySwitchAction (kind, value);
 }
 
-// The re-send after a preparation or a retune: every parameter set to its own value and
-// announced, so that every listener (this one included) sees every value again.
+// The re-send after a preparation or a retune: every current value through this
+// processor's own listener, so that new DSP objects take every setting (and the switches
+// their one fade). Nobody else hears it: the values did not change, and announcing them
+// would make a host that receives the announcement late write them back over values it
+// has set since.
 void VelmoraAudioProcessor::resendAllParameters()
 {
-    for (auto* parameter : getParameters())
-    {
-        const auto value = parameter->getValue();
-        parameter->setValue (value);
-        parameter->sendValueChangedMessageToListeners (value);
-    }
+    for (int index = 0; index < parameterCount; ++index)
+        if (auto* parameter = getParameterAt (index))
+            parameterValueChanged (index, parameter->getValue());
 }

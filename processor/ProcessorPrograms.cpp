@@ -40,7 +40,7 @@ void VelmoraAudioProcessor::setCurrentProgram (int index)
             break;
 
         case ProcessorContext::none:
-        case ProcessorContext::echo:
+        case ProcessorContext::announcement:
             if (dspReady.load())
                 requests.raise (programResetRequest);
             break;

@@ -3,9 +3,9 @@
 #include "VelmoraAudioProcessor.h"
 
 // Rebuilds the engine on its own thread after the reference pitch changes: tuning sixty
-// strings may take a second, which neither the message thread nor the audio thread can
-// spare. Stopping it never kills it: the owner raises the abort flag, which the tuning
-// search polls, and waits.
+// strings takes a fifth of a second on eight cores and most of a second on one, which
+// neither the message thread nor the audio thread can spare. Stopping it never kills it:
+// the owner raises the abort flag, which the tuning search polls, and waits.
 class VelmoraAudioProcessor::Retuner : public juce::Thread
 {
 public:

@@ -112,6 +112,15 @@ void VelmoraAudioProcessor::initialiseDsp (float sampleRate)
     dsp = std::make_unique<DspSet> (sampleRate, pitch, getTuningFilePath(),
                                     static_cast<ClickFreeSwitcher::Target*> (this));
     builtPitch.store (pitch);
+    restartHold();
+}
+
+// While no block can run.
+void VelmoraAudioProcessor::restartHold() noexcept
+{
+    holdPosition = 0;
+    heldLeft = 0.0f;
+    heldRight = 0.0f;
 }
 
 std::string VelmoraAudioProcessor::getTuningFilePath() const
@@ -128,6 +137,7 @@ void VelmoraAudioProcessor::prepareToPlay (double hostSampleRate, int)
 
     const auto rate = InternalRate::choose (hostSampleRate);
     holdFactor = InternalRate::holdFactorFor (hostSampleRate, rate);
+    restartHold();
 
     if (rate != internalSampleRate.load())
     {
@@ -161,6 +171,7 @@ void VelmoraAudioProcessor::releaseResources()
     dsp->engine->allNotesOff();
     dsp->delay->clear();
     dsp->reverb->clear();
+    restartHold();
 }
 
 juce::AudioProcessorEditor* VelmoraAudioProcessor::createEditor()
@@ -231,19 +242,6 @@ void VelmoraAudioProcessor::runMessageThreadWork()
     for (int index = 0; index < parameterCount; ++index)
         if ((editorFlags >> index) & 1u)
             sendActionMessage (EditorMessages::updateParameter (index));
-
-    const auto hostFlags = pendingHostNotifications.takeAll();
-
-    if (hostFlags != 0)
-    {
-        // The audio thread applied these already; the listener ignores the echo.
-        const ScopedProcessorContext context (this, ProcessorContext::echo);
-
-        for (int index = 0; index < parameterCount; ++index)
-            if ((hostFlags >> index) & 1u)
-                if (auto* parameter = getParameterAt (index))
-                    parameter->sendValueChangedMessageToListeners (parameter->getValue());
-    }
 
     disposeRetiredEngine();
 

@@ -27,9 +27,13 @@
 // - Parameter changes from other threads land in a latest-value slot per parameter plus
 //   a dirty flag; the block callback applies dirty parameters at its top, in index
 //   order, through the same function the audio thread uses directly.
-// - Changes made on the audio thread (MIDI controllers) are applied there at once; the
-//   editor's "UpdateParameter=" messages and the host's change notification for them
-//   are raised as flags that a message-thread timer turns into calls.
+// - Changes made on the audio thread (MIDI controllers) are applied there at once and
+//   announced to the host's listeners there (the framework's VST3 client passes them to
+//   the host with the block); the editor's "UpdateParameter=" messages for them are
+//   raised as flags that a message-thread timer turns into messages.
+// - The re-send of every value after a preparation or a retune goes to this processor's
+//   own listener only: the host's values did not change, and a host told otherwise may
+//   write the stale values back over newer ones.
 // - Requests that act on the DSP set (all notes off, program-change resets, the
 //   editor's pitch resets and special sample) are flags handled at the top of a block.
 // - A MIDI program change does its resets on the audio thread and leaves the index for
@@ -116,8 +120,8 @@ public:
 
     //==============================================================================
     // Message-thread work that the processor's timer does every few milliseconds:
-    // the program selection of a MIDI program change, "UpdateParameter=" messages and
-    // host notifications for changes made on the audio thread, disposal of replaced
+    // the program selection of a MIDI program change, "UpdateParameter=" messages for
+    // changes made on the audio thread, disposal of replaced
     // engines and restarting a retune whose pitch went stale. Public so that code
     // without a running message loop (tests, the render tool) can drive it.
     void runMessageThreadWork();
@@ -167,6 +171,7 @@ private:
     void handleMidiProgramChange (int program);
     void renderBlock (juce::AudioBuffer<float>& buffer);
     void resetForProgramChange();
+    void restartHold() noexcept;
 
     bool isAudioThreadContext() const noexcept;
     std::string getTuningFilePath() const;
@@ -185,6 +190,13 @@ private:
     std::unique_ptr<KeyboardMidiFifo> keyboardMidi;
     std::atomic<float> internalSampleRate{44100.0f};
     int holdFactor = 1;
+
+    // Audio thread, or while no block can run: where the current model sample stands in
+    // its hold period, and that sample. They outlive a block and restart only where the
+    // output stream restarts (a rebuilt DSP set, a preparation, released resources).
+    int holdPosition = 0;
+    float heldLeft = 0.0f;
+    float heldRight = 0.0f;
     std::unique_ptr<DspSet> dsp;
     std::unique_ptr<Retuner> retuner;
     juce::File settingsFolder;
@@ -204,7 +216,6 @@ private:
     std::array<std::atomic<float>, parameterCount> latestValues{};
     AtomicFlagSet dirtyParameters;
     AtomicFlagSet pendingEditorNotifications;
-    AtomicFlagSet pendingHostNotifications;
     AtomicFlagSet requests;
     std::atomic<int> pendingProgramSelection{-1};
     std::atomic<float> outputPeak{0.0f};

@@ -1,40 +1,18 @@
 #include "StandaloneFilterApp.h"
 
 #include "DeviceSettingsFactory.h"
-#include "EmbeddedResources.h"
 #include "SafeSettingsFile.h"
 #include "SettingsComponent.h"
+#include "StartupSplash.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
 namespace OrvStandalone
 {
-namespace
-{
-// Shown while the program starts, when the artwork carries a splash image; without one
-// the program simply starts without it.
-void showSplashScreenIfAvailable()
-{
-    int size = 0;
-    const auto* data = EmbeddedResources::getNamedResource ("Velmora_Splash_png", size);
-
-    if (data == nullptr || size <= 0)
-        return;
-
-    const auto image = juce::ImageCache::getFromMemory (data, size);
-
-    if (!image.isValid())
-        return;
-
-    // The splash screen deletes itself once 0.5 s have passed; a click does not remove it.
-    auto* splash = new juce::SplashScreen (ProductInfo::name, image, false);
-    splash->deleteAfterDelay (juce::RelativeTime::seconds (0.5), false);
-}
-} // namespace
-
 StandaloneFilterApp::StandaloneFilterApp()
 {
-    showSplashScreenIfAvailable();
+    // Without the picture the program simply starts without it.
+    showStartupSplash();
 
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
 

@@ -1,68 +1,79 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine and runs every test.
+# Sets up a fresh Debian machine and runs every test: what CI runs (.ci/run).
 #
 #   tools/test.sh            all stages
 #   tools/test.sh release    only the named stages
 #
 # Stages:
+#   format   every C++ file git tracks, against .clang-format with Debian's clang-format
+#            14; runs first, alone, and stops the run when a file is not formatted
 #   release  optimised build, every test, benchmarks built (not run)
 #   asan     AddressSanitizer + UndefinedBehaviorSanitizer build, every test
-#   tsan     ThreadSanitizer build of the processor tests only: the thread crossings
-#            into the audio thread, hammered from several threads
-#   fuzz     clang libFuzzer build; every fuzz target runs for FUZZ_SECONDS (default 60),
-#            all at once, starting from its seed corpus (copied, so the repo stays clean)
+#   tsan     ThreadSanitizer build of the suites whose code runs threads: engine (tuning
+#            search abort, settings from other threads), processor (audio-thread
+#            crossings, retune thread) and standalone (device callback)
+#   fuzz     clang libFuzzer build; every fuzz target first replays each file of
+#            tests/fuzz/corpus/<target>/ (seeds and regression inputs), then runs a fixed
+#            number of inputs (fuzz_runs in tools/common/stages.sh, or FUZZ_RUNS)
+#            mutated from seed FUZZ_SEED (default 1), so a commit always gets the same
+#            verdict. The corpus it grows stays in build/fuzz/run/. Open-ended fuzzing:
+#            tools/fuzz.sh.
 #
-# The stages' builds share one pool of nproc compile jobs and run side by side (the
-# framework's few large files otherwise leave most cores idle); then the stages' tests
-# run side by side, each against an X display of its own. Each stage's build and test
-# output lands in build/<stage>.build.log and build/<stage>.test.log and is printed
-# when the stage fails.
+# Every GoogleTest case is a CTest entry of its own. The stages' builds share one pool
+# of nproc compile jobs and run side by side (the framework's few large files otherwise
+# leave most cores idle); then the stages' tests run side by side, each against an X
+# display of its own. Each stage's build and test output lands in build/<stage>.build.log
+# and build/<stage>.test.log and is printed when the stage fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
 tools/install-deps.sh
+# shellcheck source=common/stages.sh
+source tools/common/stages.sh
 
-export CCACHE_BASEDIR="$(dirname "$root")"
-# Debug builds would otherwise hash the build folder, so two checkouts never share objects.
-export CCACHE_NOHASHDIR=true
 jobs=$(nproc)
 stages=("$@")
 if [ ${#stages[@]} -eq 0 ]; then
-    stages=(release asan tsan fuzz)
+    stages=(format release asan tsan fuzz)
 fi
-
-fuzzers=()
-for source in tests/fuzz/*_fuzzer.cpp; do
-    [ -e "$source" ] && fuzzers+=("$(basename "$source" .cpp)")
+for stage in "${stages[@]}"; do
+    [ "$stage" = format ] || configure_arguments "$stage" > /dev/null \
+        || { echo "unknown stage: $stage" >&2; exit 2; }
 done
 
-configure_arguments() {
-    case "$1" in
-        release) echo "-DCMAKE_BUILD_TYPE=Release" ;;
-        asan)    echo "-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=address,undefined -DVELMORA_BUILD_BENCHMARKS=OFF" ;;
-        tsan)    echo "-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=thread -DVELMORA_BUILD_BENCHMARKS=OFF" ;;
-        fuzz)    echo "-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=address,undefined -DVELMORA_FUZZ=ON -DVELMORA_BUILD_BENCHMARKS=OFF" ;;
-        *)       return 1 ;;
-    esac
+# Lists every git-tracked C++ file that clang-format 14 would change, then shows how.
+check_format() {
+    local formatter=clang-format-14 files=() unformatted=()
+    command -v "$formatter" > /dev/null || { echo "=== format: $formatter is missing"; return 1; }
+    mapfile -d '' files < <(git ls-files -z -- '*.cpp' '*.h' ':(exclude,glob)build*/**')
+    mapfile -t unformatted < <(printf '%s\0' "${files[@]}" | xargs -0 -r -n 16 -P "$jobs" sh -c \
+        'for file; do "$0" --dry-run -Werror "$file" > /dev/null 2>&1 || echo "$file"; done' "$formatter" | sort)
+    if [ ${#unformatted[@]} -gt 0 ]; then
+        echo "=== format FAILED: ${#unformatted[@]} of ${#files[@]} C++ files differ from .clang-format:"
+        printf '    %s\n' "${unformatted[@]}"
+        echo "    Fix with: $formatter -i <file>...   What it would change, first files:"
+        for file in "${unformatted[@]:0:3}"; do
+            "$formatter" "$file" | diff -u --label "$file" --label "$file (formatted)" "$file" - | head -n 30 || true
+        done
+        return 1
+    fi
+    echo "=== format: ${#files[@]} C++ files as .clang-format has them"
 }
 
-build_targets() {
-    case "$1" in
-        tsan) echo "--target processor_tests" ;;
-        fuzz) [ ${#fuzzers[@]} -gt 0 ] && echo "--target ${fuzzers[*]}" ;;
-        *)    echo "" ;;
-    esac
-}
-
-mkdir -p build
+build_stages=()
 for stage in "${stages[@]}"; do
-    arguments=$(configure_arguments "$stage") || { echo "unknown stage: $stage" >&2; exit 2; }
-    compilers=()
-    [ "$stage" = fuzz ] && compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
-    # shellcheck disable=SC2086
-    cmake -S . -B "build/$stage" "${compilers[@]}" $arguments > "build/$stage.configure.log" 2>&1 \
-        || { cat "build/$stage.configure.log"; exit 1; }
+    if [ "$stage" = format ]; then
+        check_format || exit 1
+    else
+        build_stages+=("$stage")
+    fi
+done
+stages=("${build_stages[@]}")
+[ ${#stages[@]} -gt 0 ] || exit 0
+
+for stage in "${stages[@]}"; do
+    configure_stage "$stage" || exit 1
 done
 
 # One make with a job server runs every stage's build; the inner builds take their jobs
@@ -88,49 +99,96 @@ xvfb_pids=()
 cleanup() { for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
-# Starts an X server of its own and sets "display" to its name.
+# Starts an X server of its own and sets "display" to its name. Without one, the window
+# tests would skip themselves and the stage would pass without them: that fails instead.
 start_display() {
     local fd_file
     fd_file=$(mktemp)
     Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp > "$fd_file" 2>/dev/null &
     xvfb_pids+=($!)
-    for _ in $(seq 200); do
+    for _ in $(seq 300); do
         [ -s "$fd_file" ] && break
         sleep 0.1
     done
     display=":$(head -n 1 "$fd_file")"
     rm -f "$fd_file"
+    [ "$display" != ":" ] || { echo "=== no X server could be started for the window tests"; exit 1; }
 }
 
 test_stage() {
     local stage=$1
     case "$stage" in
-        tsan) (cd "build/$stage" && ctest --output-on-failure -R '^processor_tests$' --timeout 900) ;;
+        tsan) (cd "build/$stage" && ctest --output-on-failure -j4 --timeout 900 -L '^(engine|processor|standalone)$') ;;
         fuzz) run_fuzzers ;;
         *)    (cd "build/$stage" && ctest --output-on-failure -j4 --timeout 900) ;;
     esac
 }
 
+fuzz_options=(-timeout=60 -rss_limit_mb=2048)
+# The same run for the same commit: with a fixed seed, what the fuzzer tries next depends
+# only on what earlier inputs covered. So feedback is by edges alone, without hit counts
+# or compared values, which carry random file names (the bank's temporary files) and
+# addresses from run to run; the corpus folder is not re-read on a timer, which would
+# add runs at moments of its own; and the address layout is fixed where the kernel
+# allows it. Two runs of a commit then try the very same inputs.
+fuzz_feedback=(-use_counters=0 -use_cmp=0 -use_value_profile=0 -reload=0)
+fixed_layout=()
+if setarch "$(uname -m)" -R true 2> /dev/null; then
+    fixed_layout=(setarch "$(uname -m)" -R)
+fi
+
+# One fuzz target, in build/fuzz/run/<target>/ (log.txt, the grown corpus and any
+# failing input): the committed corpus one input at a time, then the fixed run.
+run_fuzzer() {
+    local name=$1
+    local binary="$root/build/fuzz/tests/fuzz/$name" work="$root/build/fuzz/run/$name"
+    local corpus="$root/tests/fuzz/corpus/$name" inputs=()
+    rm -rf "$work" && mkdir -p "$work/corpus"
+    [ -d "$corpus" ] && mapfile -t inputs < <(find "$corpus" -type f | LC_ALL=C sort)
+    cd "$work"
+    if [ ${#inputs[@]} -gt 0 ]; then
+        echo "--- replaying ${#inputs[@]} inputs of tests/fuzz/corpus/$name"
+        "$binary" "${fuzz_options[@]}" -artifact_prefix="$work/" "${inputs[@]}" || return 1
+        cp "${inputs[@]}" corpus/
+    fi
+    echo "--- $(fuzz_runs "$name") runs from seed ${FUZZ_SEED:-1}"
+    "${fixed_layout[@]}" "$binary" "${fuzz_options[@]}" "${fuzz_feedback[@]}" -artifact_prefix="$work/" \
+        -seed="${FUZZ_SEED:-1}" -runs="$(fuzz_runs "$name")" -print_final_stats=1 corpus
+}
+
+# The lines of a failed target's log from a little before the first report to the end:
+# the stack, the input's name and bytes.
+show_failure() {
+    local log=$1 first
+    first=$(grep -n -m 1 -E '^==[0-9]+==|runtime error:|^ERROR: libFuzzer|Deadly signal|ThreadSanitizer|LeakSanitizer' "$log" | cut -d: -f1 || true)
+    if [ -n "$first" ]; then
+        tail -n +"$(( first > 5 ? first - 5 : 1 ))" "$log"
+    else
+        tail -n 100 "$log"
+    fi
+}
+
 run_fuzzers() {
     [ ${#fuzzers[@]} -gt 0 ] || { echo "no fuzz targets"; return 0; }
-    local pids=() name work failed=0 i
+    local pids=() name failed=0 i log
     for name in "${fuzzers[@]}"; do
-        work="build/fuzz/run/$name"
-        rm -rf "$work" && mkdir -p "$work/corpus"
-        if [ -d "tests/fuzz/corpus/$name" ]; then cp -r "tests/fuzz/corpus/$name/." "$work/corpus/"; fi
-        (cd "$work" && "$root/build/fuzz/tests/fuzz/$name" corpus -max_total_time="${FUZZ_SECONDS:-60}" \
-            -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 > log.txt 2>&1) &
+        mkdir -p "build/fuzz/run/$name"
+        (run_fuzzer "$name") > "build/fuzz/run/$name.log" 2>&1 &
         pids+=($!)
     done
     for i in "${!pids[@]}"; do
-        if ! wait "${pids[$i]}"; then
-            failed=1
-            echo "--- ${fuzzers[$i]} failed:"; tail -n 60 "build/fuzz/run/${fuzzers[$i]}/log.txt"
+        log="build/fuzz/run/${fuzzers[$i]}.log"
+        if wait "${pids[$i]}"; then
+            echo "--- ${fuzzers[$i]} passed: $(grep -c '^Running: ' "$log" || true) inputs replayed;" \
+                "$(grep -E 'stat::(number_of_executed_units|new_units_added)' "$log" | tr -s ' \n' ' ')"
         else
-            echo "--- ${fuzzers[$i]}: $(grep -E 'stat::number_of_executed_units' "build/fuzz/run/${fuzzers[$i]}/log.txt")"
+            failed=$((failed + 1))
+            echo "--- ${fuzzers[$i]} FAILED ($log):"
+            show_failure "$log"
         fi
     done
-    return $failed
+    echo "fuzz targets: $(( ${#fuzzers[@]} - failed )) passed, $failed failed"
+    return $(( failed > 0 ))
 }
 
 SECONDS=0
@@ -139,6 +197,11 @@ for stage in "${stages[@]}"; do
     start_display
     (export DISPLAY="$display"; SECONDS=0
      if test_stage "$stage" > "build/$stage.test.log" 2>&1; then
+         # A test skips itself when something it needs is missing (a display, xdotool):
+         # here everything is provided, so a skip means the gate checked less than it says.
+         if grep -q '(Skipped)$' "build/$stage.test.log"; then
+             echo "=== $stage tests skipped, so not checked:"; grep '(Skipped)$' "build/$stage.test.log"; exit 1
+         fi
          echo "=== $stage tests passed in ${SECONDS}s"
      else
          echo "=== $stage tests FAILED after ${SECONDS}s"; exit 1
@@ -154,5 +217,22 @@ for i in "${!test_pids[@]}"; do
         cat "build/${stages[$i]}.test.log"
     fi
 done
+
+# One closing count over every stage: CTest's own summary of each, the fuzz targets.
+passed_count=0 failed_count=0
+for stage in "${stages[@]}"; do
+    log="build/$stage.test.log"
+    if summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1); then
+        total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<< "$summary")
+        failures=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<< "$summary")
+        passed_count=$((passed_count + total - failures)) failed_count=$((failed_count + failures))
+    elif summary=$(grep -E '^fuzz targets: [0-9]+ passed, [0-9]+ failed' "$log" | tail -n 1); then
+        read -r _ _ passes _ failures _ <<< "$summary"
+        passed_count=$((passed_count + passes)) failed_count=$((failed_count + failures))
+    elif [ "$failed" -eq 0 ]; then
+        echo "=== $stage ran no tests"; failed=1
+    fi
+done
 echo "=== tests ran in ${SECONDS}s"
+echo "tests: $passed_count passed, $failed_count failed"
 exit $failed

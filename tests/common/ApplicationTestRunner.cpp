@@ -65,6 +65,11 @@ int runTestsAsApplication (int argc, char** argv, const ApplicationRunnerOptions
 {
     testing::InitGoogleTest (&argc, argv);
 
+    // CTest reads the list right after the build, where there may be no display: listing
+    // touches neither the framework nor the user's folders.
+    if (GTEST_FLAG_GET (list_tests))
+        return RUN_ALL_TESTS();
+
     if (options.keepXlibLoaded)
         (void) ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_NODELETE);
 
@@ -78,6 +83,9 @@ int runTestsAsApplication (int argc, char** argv, const ApplicationRunnerOptions
             return 1;
 
         ::unsetenv ("XDG_CONFIG_HOME");
+
+        if (options.prepareHome != nullptr)
+            options.prepareHome();
     }
 
     // Must be set before anything touches the windowing system: the X11 layer asks

@@ -13,6 +13,10 @@ struct ApplicationRunnerOptions
         user lands there, never in the user's own folders. */
     const char* temporaryHomePrefix = nullptr;
 
+    /** Called once HOME points at that fresh folder, before the framework starts: puts
+        there what every test of the program may take as already present. */
+    void (*prepareHome)() = nullptr;
+
     /** Keeps Xlib loaded until the process ends. The framework loads it at run time and
         unloads it when it shuts down; blocks Xlib still holds in its own static data then
         look unreachable to LeakSanitizer, which reports them as leaks at exit. */

@@ -294,6 +294,35 @@ TEST_F (HtmlReaderTest, StyleCarriesOverToTheNextAppendButNotAcrossAReset)
                juce::Colour (0xFF000000u));
 }
 
+// What a page asks for that the reader cannot do is listed, so that a page's author can
+// find it; what the reader does, however odd, is not.
+TEST_F (HtmlReaderTest, TagsAndEntitiesOutsideTheSubsetAreListedInReadingOrder)
+{
+    struct Case
+    {
+        const char* html;
+        juce::StringArray ignored;
+    };
+
+    const Case cases[] = {
+        {"<b>x</b> &amp; <i>y</i><br>&#65;&nbsp;<a href=\"p.htm\">p</a><h2>h</h2><li>l</ul>", {}},
+        {"a<br/>b<BR>c<hr>", {"<br/>", "<BR>", "<hr>"}},
+        {"<ul><li>x</li></ul>", {"<ul>", "</li>"}},
+        {"&copy; &AMP; &#; &#0; x&;", {"&copy;", "&AMP;", "&#;", "&#0;"}},
+        {"<html><body><p>x</p></body></html>", {"<html>", "<body>", "</body>", "</html>"}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.html);
+        read (c.html);
+        EXPECT_EQ (view.getIgnoredMarkup(), c.ignored);
+    }
+
+    view.clear (false);
+    EXPECT_TRUE (view.getIgnoredMarkup().isEmpty());
+}
+
 TEST_F (HtmlReaderTest, TextHeightFollowsTheLaidOutText)
 {
     read ("one");
@@ -341,6 +370,7 @@ public:
     {
         headless::PictureShelf::put ("picture_png", headless::makePng (64, 48, juce::Colours::red));
         headless::PictureShelf::put ("tall_png", headless::makePng (10, 64, juce::Colours::blue));
+        headless::PictureShelf::put ("page_png", headless::makePng (40, 411, juce::Colours::yellow));
         headless::PictureShelf::put ("thin_png", headless::makePng (1, 64, juce::Colours::green));
         headless::PictureShelf::put ("mypicture_v2_png", headless::makePng (8, 8, juce::Colours::white));
         juce::MemoryBlock garbage;
@@ -420,17 +450,18 @@ TEST_F (HtmlPictureTest, WidthAttributeScalesWithProportionsAndIsCapped)
 TEST_F (HtmlPictureTest, TextAfterAPictureStartsBelowIt)
 {
     for (const float size : {12.0f, 18.0f, 21.0f, 30.0f, 50.0f})
-        for (const char* source : {"tall.png", "picture.png", "mypicture.v2.png"})
+        for (const char* source : {"tall.png", "picture.png", "mypicture.v2.png", "page.png"})
         {
             SCOPED_TRACE (juce::String (size) + " " + source);
-            read ("<font size=\"" + juce::String (size) + "\">x<img src=\"" + source + "\">y");
+            // Lines before the picture put it at a height that is not a whole pixel.
+            read ("<font size=\"" + juce::String (size) + "\">a<br>b<br>x<img src=\"" + source + "\">y");
             ASSERT_EQ (view.getImages().size(), 1);
 
             auto& editor = view.getTextEditor();
             const auto* picture = view.getImages()[0];
             const auto pictureBounds =
                 editor.getLocalArea (picture->getParentComponent(), picture->getBounds());
-            const auto xBounds = editor.getTextBounds ({0, 1}).getBounds();
+            const auto xBounds = editor.getTextBounds ({4, 5}).getBounds();
             const auto yIndex = text().length() - 1;
             const auto yBounds = editor.getTextBounds ({yIndex, yIndex + 1}).getBounds();
 

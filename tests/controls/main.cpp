@@ -7,5 +7,8 @@ int main (int argc, char** argv)
 {
     velmora::test::ApplicationRunnerOptions options;
     options.applicationName = "controls_tests";
+    // A test that opens a window and then ends the process (each test runs alone under
+    // ctest) would otherwise leave Xlib's own blocks to LeakSanitizer as leaks.
+    options.keepXlibLoaded = true;
     return velmora::test::runTestsAsApplication (argc, argv, options);
 }

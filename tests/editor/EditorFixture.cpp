@@ -4,25 +4,10 @@
 #include "EmbeddedResources.h"
 #include "SafeXmlParser.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace editortest
 {
-UniqueFolder::UniqueFolder()
-{
-    const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    auto pattern = base.getChildFile ("velmora-editor-XXXXXX").getFullPathName().toStdString();
-    if (::mkdtemp (pattern.data()) == nullptr)
-        throw std::runtime_error ("no temporary folder");
-    folder = juce::File (juce::String (pattern));
-}
-
-UniqueFolder::~UniqueFolder()
-{
-    (void) folder.deleteRecursively();
-}
-
 void putManualPages()
 {
     const auto page = [] (const char* name, const char* html)
@@ -81,6 +66,7 @@ void copyTuningFiles (const juce::File& from, const juce::File& to, bool replace
 
 void provideTuningCache (const juce::File& settingsFolder)
 {
+    copyTuningFiles (juce::File (VELMORA_TUNING_SEED_DIR), settingsFolder, true);
     copyTuningFiles (runTuningCache(), settingsFolder, true);
 }
 

@@ -4,6 +4,7 @@
 // headless, with the controls' delayed calls held in a queue the test steps by hand.
 
 #include "EditorTestSupport.h"
+#include "common/UniqueTemporaryFolder.h"
 #include "HeadlessUi.h"
 
 #include "ParameterTable.h"
@@ -15,22 +16,6 @@
 
 namespace editortest
 {
-/** A folder made atomically under the temporary folder, removed with all it holds. */
-class UniqueFolder
-{
-public:
-    UniqueFolder();
-    ~UniqueFolder();
-
-    const juce::File& get() const noexcept { return folder; }
-
-    UniqueFolder (const UniqueFolder&) = delete;
-    UniqueFolder& operator= (const UniqueFolder&) = delete;
-
-private:
-    juce::File folder;
-};
-
 /** A small manual served in place of the embedded one: "help.htm" links to "a.htm",
     "a-b.htm" and "missing.htm"; "ab_htm" is what a dash-named page is looked up as. */
 void putManualPages();
@@ -40,8 +25,9 @@ void putManualPages();
     shows the instrument's own artwork and manual wherever the build has them. */
 UiEnvironment editorEnvironment (Deliverable deliverable, bool embeddedFirst = false);
 
-/** Copies the run's tuning caches into a settings folder, so that only the first
-    processor of a run (per reference pitch) tunes its strings by simulation. */
+/** Copies the tuning caches the build made, and those a test of this run made for another
+    pitch, into a settings folder, so that a processor plays without tuning its strings
+    by simulation first. */
 void provideTuningCache (const juce::File& settingsFolder);
 void keepTuningCache (const juce::File& settingsFolder);
 
@@ -87,7 +73,7 @@ struct OpenEditor
     /** Closes the window and the processor, which writes its settings file. */
     void close();
 
-    UniqueFolder folder;
+    UniqueTemporaryFolder folder;
     headless::ManualDelayedCalls delayedCalls;
     std::unique_ptr<VelmoraAudioProcessor> processor;
     std::unique_ptr<VelmoraAudioProcessorEditor> editor;

@@ -127,7 +127,7 @@ TEST (Help, ControlsOfTheWrongTypeCountAsMissing)
     static const auto bytes = description.toStdString();
     editortest::PictureShelf::putBytes ("wrongtypes_xml", juce::MemoryBlock (bytes.data(), bytes.size()));
 
-    editortest::UniqueFolder folder;
+    UniqueTemporaryFolder folder;
     headless::ManualDelayedCalls delayedCalls;
     editortest::provideTuningCache (folder.get());
     VelmoraAudioProcessor processor (folder.get());

@@ -4,11 +4,10 @@
 // cache (so no test but one pays for a real rebuild), an engine built on it.
 
 #include "ClaviEngine.h"
+#include "common/TemporaryFolder.h"
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <algorithm>
 #include <cmath>
@@ -16,33 +15,7 @@
 
 namespace engine_test
 {
-// A fresh folder under the system's temporary folder, removed with the object.
-class TemporaryFolder
-{
-public:
-    TemporaryFolder()
-    {
-        static std::atomic<int> counter{0};
-        const auto base = std::filesystem::temp_directory_path();
-        std::random_device random;
-        for (;;)
-        {
-            path = base /
-                   ("velmora-engine-test-" + std::to_string (random()) + "-" + std::to_string (counter++));
-            if (std::filesystem::create_directory (path))
-                break;
-        }
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all (path, ignored);
-    }
-    TemporaryFolder (const TemporaryFolder&) = delete;
-    TemporaryFolder& operator= (const TemporaryFolder&) = delete;
-
-    std::filesystem::path path;
-};
+using TemporaryFolder = velmora::test::TemporaryFolder;
 
 // The adjustments a real rebuild finds at 44,100 Hz and A = 440 (0.1 Hz steps), so
 // crafted engines play in tune.

@@ -1,4 +1,5 @@
 #include "ClaviEngine.h"
+#include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,8 @@
 // down or re-prepared, without leaving a half-computed cache behind.
 TEST (TuningAbort, RaisedFlagAbandonsTheSearchAndWritesNoCache)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "velmora-tuning-abort-test";
-    std::filesystem::remove_all (folder);
-    std::filesystem::create_directories (folder);
-    const auto cache = folder / "ClaviTuning.bin";
+    const engine_test::TemporaryFolder folder;
+    const auto cache = folder.path / "ClaviTuning.bin";
 
     const std::atomic<bool> abort{true};
     const ClaviEngine abandoned (44100.0f, 430.0f, cache, &abort);
@@ -24,6 +23,4 @@ TEST (TuningAbort, RaisedFlagAbandonsTheSearchAndWritesNoCache)
     const ClaviEngine finished (44100.0f, 430.0f, cache, &carryOn);
     EXPECT_FALSE (finished.tuningAborted);
     EXPECT_TRUE (std::filesystem::exists (cache));
-
-    std::filesystem::remove_all (folder);
 }

@@ -176,6 +176,30 @@ TEST (ClaviEngineTuning, RebuildReplacesABadCacheAndTheNextEngineLoadsIt)
             << i;
 }
 
+// The constructor's rebuild searches the strings side by side; the cache it writes must
+// be the very bytes a search of one string after another produces, at both model rates.
+TEST (ClaviEngineTuning, ParallelRebuildWritesTheBytesOfASingleThreadedOne)
+{
+    for (const float rate : {44100.0f, 48000.0f})
+    {
+        TemporaryFolder folder;
+        const auto file = folder.path / "ClaviTuning.bin";
+        ClaviEngine parallel (rate, 442.0f, file);
+        ASSERT_FALSE (parallel.tuningLoadedFromFile);
+        const auto written = readBytes (TuningData::fileForRate (file, rate));
+        ASSERT_EQ (written.size(), 724u);
+
+        for (const int threads : {1, 3})
+        {
+            ClaviEngine again (rate, 442.0f, {});
+            again.rebuildTuning (threads);
+            std::vector<unsigned char> bytes (724);
+            again.tuningData.toBytes (bytes.data());
+            EXPECT_EQ (bytes, written) << rate << " Hz on " << threads << " threads";
+        }
+    }
+}
+
 TEST (ClaviEngineTuning, EstimatePeriodOfPureTonesAndItsGuards)
 {
     std::vector<double> x (400);

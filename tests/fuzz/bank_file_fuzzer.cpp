@@ -3,9 +3,11 @@
 // survive: untouched in place when they are a bank, kept byte for byte otherwise; after
 // a save the backup must hold them.
 #include "ProgramBank.h"
+#include "common/TemporaryFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -23,24 +25,21 @@ struct PlainParameters final : ProgramBank::ParameterTarget
     }
 };
 
-// One folder for the whole run, emptied before every input and removed at exit. Every
-// bank write ends in an fsync, so a memory-backed folder, where there is one, keeps the
-// fuzzer's pace up.
+// One folder of the run's own, whose settings folder is made afresh for every input; all
+// of it is removed at exit. Every bank write ends in an fsync, so a memory-backed folder,
+// where there is one, keeps the fuzzer's pace up.
 struct WorkFolder
 {
-    WorkFolder() : folder (baseFolder().getNonexistentChildFile ("velmora-bank-fuzz", "", false)) {}
-
-    static juce::File baseFolder()
+    static std::filesystem::path baseFolder()
     {
         const juce::File memoryBacked ("/dev/shm");
         return memoryBacked.isDirectory() && memoryBacked.hasWriteAccess()
-                   ? memoryBacked
-                   : juce::File::getSpecialLocation (juce::File::tempDirectory);
+                   ? std::filesystem::path ("/dev/shm")
+                   : std::filesystem::temp_directory_path();
     }
 
-    ~WorkFolder() { folder.deleteRecursively(); }
-
-    juce::File folder;
+    velmora::test::TemporaryFolder unique{"velmora-bank-fuzz-", baseFolder()};
+    juce::File folder{juce::String ((unique.path / "settings").string())};
 };
 
 std::string bytesOf (const juce::File& file)

@@ -5,6 +5,7 @@
 #include "BankFile.h"
 #include "ProgramBank.h"
 #include "SafeXmlParser.h"
+#include "common/TemporaryFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -35,19 +36,14 @@ struct Fixture
 {
     Fixture()
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("velmora-element-fuzz", "", false);
         bank = std::make_unique<ProgramBank> (folder, "Velmora", parameters);
         bankBytes = bank->getBankFile().loadFileAsString();
     }
 
-    ~Fixture()
-    {
-        bank.reset();
-        folder.deleteRecursively();
-    }
+    ~Fixture() { bank.reset(); }
 
-    juce::File folder;
+    velmora::test::TemporaryFolder unique{"velmora-element-fuzz-"};
+    juce::File folder{juce::String (unique.path.string())};
     PlainParameters parameters;
     std::unique_ptr<ProgramBank> bank;
     juce::String bankBytes;
@@ -78,7 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     static Fixture fixture;
 
-    const auto text = juce::String::createStringFromData (data, (int) size);
+    // The instrument hands the framework's text reader only memory that ends in a NUL (a
+    // file read whole, a string from a state block); past a lone byte-order mark the
+    // reader looks at the byte after the data, so the harness must hand it the same.
+    std::vector<char> terminated (reinterpret_cast<const char*> (data),
+                                  reinterpret_cast<const char*> (data) + size);
+    terminated.push_back (0);
+    const auto text = juce::String::createStringFromData (terminated.data(), (int) size);
 
     if (auto root = parseXmlSafely (text))
     {

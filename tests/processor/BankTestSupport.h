@@ -3,6 +3,7 @@
 #include "EmbeddedResources.h"
 #include "ParameterTable.h"
 #include "ProgramBank.h"
+#include "common/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,11 @@
 #include <string>
 #include <vector>
 
-/** A fresh folder under the system's temporary folder, removed with everything in it. */
+/** A fresh folder of this test's own, removed with everything in it. */
 struct TemporaryFolder
 {
-    TemporaryFolder()
-        : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("velmora-bank-test", "", false))
-    {
-        root.createDirectory();
-    }
-
-    ~TemporaryFolder() { root.deleteRecursively(); }
-
-    juce::File root;
+    velmora::test::TemporaryFolder unique{"velmora-bank-test-"};
+    juce::File root{juce::String (unique.path.string())};
 };
 
 /** The 32 framework parameters built from the table, as the processor builds them, with

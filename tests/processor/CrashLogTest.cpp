@@ -1,6 +1,6 @@
 #include "CrashLog.h"
 #include "ProcessorTestHelpers.h"
-#include "UniqueTemporaryFolder.h"
+#include "common/UniqueTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "HostileInput.h"
 #include "KeptCopy.h"
 #include "SafeSettingsFile.h"
-#include "UniqueTemporaryFolder.h"
+#include "common/UniqueTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

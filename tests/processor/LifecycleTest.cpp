@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace ProcessorTest;
 
 TEST (Lifecycle, IdentityAndCapabilities)
@@ -72,11 +74,36 @@ TEST (Lifecycle, RateFamiliesDecideRebuildsAndHoldFactor)
     }
 }
 
-TEST (Lifecycle, PreparationSendsEveryParameterAgain)
+namespace
+{
+// What a host's wrapper hears of parameter changes.
+struct HostEars : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        changed.push_back (index);
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::vector<int> changed;
+};
+} // namespace
+
+// The re-send writes every value into the DSP objects and tells the editor, but the
+// host, whose values did not change, hears nothing: a host that took the re-send as the
+// instrument's own changes would write old values back over newer ones.
+TEST (Lifecycle, PreparationSendsEveryParameterAgainToTheInstrumentOnly)
 {
     const SettingsFolder folder;
     VelmoraAudioProcessor processor (folder.get());
     MessageLog log (processor);
+    (void) log.take();
+    HostEars host;
+    processor.addListener (&host);
+
+    // A value the rebuilt DSP set must take from the parameter, not from its defaults.
+    processor.getParameters()[ParameterIndex::reverbLevel]->setValueNotifyingHost (0.5f);
+    host.changed.clear();
     (void) log.take();
 
     processor.prepareToPlay (48000.0, 256);
@@ -86,6 +113,45 @@ TEST (Lifecycle, PreparationSendsEveryParameterAgain)
         expected.add (EditorMessages::updateParameter (index));
 
     EXPECT_EQ (log.take(), expected);
+    EXPECT_TRUE (host.changed.empty());
+    EXPECT_FLOAT_EQ (processor.getDspSetForInspection().reverb->getWetLevel(), 0.25f);
+    processor.removeListener (&host);
+}
+
+// A MIDI controller is the instrument changing a value: the host hears it, on the
+// thread that renders, within the block.
+TEST (Lifecycle, ControllerChangesReachTheHostFromTheBlock)
+{
+    Instrument instrument;
+    HostEars host;
+    instrument.processor->addListener (&host);
+
+    std::thread::id heardOn;
+    struct : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { *thread = std::this_thread::get_id(); }
+        void parameterGestureChanged (int, bool) override {}
+        std::thread::id* thread = nullptr;
+    } threadProbe;
+    threadProbe.thread = &heardOn;
+    auto* volume = instrument.processor->getParameters()[ParameterIndex::volume];
+    volume->addListener (&threadProbe);
+
+    std::thread audio ([&] { (void) instrument.play ({controller (7, 127)}, 64); });
+    const auto audioThread = audio.get_id();
+    audio.join();
+
+    EXPECT_EQ (host.changed, std::vector<int> ({ParameterIndex::volume}));
+    EXPECT_EQ (heardOn, audioThread);
+    EXPECT_EQ (volume->getValue(), 1.0f);
+
+    // The timer has nothing left to tell the host.
+    host.changed.clear();
+    instrument.processor->runMessageThreadWork();
+    EXPECT_TRUE (host.changed.empty());
+
+    volume->removeListener (&threadProbe);
+    instrument.processor->removeListener (&host);
 }
 
 TEST (Lifecycle, OnlyTheNewestEditorHearsTheProcessor)
@@ -104,35 +170,46 @@ TEST (Lifecycle, OnlyTheNewestEditorHearsTheProcessor)
     editor.reset();
 }
 
-TEST (Lifecycle, HoldFactorRepeatsEachModelSample)
+// At 88,200 Hz the model runs at 44,100 and each of its samples fills two host samples,
+// counted from the start of the stream. Blocks of 7 samples end in the middle of a pair;
+// the next block finishes it, so the model runs at its own rate: every other host sample
+// is exactly what the model renders at 44,100 Hz.
+TEST (Lifecycle, HoldPeriodRunsOnAcrossBlocks)
+{
+    constexpr int modelSamples = 700;
+    const std::vector<ScriptEvent> script{{0, {noteOn (64, 127)}, {}}};
+
+    Instrument atModelRate (44100.0, 512);
+    const auto reference = renderScript (atModelRate, script, modelSamples, [] { return 512; });
+
+    Instrument doubled (88200.0, 7);
+    ASSERT_EQ (doubled.processor->getHoldFactor(), 1);
+    const auto held = renderScript (doubled, script, 2 * modelSamples, [] { return 7; });
+
+    for (size_t i = 0; i < (size_t) modelSamples; ++i)
+    {
+        ASSERT_EQ (held.left[2 * i], reference.left[i]) << i;
+        ASSERT_EQ (held.left[2 * i + 1], reference.left[i]) << i;
+        ASSERT_EQ (held.right[2 * i + 1], reference.right[i]) << i;
+    }
+}
+
+// A new stream starts a new hold period: after a preparation the first host sample is a
+// new model sample even when the last block ended in the middle of a pair.
+TEST (Lifecycle, PreparationStartsANewHoldPeriod)
 {
     Instrument instrument (88200.0, 7);
-    ASSERT_EQ (instrument.processor->getHoldFactor(), 1);
-
     (void) instrument.play ({noteOn (64, 127)}, 7);
 
     for (int block = 0; block < 40; ++block)
         (void) instrument.play (7);
 
-    const auto first = instrument.play (7);
-    const auto second = instrument.play (7);
+    const auto before = instrument.play (7); // ends on the first half of a pair
+    instrument.processor->prepareToPlay (88200.0, 7);
+    const auto after = instrument.play (2);
 
-    for (const auto* buffer : {&first, &second})
-    {
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            const auto* data = buffer->getReadPointer (channel);
-            EXPECT_EQ (data[1], data[0]);
-            EXPECT_EQ (data[3], data[2]);
-            EXPECT_EQ (data[5], data[4]);
-            EXPECT_NE (data[2], data[0]);
-            EXPECT_NE (data[4], data[2]);
-            EXPECT_NE (data[6], data[4]);
-        }
-    }
-
-    // Each block starts with a new model sample.
-    EXPECT_NE (second.getSample (0, 0), first.getSample (0, 6));
+    EXPECT_NE (after.getSample (0, 0), before.getSample (0, 6));
+    EXPECT_EQ (after.getSample (0, 1), after.getSample (0, 0));
 }
 
 TEST (Lifecycle, OutputRisesFromSilenceAfterConstruction)

@@ -1,93 +1,19 @@
 #include "HostileInput.h"
 #include "ParameterTable.h"
 #include "VelmoraAudioProcessor.h"
-#include "Vst3TestHost.h"
-#include "Vst3ViewHost.h"
-#include "WindowScreenshot.h"
-#include "XHostWindow.h"
+#include "Vst3HostedInstrument.h"
 
 #include <gtest/gtest.h>
-
-#include <pluginterfaces/base/ipluginbase.h>
-#include <pluginterfaces/vst/ivstaudioprocessor.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
-#include <pluginterfaces/vst/ivsteditcontroller.h>
-#include <pluginterfaces/gui/iplugviewcontentscalesupport.h>
-#include <pluginterfaces/vst/ivstmessage.h>
-
-#include <dlfcn.h>
 
 #include <cmath>
 
 // These tests load the built Velmora.vst3 as a host does, through the SDK's interfaces
 // only: the factory, to read the identity a host stores in its projects, then the
 // component and its controller, to play the instrument and keep its state.
-namespace
-{
+using Vst3TestHost::HostedInstrument;
 using Vst3TestHost::idText;
+using Vst3TestHost::OpenedModule;
 using Vst3TestHost::sameId;
-
-// An interface pointer the plug-in handed out, released when it goes.
-template<class Interface>
-class Held
-{
-public:
-    Held() = default;
-    ~Held()
-    {
-        if (pointer != nullptr)
-            pointer->release();
-    }
-    Held (const Held&) = delete;
-    Held& operator= (const Held&) = delete;
-
-    void** out() { return reinterpret_cast<void**> (&pointer); }
-    Interface* operator->() const { return pointer; }
-    Interface* get() const { return pointer; }
-
-private:
-    Interface* pointer = nullptr;
-};
-
-// The module, opened and entered as a host opens it.
-class OpenedModule
-{
-public:
-    OpenedModule() : handle (dlopen (VELMORA_VST3_BINARY, RTLD_NOW | RTLD_LOCAL))
-    {
-        if (handle == nullptr)
-            return;
-
-        using EntryFunction = bool (*) (void*);
-        using FactoryFunction = Steinberg::IPluginFactory* (*) ();
-
-        if (auto entry = reinterpret_cast<EntryFunction> (dlsym (handle, "ModuleEntry")))
-            entered = entry (handle);
-
-        if (auto getFactory = reinterpret_cast<FactoryFunction> (dlsym (handle, "GetPluginFactory")))
-            factory = getFactory();
-    }
-
-    ~OpenedModule()
-    {
-        if (factory != nullptr)
-            factory->release();
-
-        using ExitFunction = bool (*)();
-
-        if (entered)
-            if (auto exitModule = reinterpret_cast<ExitFunction> (dlsym (handle, "ModuleExit")))
-                exitModule();
-
-        if (handle != nullptr)
-            dlclose (handle);
-    }
-
-    void* handle;
-    bool entered = false;
-    Steinberg::IPluginFactory* factory = nullptr;
-};
-} // namespace
 
 TEST (PlugInLoad, FactoryAnnouncesOneInstrumentWithFixedClassIds)
 {
@@ -150,76 +76,6 @@ TEST (PlugInLoad, FactoryAnnouncesOneInstrumentWithFixedClassIds)
 
     factory2->release();
 }
-
-namespace
-{
-// The instrument's component and controller, created, initialised and connected as a
-// host does before it shows or plays anything.
-struct HostedInstrument
-{
-    explicit HostedInstrument (Steinberg::IPluginFactory& factory)
-    {
-        Steinberg::PClassInfo info{};
-
-        if (factory.getClassInfo (0, &info) != Steinberg::kResultOk ||
-            factory.createInstance (info.cid, Steinberg::Vst::IComponent_iid, component.out()) !=
-                Steinberg::kResultOk)
-            return;
-
-        Steinberg::TUID controllerId{};
-
-        if (component->initialize (&host) != Steinberg::kResultOk ||
-            component->getControllerClassId (controllerId) != Steinberg::kResultOk ||
-            factory.createInstance (controllerId, Steinberg::Vst::IEditController_iid, controller.out()) !=
-                Steinberg::kResultOk ||
-            controller->initialize (&host) != Steinberg::kResultOk)
-            return;
-
-        // Hosts connect the two halves so that the controller reaches the processor.
-        (void) component->queryInterface (Steinberg::Vst::IConnectionPoint_iid, componentPoint.out());
-        (void) controller->queryInterface (Steinberg::Vst::IConnectionPoint_iid, controllerPoint.out());
-        (void) component->queryInterface (Steinberg::Vst::IAudioProcessor_iid, processor.out());
-
-        if (componentPoint.get() == nullptr || controllerPoint.get() == nullptr || processor.get() == nullptr)
-            return;
-
-        componentPoint->connect (controllerPoint.get());
-        controllerPoint->connect (componentPoint.get());
-        ready = true;
-    }
-
-    ~HostedInstrument()
-    {
-        if (ready)
-        {
-            componentPoint->disconnect (controllerPoint.get());
-            controllerPoint->disconnect (componentPoint.get());
-        }
-
-        if (controller.get() != nullptr)
-            controller->terminate();
-
-        if (component.get() != nullptr)
-            component->terminate();
-    }
-
-    // The controller's ID of a parameter row (the framework derives it from the row's ID).
-    Steinberg::Vst::ParamID parameterId (int index)
-    {
-        Steinberg::Vst::ParameterInfo info{};
-        (void) controller->getParameterInfo (index, info);
-        return info.id;
-    }
-
-    Vst3TestHost::HostApplication host;
-    Held<Steinberg::Vst::IComponent> component;
-    Held<Steinberg::Vst::IEditController> controller;
-    Held<Steinberg::Vst::IConnectionPoint> componentPoint;
-    Held<Steinberg::Vst::IConnectionPoint> controllerPoint;
-    Held<Steinberg::Vst::IAudioProcessor> processor;
-    bool ready = false;
-};
-} // namespace
 
 TEST (PlugInLoad, HostPlaysTheInstrumentAndRestoresItsState)
 {
@@ -420,88 +276,4 @@ TEST (PlugInLoad, ADamagedGlobalSettingsFileIsKeptAsideAndThePlugInStarts)
         (void) globals.replaceWithData (previous.getData(), previous.getSize());
     else
         (void) globals.deleteFile();
-}
-
-namespace
-{
-// Where the volume knob's face lies on the design surface, and its colour.
-const juce::Point<int> knobFace{865 + 13, 78 + 37};
-const juce::Colour knobColour{0xFF888084};
-
-juce::String windowIdText (const XHostWindow& window)
-{
-    return juce::String (window.getId());
-}
-
-bool showsKnobAt (const XHostWindow& window, float scale)
-{
-    const auto shot = velmora::test::captureWindow (windowIdText (window));
-    return shot.isValid() && shot.getPixelAt (juce::roundToInt ((float) knobFace.x * scale),
-                                              juce::roundToInt ((float) knobFace.y * scale)) == knobColour;
-}
-
-void keepScreenshot (const XHostWindow& window, const juce::String& name)
-{
-    (void) velmora::test::writePng (velmora::test::captureWindow (windowIdText (window)),
-                                    juce::File (VELMORA_TEST_ARTEFACTS_DIR).getChildFile (name + ".png"));
-}
-} // namespace
-
-// A host opens the instrument's window embedded in one of its own, at the design size and
-// at twice that (a host on a high-density screen), then closes it again, the last time
-// while the window has just asked for a retune.
-TEST (PlugInLoad, HostShowsTheInstrumentsWindowAtOneAndTwoTimesItsSize)
-{
-    using namespace Steinberg;
-
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display";
-
-    OpenedModule module;
-    ASSERT_NE (module.factory, nullptr) << dlerror();
-    HostedInstrument instrument (*module.factory);
-    ASSERT_TRUE (instrument.ready);
-
-    XHostWindow hostWindow (1024, 512);
-    ASSERT_TRUE (hostWindow.isValid());
-    Vst3TestHost::PlugFrame frame;
-
-    auto* view = instrument.controller->createView (Vst::ViewType::kEditor);
-    ASSERT_NE (view, nullptr);
-    EXPECT_EQ (view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID), kResultTrue);
-
-    ViewRect size{};
-    ASSERT_EQ (view->getSize (&size), kResultOk);
-    EXPECT_EQ (size.getWidth(), 1024);
-    EXPECT_EQ (size.getHeight(), 512);
-
-    ASSERT_EQ (view->setFrame (&frame), kResultOk);
-    ASSERT_EQ (view->attached (reinterpret_cast<void*> (hostWindow.getId()), kPlatformTypeX11EmbedWindowID),
-               kResultOk);
-    EXPECT_TRUE (frame.hasRunLoopClients()) << "the window's messages run on the host's loop";
-    EXPECT_TRUE (frame.pumpUntil ([&] { return showsKnobAt (hostWindow, 1.0f); }));
-    keepScreenshot (hostWindow, "plugin-MAIN-1x");
-
-    // Twice the size: the host says so, the view asks for a frame twice as large and
-    // draws every control at twice its size.
-    IPlugViewContentScaleSupport* scaleSupport = nullptr;
-    ASSERT_EQ (
-        view->queryInterface (IPlugViewContentScaleSupport_iid, reinterpret_cast<void**> (&scaleSupport)),
-        kResultOk);
-    ASSERT_NE (scaleSupport, nullptr);
-    EXPECT_EQ (scaleSupport->setContentScaleFactor (2.0f), kResultTrue);
-    frame.pumpUntil ([&] { return frame.resizeRequests > 0; }, 2000);
-    ASSERT_EQ (view->getSize (&size), kResultOk);
-    EXPECT_EQ (size.getWidth(), 2048);
-    EXPECT_EQ (size.getHeight(), 1024);
-    hostWindow.setSize (2048, 1024);
-    (void) view->onSize (&size);
-    EXPECT_TRUE (frame.pumpUntil ([&] { return showsKnobAt (hostWindow, 2.0f); }));
-    keepScreenshot (hostWindow, "plugin-MAIN-2x");
-    scaleSupport->release();
-
-    ASSERT_EQ (view->removed(), kResultOk);
-    (void) view->setFrame (nullptr);
-    view->release();
-    frame.pump (0);
 }

@@ -4,13 +4,6 @@ namespace ProcessorTest
 {
 namespace
 {
-// One tuning cache file per model rate ("ClaviTuning.bin", "ClaviTuning48000.bin").
-juce::File sharedTuningCache()
-{
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-        .getChildFile ("shared-tuning-cache");
-}
-
 void copyTuningFiles (const juce::File& from, const juce::File& to, bool replace)
 {
     (void) to.createDirectory();
@@ -23,20 +16,33 @@ void copyTuningFiles (const juce::File& from, const juce::File& to, bool replace
             (void) file.copyFileTo (target);
     }
 }
+
+// One tuning cache file per model rate ("ClaviTuning.bin", "ClaviTuning48000.bin"),
+// starting from the ones the build made.
+juce::File sharedTuningCache()
+{
+    const auto shared =
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("shared-tuning-cache");
+
+    if (!shared.isDirectory())
+        copyTuningFiles (juce::File (VELMORA_TUNING_SEED_DIR), shared, false);
+
+    return shared;
+}
 } // namespace
 
+// Under the run's home: a death-test child shares that home with its parent.
 SettingsFolder::SettingsFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                  .getNonexistentChildFile ("settings", "", false))
+    : unique ("settings-",
+              juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().toStdString()),
+      folder (juce::String (unique.path.string()))
 {
-    (void) folder.createDirectory();
     copyTuningFiles (sharedTuningCache(), folder, true);
 }
 
 SettingsFolder::~SettingsFolder()
 {
     shareTuningCache();
-    (void) folder.deleteRecursively();
 }
 
 void SettingsFolder::shareTuningCache() const
@@ -44,9 +50,15 @@ void SettingsFolder::shareTuningCache() const
     copyTuningFiles (folder, sharedTuningCache(), false);
 }
 
-Instrument::Instrument (double hostRate, int size)
-    : processor (std::make_unique<VelmoraAudioProcessor> (folder.get())), blockSize (size)
+Instrument::Instrument (double hostRate, int size, bool freshTuning) : blockSize (size)
 {
+    if (freshTuning)
+        for (const auto& file :
+             folder.get().findChildFiles (juce::File::findFiles, false, "ClaviTuning*.bin"))
+            (void) file.deleteFile();
+
+    processor = std::make_unique<VelmoraAudioProcessor> (folder.get());
+
     // The tests run the message-thread work themselves, so that what a block posted is
     // seen before anything else delivers it.
     processor->stopMessageThreadTimer();
@@ -87,5 +99,51 @@ float peakOf (const juce::AudioBuffer<float>& buffer)
         peak = juce::jmax (peak, buffer.getMagnitude (channel, 0, buffer.getNumSamples()));
 
     return peak;
+}
+
+StereoStream renderScript (Instrument& instrument, const std::vector<ScriptEvent>& script, int length,
+                           const std::function<int()>& nextBlockSize)
+{
+    StereoStream stream;
+    stream.left.reserve ((size_t) length);
+    stream.right.reserve ((size_t) length);
+    size_t next = 0;
+
+    for (int time = 0; time < length;)
+    {
+        std::vector<MidiEvent> midi;
+
+        for (; next < script.size() && script[next].time <= time; ++next)
+        {
+            if (script[next].action)
+                script[next].action (*instrument.processor);
+
+            midi.insert (midi.end(), script[next].midi.begin(), script[next].midi.end());
+        }
+
+        auto size = juce::jlimit (1, length - time, nextBlockSize());
+
+        if (next < script.size())
+            size = juce::jmin (size, script[next].time - time);
+
+        const auto block = instrument.play (midi, size);
+        stream.left.insert (stream.left.end(), block.getReadPointer (0), block.getReadPointer (0) + size);
+        stream.right.insert (stream.right.end(), block.getReadPointer (1), block.getReadPointer (1) + size);
+        time += size;
+    }
+
+    return stream;
+}
+
+void silenceEffects (Instrument& instrument)
+{
+    for (auto index :
+         {ParameterIndex::wahSwitch, ParameterIndex::phaserSwitch, ParameterIndex::ampSwitch,
+          ParameterIndex::delayLevel, ParameterIndex::reverbLevel, ParameterIndex::pickupFeedback})
+        instrument.processor->getParameters()[index]->setValueNotifyingHost (0.0f);
+
+    // The click-free fade takes about 150 ms; a quarter of a second in one block is the
+    // same number of model samples at every rate of a family.
+    (void) instrument.play ((int) (0.25 * instrument.processor->getSampleRate()));
 }
 } // namespace ProcessorTest

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "VelmoraAudioProcessor.h"
+#include "common/TemporaryFolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +42,7 @@ public:
     void shareTuningCache() const;
 
 private:
+    velmora::test::TemporaryFolder unique;
     juce::File folder;
 };
 
@@ -75,10 +78,11 @@ struct MidiEvent
     std::vector<juce::uint8> bytes;
 };
 
-// A processor in its own settings folder, prepared for the given host rate.
+// A processor in its own settings folder, prepared for the given host rate. A fresh
+// tuning starts without the run's shared tuning cache, so the strings are tuned anew.
 struct Instrument
 {
-    explicit Instrument (double hostRate = 44100.0, int blockSize = 512);
+    explicit Instrument (double hostRate = 44100.0, int blockSize = 512, bool freshTuning = false);
     ~Instrument();
 
     // Renders one block with the given events; returns the stereo output.
@@ -116,4 +120,30 @@ inline MidiEvent programChange (int program, int channel = 1)
 }
 
 float peakOf (const juce::AudioBuffer<float>& buffer);
+
+// Something that happens at a host sample position of a script: MIDI events for the
+// block that starts there, and what the editor or host does just before that block.
+struct ScriptEvent
+{
+    int time;
+    std::vector<MidiEvent> midi;
+    std::function<void (VelmoraAudioProcessor&)> action;
+};
+
+struct StereoStream
+{
+    std::vector<float> left, right;
+};
+
+// Renders a script of `length` host samples through processBlock in blocks whose sizes
+// nextBlockSize() chooses; a block is cut short where a script event falls, so each
+// event lands at the start of a block in every split, as with a host that splits its
+// blocks at automation points.
+StereoStream renderScript (Instrument& instrument, const std::vector<ScriptEvent>& script, int length,
+                           const std::function<int()>& nextBlockSize);
+
+// Sets the effects out of the way of a measurement of the strings: wah, phaser,
+// amplifier, delay, reverb and pickup feedback off. The switches take effect after the
+// click-free fade, which the silence this renders covers.
+void silenceEffects (Instrument& instrument);
 } // namespace ProcessorTest

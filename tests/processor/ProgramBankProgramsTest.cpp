@@ -14,14 +14,20 @@ class ProgramBankPrograms : public BankFolderTest
 protected:
     std::unique_ptr<ProgramBank> bank = makeBank();
 
-    // The Program element with that ID in the bank file as it is now.
+    // The Program element with that ID in the bank file as it is now. When the file or
+    // the program is missing, the test fails here, saying so, and goes on with an empty
+    // element that matches nothing.
     std::unique_ptr<juce::XmlElement> programInFile (int id) const
     {
-        auto root = parseFile (bankFile());
-        for (auto* child : root->getChildIterator())
-            if (child->getStringAttribute ("ID") == juce::String (id))
-                return std::make_unique<juce::XmlElement> (*child);
-        return {};
+        if (const auto root = parseFile (bankFile()))
+        {
+            for (auto* child : root->getChildIterator())
+                if (child->getStringAttribute ("ID") == juce::String (id))
+                    return std::make_unique<juce::XmlElement> (*child);
+        }
+
+        ADD_FAILURE() << "no Program with ID " << id << " in " << bankFile().getFullPathName();
+        return std::make_unique<juce::XmlElement> ("Program");
     }
 
     std::vector<float> currentValues() const

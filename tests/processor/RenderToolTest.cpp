@@ -60,10 +60,13 @@ TEST (RenderTool, ProcessorModePlaysAtAnyBlockSizeAndHostRate)
         peak = std::max (peak, std::abs (x));
     EXPECT_GT (peak, 1.0e-3f);
 
-    // 96 kHz runs the model at 48 kHz: within each 7-sample block, samples come in pairs.
-    for (size_t block = 100; block < 110; ++block)
-        for (size_t pair = 0; pair < 3; ++pair)
-            EXPECT_EQ (left[block * 7 + pair * 2 + 1], left[block * 7 + pair * 2]);
+    // 96 kHz runs the model at 48 kHz: the output comes in pairs counted from the start of
+    // the stream, across the 7-sample blocks.
+    for (size_t pair = 350; pair < 390; ++pair)
+    {
+        EXPECT_EQ (left[2 * pair + 1], left[2 * pair]) << pair;
+        EXPECT_NE (left[2 * pair + 2], left[2 * pair]) << pair;
+    }
 
     // The same script renders the same output again.
     std::vector<float> leftAgain, rightAgain;

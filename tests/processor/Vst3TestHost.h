@@ -4,10 +4,12 @@
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/vst/ivstevents.h>
 #include <pluginterfaces/vst/ivsthostapplication.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The few host-side objects a VST3 host hands a plug-in, written against the SDK's
@@ -206,6 +208,89 @@ public:
 
     std::vector<char> bytes;
     size_t position = 0;
+};
+
+// One parameter's points within a block.
+class ParameterQueue : public StackObject<Steinberg::Vst::IParamValueQueue>
+{
+public:
+    explicit ParameterQueue (Steinberg::Vst::ParamID parameter = 0) : id (parameter) {}
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** object) override
+    {
+        return answer (iid, Steinberg::Vst::IParamValueQueue_iid, object);
+    }
+
+    Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+    Steinberg::int32 PLUGIN_API getPointCount() override { return (Steinberg::int32) points.size(); }
+
+    Steinberg::tresult PLUGIN_API getPoint (Steinberg::int32 index, Steinberg::int32& offset,
+                                            Steinberg::Vst::ParamValue& value) override
+    {
+        if (index < 0 || index >= getPointCount())
+            return Steinberg::kInvalidArgument;
+
+        offset = points[(size_t) index].first;
+        value = points[(size_t) index].second;
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API addPoint (Steinberg::int32 offset, Steinberg::Vst::ParamValue value,
+                                            Steinberg::int32& index) override
+    {
+        index = getPointCount();
+        points.emplace_back (offset, value);
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::Vst::ParamID id;
+    std::vector<std::pair<Steinberg::int32, Steinberg::Vst::ParamValue>> points;
+};
+
+// The parameter changes of one block: what the host sends in, or what the plug-in hands
+// back. Room for every queue is made before a block, so that the plug-in's additions
+// never move a queue it holds.
+class ParameterChanges : public StackObject<Steinberg::Vst::IParameterChanges>
+{
+public:
+    ParameterChanges() { queues.reserve (capacity); }
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** object) override
+    {
+        return answer (iid, Steinberg::Vst::IParameterChanges_iid, object);
+    }
+
+    Steinberg::int32 PLUGIN_API getParameterCount() override { return (Steinberg::int32) queues.size(); }
+
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData (Steinberg::int32 index) override
+    {
+        return index >= 0 && index < getParameterCount() ? &queues[(size_t) index] : nullptr;
+    }
+
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData (const Steinberg::Vst::ParamID& id,
+                                                                   Steinberg::int32& index) override
+    {
+        for (size_t i = 0; i < queues.size(); ++i)
+        {
+            if (queues[i].id == id)
+            {
+                index = (Steinberg::int32) i;
+                return &queues[i];
+            }
+        }
+
+        if (queues.size() == capacity)
+            return nullptr;
+
+        index = getParameterCount();
+        queues.emplace_back (id);
+        return &queues.back();
+    }
+
+    void clear() { queues.clear(); }
+
+    static constexpr size_t capacity = 4096;
+    std::vector<ParameterQueue> queues;
 };
 } // namespace Vst3TestHost
 

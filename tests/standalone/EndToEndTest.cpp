@@ -2,7 +2,7 @@
 #include "WindowScreenshot.h"
 
 #include "processor/HostileInput.h"
-#include "processor/UniqueTemporaryFolder.h"
+#include "common/UniqueTemporaryFolder.h"
 
 #include "EmbeddedResources.h"
 #include "VelmoraAudioProcessor.h"
@@ -36,6 +36,11 @@ constexpr int exitDeadlineMs = 60000;
 // whole on the 1920 x 1080 display (the program moves a window that sticks out back in).
 constexpr int movedX = 880;
 constexpr int movedY = 520;
+
+// The splash screen's picture size: the window of that size titled "Velmora" is not the
+// main window.
+constexpr int splashWidth = 674;
+constexpr int splashHeight = 348;
 
 struct CommandResult
 {
@@ -182,7 +187,8 @@ std::optional<WindowGeometry> getGeometry (const juce::String& windowId)
                           values["WIDTH"].getIntValue(), values["HEIGHT"].getIntValue()};
 }
 
-// The program's visible window titled "Velmora", once it is there.
+// The program's visible main window titled "Velmora", once it is there and the splash
+// screen, titled the same and always on top, has gone.
 std::optional<WindowGeometry> waitForWindow (ProgramProcess& program)
 {
     juce::String windowId;
@@ -197,13 +203,19 @@ std::optional<WindowGeometry> waitForWindow (ProgramProcess& program)
             // Only a window number counts: xdotool may also print warnings about windows
             // of other clients that came and went while it searched.
             windowId = {};
+            bool settled = true;
             for (const auto& line : juce::StringArray::fromLines (found.output))
                 if (line.trim().isNotEmpty() && line.trim().containsOnly ("0123456789"))
                 {
-                    windowId = line.trim();
-                    break;
+                    const auto geometry = getGeometry (line.trim());
+                    // The splash screen, or a window on its way out (it reports no size).
+                    if (!geometry || geometry->width <= 0 || geometry->height <= 0 ||
+                        (geometry->width == splashWidth && geometry->height == splashHeight))
+                        settled = false;
+                    else if (windowId.isEmpty())
+                        windowId = line.trim();
                 }
-            return windowId.isNotEmpty();
+            return windowId.isNotEmpty() && settled;
         },
         startDeadlineMs);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vst3TestHost.h"
+#include "processor/Vst3TestHost.h"
 
 #include <pluginterfaces/gui/iplugview.h>
 

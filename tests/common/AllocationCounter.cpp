@@ -6,6 +6,14 @@
 namespace
 {
 thread_local long allocationCount = 0;
+thread_local long releaseCount = 0;
+
+void release (void* p) noexcept
+{
+    if (p != nullptr)
+        ++releaseCount;
+    std::free (p);
+}
 
 void* allocate (std::size_t size)
 {
@@ -29,6 +37,11 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 long test_support::allocationsOnThisThread()
 {
     return allocationCount;
+}
+
+long test_support::releasesOnThisThread()
+{
+    return releaseCount;
 }
 
 // Every form of the global operators, so that allocation and release always pair up.
@@ -63,41 +76,41 @@ void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 
 void operator delete (void* p) noexcept
 {
-    std::free (p);
+    release (p);
 }
 void operator delete[] (void* p) noexcept
 {
-    std::free (p);
+    release (p);
 }
 void operator delete (void* p, std::size_t) noexcept
 {
-    std::free (p);
+    release (p);
 }
 void operator delete[] (void* p, std::size_t) noexcept
 {
-    std::free (p);
+    release (p);
 }
 void operator delete (void* p, std::align_val_t) noexcept
 {
-    std::free (p);
+    release (p);
 }
 void operator delete[] (void* p, std::align_val_t) noexcept
 {
-    std::free (p);
+    release (p);
 }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free (p);
+    release (p);
 }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free (p);
+    release (p);
 }
 void operator delete (void* p, const std::nothrow_t&) noexcept
 {
-    std::free (p);
+    release (p);
 }
 void operator delete[] (void* p, const std::nothrow_t&) noexcept
 {
-    std::free (p);
+    release (p);
 }

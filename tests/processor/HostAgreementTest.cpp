@@ -1,0 +1,299 @@
+#include "ParameterTable.h"
+#include "SafeNumberReader.h"
+#include "SafeXmlParser.h"
+#include "Vst3HostedInstrument.h"
+
+#include <gtest/gtest.h>
+
+#include <pluginterfaces/gui/iplugview.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <thread>
+
+// The host and the instrument must never disagree about a parameter. A host opens and
+// closes the editor, automates parameters from a thread of its own while blocks run and
+// prepares the plug-in again meanwhile; whatever the interleaving, every value the host
+// then shows is the value the instrument saves in its state, and everything the
+// instrument tells the host arrives from a thread the host called it on. It is a race,
+// so the sequence runs many times; most useful in the ThreadSanitizer build.
+namespace
+{
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+// The SDK's interfaces have no virtual destructors by design; this object lives on the
+// test's stack and is never deleted through one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+// The host's side: what it believes each parameter holds, what it sends to the processor
+// with the next block, and which threads the plug-in called it from.
+class Host : public Vst3TestHost::StackObject<IComponentHandler>
+{
+public:
+    explicit Host (std::thread::id hostThread) : uiThread (hostThread) {}
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
+    {
+        return answer (iid, IComponentHandler_iid, object);
+    }
+
+    tresult PLUGIN_API beginEdit (ParamID) override { return called(); }
+    tresult PLUGIN_API endEdit (ParamID) override { return called(); }
+    tresult PLUGIN_API restartComponent (int32) override { return called(); }
+
+    // The controller reports a change the plug-in made: the host takes it and passes it
+    // on to the processor.
+    tresult PLUGIN_API performEdit (ParamID id, ParamValue value) override
+    {
+        set (id, value);
+        return called();
+    }
+
+    // A change of the host's own (automation, its window): believed at once, sent with
+    // the next block.
+    void set (ParamID id, double value)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        believed[id] = value;
+        pending[id] = value;
+    }
+
+    // A change the plug-in reported with a block.
+    void heard (ParamID id, double value)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        believed[id] = value;
+    }
+
+    void takePending (Vst3TestHost::ParameterChanges& changes)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        for (const auto& [id, value] : pending)
+        {
+            int32 index = 0;
+
+            if (auto* queue = changes.addParameterData (id, index))
+                (void) queue->addPoint (0, value, index);
+        }
+
+        pending.clear();
+    }
+
+    double believedValue (ParamID id)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return believed[id];
+    }
+
+    int callsFromOtherThreads() const { return foreignCalls.load(); }
+
+private:
+    tresult called()
+    {
+        if (std::this_thread::get_id() != uiThread)
+            ++foreignCalls;
+
+        return kResultOk;
+    }
+
+    const std::thread::id uiThread;
+    std::mutex mutex;
+    std::map<ParamID, double> believed, pending;
+    std::atomic<int> foreignCalls{0};
+};
+#pragma GCC diagnostic pop
+
+// Every parameter value in a state block, by the parameter's row. The block is the
+// framework's binary-wrapped XML text, possibly followed by data of the wrapper's own.
+std::map<int, double> valuesInState (const std::vector<char>& bytes)
+{
+    std::map<int, double> values;
+    const std::string all (bytes.begin(), bytes.end());
+    const auto start = all.find ('<');
+
+    if (start == std::string::npos)
+        return values;
+
+    const auto end = all.find ('\0', start);
+    const auto text = all.substr (start, end == std::string::npos ? std::string::npos : end - start);
+    const auto root = parseXmlSafely (juce::String::fromUTF8 (text.data(), (int) text.size()));
+
+    if (root == nullptr)
+        return values;
+
+    if (auto* program = root->getChildByName ("Program"))
+        for (auto* parameter : program->getChildWithTagNameIterator ("Parameter"))
+            values[findParameterIndex (parameter->getStringAttribute ("ID"))] =
+                SafeNumberReader::readDoubleAttribute (*parameter, "Value", -1.0);
+
+    return values;
+}
+
+// Spins until `counter` has moved on by `steps` from `from` or `running` goes false.
+void waitForBlocks (const std::atomic<int>& counter, int from, int steps, const std::atomic<bool>& running)
+{
+    while (running.load() && counter.load() < from + steps)
+        std::this_thread::yield();
+}
+} // namespace
+
+TEST (HostAgreement, HostAndStateAgreeAfterAutomationRacesWithPreparation)
+{
+    constexpr int repetitions = 60;
+    constexpr int blockSize = 64;
+    constexpr int controllerNumber = 91; // drives the reverb level
+
+    Vst3TestHost::OpenedModule module;
+    ASSERT_NE (module.factory, nullptr) << dlerror();
+    Host host (std::this_thread::get_id());
+    Vst3TestHost::HostedInstrument instrument (*module.factory, &host);
+    ASSERT_TRUE (instrument.ready);
+
+    // Each parameter's ID and its number of steps: the host automates on the values the
+    // parameter can hold, so that what it shows is exactly what the parameter keeps.
+    std::vector<ParamID> ids;
+    std::vector<int> steps;
+
+    for (int index = 0; index < parameterCount; ++index)
+    {
+        Steinberg::Vst::ParameterInfo info{};
+        ASSERT_EQ (instrument.controller->getParameterInfo (index, info), kResultOk);
+        ids.push_back (info.id);
+        steps.push_back (info.stepCount > 0 ? info.stepCount : 1000);
+    }
+
+    // The host sends MIDI controllers as changes of the parameters the plug-in maps them to.
+    Vst3TestHost::Held<IMidiMapping> mapping;
+    ASSERT_EQ (instrument.controller->queryInterface (IMidiMapping_iid, mapping.out()), kResultOk);
+    ParamID controllerId = 0;
+    ASSERT_EQ (mapping->getMidiControllerAssignment (0, 0, controllerNumber, controllerId), kResultTrue);
+    ASSERT_EQ (parameterTable[ParameterIndex::reverbLevel].midiCC, controllerNumber);
+
+    for (auto id : ids)
+        host.heard (id, instrument.controller->getParamNormalized (id));
+
+    ProcessSetup setup{kRealtime, kSample32, blockSize, 48000.0};
+    ASSERT_EQ (instrument.processor->setupProcessing (setup), kResultOk);
+    ASSERT_EQ (instrument.component->activateBus (kAudio, kOutput, 0, true), kResultOk);
+    ASSERT_EQ (instrument.component->activateBus (kEvent, kInput, 0, true), kResultOk);
+    ASSERT_EQ (instrument.component->setActive (true), kResultOk);
+    (void) instrument.processor->setProcessing (true);
+
+    std::mt19937 random (2026);
+
+    for (int repetition = 0; repetition < repetitions; ++repetition)
+    {
+        // The host opens the editor and closes it again.
+        if (auto* view = instrument.controller->createView (ViewType::kEditor))
+            view->release();
+
+        std::atomic<bool> running{true};
+        std::atomic<int> blocks{0};
+        std::mutex processing;
+        const auto seed = random();
+
+        std::thread audio (
+            [&]
+            {
+                std::vector<float> left (blockSize), right (blockSize);
+                float* channels[] = {left.data(), right.data()};
+                AudioBusBuffers outputs{};
+                outputs.numChannels = 2;
+                outputs.channelBuffers32 = channels;
+                Vst3TestHost::ParameterChanges in, out;
+                Vst3TestHost::EventList events;
+                std::mt19937 controllerValues (seed);
+
+                while (running.load())
+                {
+                    in.clear();
+                    out.clear();
+                    host.takePending (in);
+
+                    if (blocks.load() % 3 == 0)
+                    {
+                        int32 index = 0;
+                        const auto value = (controllerValues() % 128 + 0.5) / 128.0;
+                        (void) in.addParameterData (controllerId, index)->addPoint (0, value, index);
+                    }
+
+                    ProcessData data{};
+                    data.processMode = kRealtime;
+                    data.symbolicSampleSize = kSample32;
+                    data.numSamples = blockSize;
+                    data.numOutputs = 1;
+                    data.outputs = &outputs;
+                    data.inputEvents = &events;
+                    data.inputParameterChanges = &in;
+                    data.outputParameterChanges = &out;
+                    {
+                        const std::lock_guard<std::mutex> lock (processing);
+                        (void) instrument.processor->process (data);
+                    }
+
+                    for (auto& queue : out.queues)
+                        if (!queue.points.empty())
+                            host.heard (queue.id, queue.points.back().second);
+
+                    ++blocks;
+                }
+            });
+
+        // Automation from a thread of the host's own, one change per block; the reverb
+        // level belongs to the controller above.
+        std::thread automation (
+            [&, seed]
+            {
+                std::mt19937 choices (seed + 1);
+
+                for (int change = 0; change < 40; ++change)
+                {
+                    auto index = (int) (choices() % parameterCount);
+
+                    if (index == ParameterIndex::reverbLevel)
+                        index = ParameterIndex::volume;
+
+                    const auto step = steps[(size_t) index];
+                    const auto value = (double) (choices() % (unsigned) (step + 1)) / step;
+                    host.set (ids[(size_t) index], value);
+                    (void) instrument.controller->setParamNormalized (ids[(size_t) index], value);
+                    waitForBlocks (blocks, blocks.load(), 1, running);
+                }
+            });
+
+        // Meanwhile the host prepares the plug-in again between two of the running blocks
+        // (the framework's client expects no block inside a preparation).
+        for (int preparation = 0; preparation < 3; ++preparation)
+        {
+            waitForBlocks (blocks, blocks.load(), 7, running);
+            const std::lock_guard<std::mutex> lock (processing);
+            (void) instrument.component->setActive (false);
+            (void) instrument.component->setActive (true);
+        }
+
+        automation.join();
+        waitForBlocks (blocks, blocks.load(), 4, running); // what is pending reaches the processor
+        running.store (false);
+        audio.join();
+
+        Vst3TestHost::MemoryStream state;
+        ASSERT_EQ (instrument.component->getState (&state), kResultOk);
+        const auto saved = valuesInState (state.bytes);
+        ASSERT_EQ ((int) saved.size(), parameterCount) << "repetition " << repetition;
+
+        for (int index = 0; index < parameterCount; ++index)
+            ASSERT_NEAR (host.believedValue (ids[(size_t) index]), saved.at (index), 1.0e-5)
+                << parameterTable[index].id << ", repetition " << repetition;
+    }
+
+    EXPECT_EQ (host.callsFromOtherThreads(), 0);
+
+    (void) instrument.processor->setProcessing (false);
+    (void) instrument.component->setActive (false);
+}

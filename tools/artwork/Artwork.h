@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Lettering.h"
+
+#include <functional>
+#include <vector>
+
+// Every picture the instrument embeds, by file name, with its pixel size, its file kind
+// and the function that paints it. The table is the whole generator's contract; the
+// painters live in one file per family of pictures.
+namespace artwork
+{
+enum class FileKind
+{
+    png,
+    jpeg
+};
+
+struct Picture
+{
+    const char* fileName;
+    int width;
+    int height;
+    FileKind kind;
+
+    /** Paints the picture at exactly width x height. */
+    std::function<juce::Image (const Lettering&)> paint;
+
+    /** Set for the manual's pictures of parts of the window: until the window can be
+        rendered by this generator, they are sketches of the right kind and size. */
+    bool isPlaceholder = false;
+};
+
+/** All pictures, in the order they are written. */
+std::vector<Picture> allPictures();
+
+/** Encodes a picture as its file kind with the framework's writers: PNG (without an
+    alpha channel for opaque pictures), or JPEG at quality 0.85. */
+juce::MemoryBlock encode (const juce::Image& image, FileKind kind);
+
+// The painters, one per family.
+juce::Image paintMainBackground (const Lettering&);
+juce::Image paintSettingsBackground (const Lettering&);
+juce::Image paintToneTab (const Lettering&, int tabIndex);
+juce::Image paintDamperKnob (const Lettering&);
+juce::Image paintSplashScreen (const Lettering&);
+juce::Image paintPickupsIllustration (const Lettering&);
+
+enum class Icon
+{
+    menu,
+    add,
+    gears,
+    cancel,
+    arrowLeft,
+    arrowRight,
+    search,
+    text
+};
+
+juce::Image paintIcon (Icon icon, int size);
+
+enum class WindowSketch
+{
+    toneTabs,
+    amplifier,
+    effects,
+    wah
+};
+
+juce::Image paintWindowSketch (const Lettering&, WindowSketch sketch, int width, int height);
+} // namespace artwork

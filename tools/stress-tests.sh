@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Shows that test programs cannot disturb one another: several copies of every test
+# program of one build (the fuzz targets' corpus replays included) run all at once, side
+# by side in the same temporary folder, and every copy must pass.
+#
+#   tools/stress-tests.sh [copies] [stage]     default: 4 copies of the release build
+#
+# The stage must have been built (tools/test.sh <stage>). The one thing the copies do not
+# share is the X display: keyboard focus is display-wide by design, so each copy of a
+# program gets an X server of its own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+copies=${1:-4}
+stage=${2:-release}
+build="$root/build/$stage"
+[[ "$copies" =~ ^[1-9][0-9]*$ ]] || { echo "usage: tools/stress-tests.sh [copies] [stage]" >&2; exit 2; }
+[ -d "$build/tests" ] || { echo "build/$stage is not built: tools/test.sh $stage" >&2; exit 2; }
+
+# name|command line
+programs=()
+while IFS= read -r program; do
+    programs+=("$(basename "$program")|$program")
+done < <(find "$build/tests" -mindepth 2 -maxdepth 2 -type f -executable -name '*_tests' | sort)
+while IFS= read -r program; do
+    name=$(basename "$program")
+    programs+=("${name}_replay|$program $root/tests/fuzz/corpus/$name")
+done < <(find "$build/tests/fuzz" -maxdepth 1 -type f -executable -name '*_fuzzer' 2>/dev/null | sort)
+[ ${#programs[@]} -gt 0 ] || { echo "no test programs in build/$stage/tests" >&2; exit 2; }
+
+logs=$(mktemp -d "${TMPDIR:-/tmp}/velmora-stress.XXXXXX")
+xvfb_pids=()
+cleanup() { for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+trap cleanup EXIT
+
+# Starts an X server of its own and sets "display" to its name.
+start_display() {
+    local fd_file
+    fd_file=$(mktemp "$logs/display.XXXXXX")
+    Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp > "$fd_file" 2>/dev/null &
+    xvfb_pids+=($!)
+    for _ in $(seq 300); do
+        [ -s "$fd_file" ] && break
+        sleep 0.1
+    done
+    display=":$(head -n 1 "$fd_file")"
+    [ "$display" != ":" ] || { echo "no X server could be started" >&2; exit 1; }
+}
+
+echo "=== $copies copies of ${#programs[@]} programs of build/$stage at once"
+SECONDS=0
+pids=() runs=()
+for entry in "${programs[@]}"; do
+    name=${entry%%|*}
+    command=${entry#*|}
+    for copy in $(seq "$copies"); do
+        start_display
+        # shellcheck disable=SC2086
+        (cd "$logs" && DISPLAY="$display" exec $command) > "$logs/$name.$copy.log" 2>&1 &
+        pids+=($!)
+        runs+=("$name.$copy")
+    done
+done
+
+passed=0 failed=0
+for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "--- ${runs[$i]} FAILED ($logs/${runs[$i]}.log):"
+        grep -E '^\[  FAILED  \]|Failure|ERROR|Sanitizer' "$logs/${runs[$i]}.log" | head -n 20 || true
+    fi
+done
+
+echo "=== ran in ${SECONDS}s"
+echo "stress: $passed passed, $failed failed"
+if [ "$failed" -eq 0 ]; then
+    rm -rf "$logs"
+else
+    echo "logs kept in $logs"
+fi
+exit $(( failed > 0 ))
