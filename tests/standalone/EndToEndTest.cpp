@@ -483,11 +483,20 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
         (void) runCommand ({"xdotool", "windowraise", window->id});
 
         // The main panel, with the volume knob's face where the description puts it.
+        // The main panel, with the volume knob's face where the description puts it. A
+        // slow program (a sanitizer build) may show its window before it has painted it.
+        const juce::Point<int> knobFace{volumeKnob.getCentreX() - 12, volumeKnob.getCentreY() + 12};
+        EXPECT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                const auto shot = surfaceShot (*window);
+                return shot.isValid() &&
+                       shot.getPixelAt (knobFace.x, knobFace.y) == juce::Colour (0xFF888084);
+            },
+            60000));
         const auto main = settledSurface (*window);
         ASSERT_TRUE (main.isValid());
         keepScreenshot (main, "standalone-MAIN-1x");
-        EXPECT_EQ (main.getPixelAt (volumeKnob.getCentreX() - 12, volumeKnob.getCentreY() + 12),
-                   juce::Colour (0xFF888084));
 
         // Turn the volume knob down.
         ASSERT_TRUE (dragSurface (*window, volumeKnob, 60)) << "the press showed no value bubble";
@@ -521,8 +530,17 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
                 << showLog();
         }
 
-        // A click on an empty part of the panel sends the last value bubble away.
+        // A click on an empty part of the panel sends the last value bubble away; the
+        // prompt's overlay has gone once the knob's face shows again.
         ASSERT_TRUE (clickSurface (*window, emptySpot));
+        EXPECT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                const auto shot = surfaceShot (*window);
+                return shot.isValid() &&
+                       shot.getPixelAt (knobFace.x, knobFace.y) == juce::Colour (0xFF888084);
+            },
+            60000));
         firstMain = settledSurface (*window);
         keepScreenshot (firstMain, "standalone-MAIN-saved-1x");
 
@@ -567,11 +585,18 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
         EXPECT_EQ (window->x, movedX);
         EXPECT_EQ (window->y, movedY);
 
-        const auto main = settledSurface (*window);
+        // Once the program has painted its window (and its splash screen has gone).
+        juce::Image main;
+        const auto restored = pumpMessagesUntil (
+            [&]
+            {
+                main = surfaceShot (*window);
+                return sameArea (main, firstMain, volumeKnob, 2) &&
+                       sameArea (main, firstMain, programSelector, 2);
+            },
+            60000);
         keepScreenshot (main, "standalone-MAIN-restarted-1x");
-        EXPECT_TRUE (sameArea (main, firstMain, volumeKnob, 2)) << "the knob must come back as it was left";
-        EXPECT_TRUE (sameArea (main, firstMain, programSelector, 2))
-            << "the selector must show the saved program";
+        EXPECT_TRUE (restored) << "the knob and the selector must come back as they were left";
 
         program->sendSignal (SIGTERM);
         ASSERT_EQ (program->waitForExit(), 0) << showLog();
