@@ -132,6 +132,12 @@ void OrvCustomComboBox::setSelectedId (int itemId)
     repaint();
 }
 
+void OrvCustomComboBox::setDisplayedText (const juce::String& text)
+{
+    displayedText = text;
+    repaint();
+}
+
 int OrvCustomComboBox::getSelectedIndex() const
 {
     for (int i = 0; i < items.size(); ++i)

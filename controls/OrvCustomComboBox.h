@@ -39,6 +39,9 @@ public:
     // Index of the first selected row, or -1.
     int getSelectedIndex() const;
     const juce::String& getDisplayedText() const noexcept { return displayedText; }
+    // Shows a text of the owner's (the selector's "Empty Program") without touching the
+    // rows' selection; the next setSelectedId shows its row's text again.
+    void setDisplayedText (const juce::String& text);
 
     // Values of 0 or less are ignored (the box's own height and width then apply).
     void setItemHeight (int height);

@@ -1,6 +1,7 @@
 #include "VelmoraAudioProcessor.h"
 
 #include "CrashLog.h"
+#include "EditorFactory.h"
 #include "EditorMessages.h"
 #include "InternalRate.h"
 #include "ParameterTable.h"
@@ -175,7 +176,7 @@ void VelmoraAudioProcessor::releaseResources()
 
 juce::AudioProcessorEditor* VelmoraAudioProcessor::createEditor()
 {
-    auto* editor = new juce::GenericAudioProcessorEditor (*this);
+    auto* editor = EditorFactory::create (*this);
 
     // Only the newest editor hears the processor.
     removeAllActionListeners();

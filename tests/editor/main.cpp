@@ -7,5 +7,7 @@ int main (int argc, char** argv)
 {
     velmora::test::ApplicationRunnerOptions options;
     options.applicationName = "editor_tests";
+    // The processors of the window tests keep their tuning cache for the run here.
+    options.temporaryHomePrefix = "velmora-editor-tests-";
     return velmora::test::runTestsAsApplication (argc, argv, options);
 }

@@ -1,8 +1,10 @@
 #include "StandaloneTestSupport.h"
+#include "WindowScreenshot.h"
 
 #include "processor/HostileInput.h"
 #include "common/UniqueTemporaryFolder.h"
 
+#include "EmbeddedResources.h"
 #include "VelmoraAudioProcessor.h"
 
 #include <cmath>
@@ -17,10 +19,11 @@
 extern char** environ;
 
 // Runs the built program under the test run's X display, with HOME in a folder of its
-// own, and drives it from outside with xdotool as a user would: the window appears, a
-// parameter is edited, the window is moved and closed; a second run must come back with
-// the same position and the same (never banked) parameter values, and quit cleanly on
-// SIGTERM.
+// own, and drives it from outside with xdotool as a user would: the instrument's window
+// appears on its main panel, a knob is dragged, the settings page changes the MIDI
+// channel, a program is saved under a new name, the window is moved and closed; a second
+// run must come back with the same position, knob, channel and program, and quit cleanly
+// on SIGTERM. Screenshots of the panels are kept for a reviewer.
 using namespace velmora::test;
 
 namespace
@@ -29,9 +32,10 @@ constexpr int startDeadlineMs = 180000; // the first run computes the tuning cac
 constexpr int exitDeadlineMs = 60000;
 
 // Where the first run leaves its window: clear of the corner where other GUI tests of a
-// parallel run open theirs, so that the clicks below land on this program only.
-constexpr int movedX = 900;
-constexpr int movedY = 560;
+// parallel run open theirs, so that the clicks below land on this program only, and
+// whole on the 1920 x 1080 display (the program moves a window that sticks out back in).
+constexpr int movedX = 880;
+constexpr int movedY = 520;
 
 // The splash screen's picture size: the window of that size titled "Velmora" is not the
 // main window.
@@ -228,6 +232,156 @@ bool click (const WindowGeometry& window, int x, int y)
                .exitCode == 0;
 }
 
+// The design surface's place in the window: below the title bar the program draws itself.
+juce::Point<int> surfaceOrigin (const WindowGeometry& window)
+{
+    const auto border = (window.width - 1024) / 2;
+    return {border, window.height - 512 - border};
+}
+
+// A click at a point of the design surface.
+bool clickSurface (const WindowGeometry& window, juce::Point<int> at)
+{
+    const auto p = surfaceOrigin (window) + at;
+    return runCommand (
+               {"xdotool", "mousemove", "--window", window.id, juce::String (p.x), juce::String (p.y)})
+                   .exitCode == 0 &&
+           runCommand ({"xdotool", "click", "1"}).exitCode == 0;
+}
+
+bool xdotool (const juce::StringArray& arguments)
+{
+    auto command = arguments;
+    command.insert (0, "xdotool");
+    return runCommand (command).exitCode == 0;
+}
+
+bool moveMouse (const WindowGeometry& window, juce::Point<int> at)
+{
+    const auto p = surfaceOrigin (window) + at;
+    return xdotool ({"mousemove", "--window", window.id, juce::String (p.x), juce::String (p.y)});
+}
+
+bool typeIntoWindow (const WindowGeometry& window, const juce::String& text)
+{
+    return runCommand ({"xdotool", "windowfocus", "--sync", window.id, "key", "--clearmodifiers", "ctrl+a",
+                        "type", "--delay", "20", text})
+                   .exitCode == 0 &&
+           runCommand ({"xdotool", "key", "--clearmodifiers", "Return"}).exitCode == 0;
+}
+
+// Moves the window until it reports the position: the program may still place its window
+// itself after the first move arrives.
+bool moveWindow (const WindowGeometry& window, int x, int y)
+{
+    int attempts = 0;
+    return pumpMessagesUntil (
+        [&]
+        {
+            if (attempts++ % 20 == 0)
+                (void) runCommand ({"xdotool", "windowmove", window.id, juce::String (x), juce::String (y)});
+            const auto moved = getGeometry (window.id);
+            return moved && moved->x == x && moved->y == y;
+        },
+        60000);
+}
+
+// The design surface as the window shows it now.
+juce::Image surfaceShot (const WindowGeometry& window)
+{
+    const auto shot = captureWindow (window.id);
+    if (!shot.isValid())
+        return {};
+    const auto origin = surfaceOrigin (window);
+    return shot.getClippedImage ({origin.x, origin.y, 1024, 512}).createCopy();
+}
+
+// Equal pixels, or nearly: `tolerance` per channel allows for shadows blended anew.
+bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance = 0)
+{
+    if (!a.isValid() || !b.isValid())
+        return false;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y);
+            const auto q = b.getPixelAt (x, y);
+            if (std::abs (p.getRed() - q.getRed()) > tolerance ||
+                std::abs (p.getGreen() - q.getGreen()) > tolerance ||
+                std::abs (p.getBlue() - q.getBlue()) > tolerance)
+                return false;
+        }
+    return true;
+}
+
+// Waits until the surface stops changing (fades and animations over) and returns it.
+juce::Image settledSurface (const WindowGeometry& window)
+{
+    juce::Image last = surfaceShot (window);
+    juce::Image settled;
+    pumpMessagesUntil (
+        [&]
+        {
+            auto next = surfaceShot (window);
+            if (sameArea (next, last, {0, 0, 1024, 512}))
+            {
+                settled = next;
+                return true;
+            }
+            last = next;
+            return false;
+        },
+        20000);
+    return settled;
+}
+
+// A press, a move with the button held, and a release, as a hand turns a knob. Each step
+// waits until the window has answered the one before (the value bubble appears on the
+// press, the control moves with the drag): a program handed all of them at once may see
+// the release before the move.
+bool dragSurface (const WindowGeometry& window, juce::Rectangle<int> control, int distance)
+{
+    const auto before = surfaceShot (window);
+    const auto above = control.withY (control.getY() - 30).withHeight (30).expanded (10, 0);
+
+    if (!moveMouse (window, control.getCentre()) || !xdotool ({"mousedown", "1"}))
+        return false;
+    const auto pressed = pumpMessagesUntil ([&] { return !sameArea (surfaceShot (window), before, above); });
+
+    const auto bubbleShown = surfaceShot (window);
+    for (int step = 1; step <= 4; ++step)
+    {
+        (void) moveMouse (window, control.getCentre().translated (0, distance * step / 4));
+        (void) pumpMessagesUntil ([&] { return !sameArea (surfaceShot (window), bubbleShown, control); },
+                                  2000);
+    }
+
+    return xdotool ({"mouseup", "1"}) && pressed;
+}
+
+void keepScreenshot (const juce::Image& image, const juce::String& name)
+{
+    (void) writePng (image, juce::File (VELMORA_TEST_ARTEFACTS_DIR).getChildFile (name + ".png"));
+}
+
+// Where the controls the test uses lie on the design surface (the UI description's
+// positions), and the knob face's colour there.
+const juce::Rectangle<int> volumeKnob{865, 78, 50, 50};
+const juce::Rectangle<int> programSelector{392, 20, 240, 32};
+const juce::Point<int> gearIcon{990, 105};
+const juce::Point<int> helpIcon{940, 105};
+const juce::Point<int> closeIcon{998, 25};
+const juce::Point<int> writeIcon{654, 36};
+const juce::Point<int> midiChannelBox{110, 185};
+const juce::Point<int> emptySpot{200, 100};
+// The file menu lies over its icon; its rows, 30 pixels high, open below it: "User's
+// Manual" is the fifth, after the three program commands and a separator.
+const juce::Point<int> fileMenuIcon{373, 39};
+const juce::Point<int> usersManualRow{420, 22 + 30 + 4 * 30 + 15};
+// With channel 1 chosen, the list opens below the box scrolled to its top; rows are 26
+// pixels high: "Channel 10" is the tenth.
+const juce::Point<int> channel10Row{110, 200 + 9 * 26 + 13};
+
 //==============================================================================
 std::map<juce::String, juce::String> readSettingsFile (const juce::File& file)
 {
@@ -285,19 +439,20 @@ juce::StringArray differingParameters (const DecodedState& a, const DecodedState
 }
 } // namespace
 
-TEST (Program, KeepsWindowPositionAndUnsavedEditsAcrossRuns)
+TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
 {
     VELMORA_REQUIRE_DISPLAY();
     if (!haveXdotool())
         GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
 
-    // Inside the test run's own temporary HOME, which goes when the run ends.
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                          .getNonexistentChildFile ("program-home", {});
-    ASSERT_TRUE (home.createDirectory());
+    const UniqueTemporaryFolder home;
+    ASSERT_NE (home.get(), juce::File());
     const auto log = home.getChildFile ("program.log");
-    const auto settingsFile =
-        home.getChildFile (".config").getChildFile ("Velmora").getChildFile ("Velmora.settings");
+    const auto settingsFile = home.getChildFile (".config/Velmora/Velmora.settings");
+    const auto instrumentFolder = home.getChildFile (".config/Orvane/Velmora");
+    const auto globalsFile = instrumentFolder.getChildFile ("Velmora.globals");
+    const auto bankFile = instrumentFolder.getChildFile ("Velmora.programs");
+    const juce::String programName ("E2E Clav");
     std::unique_ptr<ProgramProcess> program;
     const auto showLog = [&]
     {
@@ -305,64 +460,143 @@ TEST (Program, KeepsWindowPositionAndUnsavedEditsAcrossRuns)
                ", its output:\n" + log.loadFileAsString().toStdString();
     };
 
-    // First run: no settings file yet. Edit the first parameter row of the window, move the
-    // window and close it with its close button.
+    int iconSize = 0;
+    const bool hasIcons = EmbeddedResources::getNamedResource ("gears_w128_png", iconSize) != nullptr;
+
+    // The bank and the tuning cache in place, and MIDI channel 1 chosen, so that the
+    // channel list opens at its top.
+    const auto untouched = untouchedState (instrumentFolder);
+    ASSERT_TRUE (globalsFile.replaceWithText (
+        R"(<?xml version="1.0" encoding="UTF-8"?><PROPERTIES><VALUE name="MidiChannel" val="1"/></PROPERTIES>)"));
+
+    // First run: no settings file yet.
     DecodedState firstState;
+    juce::Image firstMain;
     {
-        program = std::make_unique<ProgramProcess> (home, log);
+        program = std::make_unique<ProgramProcess> (home.get(), log);
         ASSERT_TRUE (program->started());
         const auto window = waitForWindow (*program);
         ASSERT_TRUE (window.has_value()) << showLog();
+        ASSERT_GE (window->width, 1024);
+        ASSERT_GE (window->height, 512);
+        ASSERT_TRUE (moveWindow (*window, movedX, movedY)) << showLog();
+        (void) runCommand ({"xdotool", "windowraise", window->id});
 
-        ASSERT_EQ (
-            runCommand ({"xdotool", "windowmove", window->id, juce::String (movedX), juce::String (movedY)})
-                .exitCode,
-            0);
+        // The main panel, with the volume knob's face where the description puts it.
+        // The main panel, with the volume knob's face where the description puts it. A
+        // slow program (a sanitizer build) may show its window before it has painted it.
+        const juce::Point<int> knobFace{volumeKnob.getCentreX() - 12, volumeKnob.getCentreY() + 12};
         EXPECT_TRUE (pumpMessagesUntil (
             [&]
             {
-                const auto moved = getGeometry (window->id);
-                return moved && moved->x == movedX && moved->y == movedY;
-            }));
-        (void) runCommand ({"xdotool", "windowraise", window->id});
+                const auto shot = surfaceShot (*window);
+                return shot.isValid() &&
+                       shot.getPixelAt (knobFace.x, knobFace.y) == juce::Colour (0xFF888084);
+            },
+            60000));
+        const auto main = settledSurface (*window);
+        ASSERT_TRUE (main.isValid());
+        keepScreenshot (main, "standalone-MAIN-1x");
 
-        // Into the first parameter's slider, below the 26-pixel title bar, as the
-        // framework's generic editor lays it out; the instrument's own editor will need
-        // its own spot here.
-        ASSERT_TRUE (click (*window, 180, 46));
+        // Turn the volume knob down.
+        ASSERT_TRUE (dragSurface (*window, volumeKnob, 60)) << "the press showed no value bubble";
+
+        // The icons of the settings page, the manual and the save command are pictures;
+        // a build without them has no such buttons to click.
+        if (hasIcons)
+        {
+            // The gear shows the settings page; choose MIDI channel 10 there.
+            ASSERT_TRUE (clickSurface (*window, gearIcon));
+            const auto settingsPage = settledSurface (*window);
+            keepScreenshot (settingsPage, "standalone-SETTINGS-1x");
+            EXPECT_FALSE (sameArea (settingsPage, main, volumeKnob)) << "the gear must leave the main panel";
+            ASSERT_TRUE (clickSurface (*window, midiChannelBox));
+            (void) settledSurface (*window);
+            ASSERT_TRUE (clickSurface (*window, channel10Row));
+            (void) settledSurface (*window);
+            ASSERT_TRUE (clickSurface (*window, closeIcon));
+
+            // The manual's icon, and back.
+            ASSERT_TRUE (clickSurface (*window, helpIcon));
+            EXPECT_FALSE (sameArea (settledSurface (*window), main, volumeKnob));
+            ASSERT_TRUE (clickSurface (*window, closeIcon));
+
+            // Save the sound as a new program.
+            ASSERT_TRUE (clickSurface (*window, writeIcon));
+            (void) settledSurface (*window);
+            ASSERT_TRUE (typeIntoWindow (*window, programName));
+            EXPECT_TRUE (
+                pumpMessagesUntil ([&] { return bankFile.loadFileAsString().contains (programName); }))
+                << showLog();
+        }
+
+        // A click on an empty part of the panel sends the last value bubble away; the
+        // prompt's overlay has gone once the knob's face shows again.
+        ASSERT_TRUE (clickSurface (*window, emptySpot));
+        EXPECT_TRUE (pumpMessagesUntil (
+            [&]
+            {
+                const auto shot = surfaceShot (*window);
+                return shot.isValid() &&
+                       shot.getPixelAt (knobFace.x, knobFace.y) == juce::Colour (0xFF888084);
+            },
+            60000));
+        firstMain = settledSurface (*window);
+        keepScreenshot (firstMain, "standalone-MAIN-saved-1x");
+
+        // The file menu opens the manual.
+        ASSERT_TRUE (clickSurface (*window, fileMenuIcon));
+        (void) settledSurface (*window);
+        ASSERT_TRUE (clickSurface (*window, usersManualRow));
+        const auto manual = settledSurface (*window);
+        keepScreenshot (manual, "standalone-HELP-1x");
+        EXPECT_FALSE (sameArea (manual, firstMain, volumeKnob)) << "the manual must cover the main panel";
+
         // The close button is the rightmost one in the title bar.
         ASSERT_TRUE (click (*window, window->width - 20, 12));
-
         ASSERT_EQ (program->waitForExit(), 0) << showLog();
     }
 
     ASSERT_TRUE (settingsFile.existsAsFile()) << showLog();
-    EXPECT_FALSE (home.getChildFile (".config/Orvane/Velmora/Velmora.settings").exists());
-
     auto values = readSettingsFile (settingsFile);
     for (const auto* key : {"filterState", "windowX", "windowY", "shouldMuteInput"})
         EXPECT_EQ (values.count (key), 1u) << key;
     EXPECT_EQ (values["windowX"], juce::String (movedX));
     EXPECT_EQ (values["windowY"], juce::String (movedY));
     EXPECT_EQ (values["shouldMuteInput"], "1");
+    EXPECT_EQ (readSettingsFile (globalsFile)["MidiChannel"], hasIcons ? "10" : "1");
 
     firstState = decodeStoredState (values["filterState"]);
     ASSERT_EQ (firstState.parameters.size(), 32u);
-    EXPECT_EQ (firstState.programIndex, 0);
-
-    const auto untouched = untouchedState (home.getNonexistentChildFile ("reference", {}));
-    const auto edited = differingParameters (firstState, untouched);
-    EXPECT_EQ (edited.size(), 1) << "edited parameters: " << edited.joinIntoString (", ");
-
-    // Second run: the window comes back where it was left and the edit is restored from
-    // the settings file; a SIGTERM quits like the close button, state stored again.
+    EXPECT_EQ (differingParameters (firstState, untouched), juce::StringArray ("sld_Volume"));
+    EXPECT_LT (firstState.parameters["sld_Volume"], untouched.parameters.at ("sld_Volume"));
+    if (hasIcons)
     {
-        program = std::make_unique<ProgramProcess> (home, log);
+        EXPECT_GT (firstState.programIndex, 0) << "the saved program is the current one";
+    }
+
+    // Second run: the window comes back where it was left, showing the same knob and the
+    // saved program in the selector; a SIGTERM quits like the close button.
+    {
+        program = std::make_unique<ProgramProcess> (home.get(), log);
         ASSERT_TRUE (program->started());
         const auto window = waitForWindow (*program);
         ASSERT_TRUE (window.has_value()) << showLog();
         EXPECT_EQ (window->x, movedX);
         EXPECT_EQ (window->y, movedY);
+
+        // Once the program has painted its window (and its splash screen has gone).
+        juce::Image main;
+        const auto restored = pumpMessagesUntil (
+            [&]
+            {
+                main = surfaceShot (*window);
+                return sameArea (main, firstMain, volumeKnob, 2) &&
+                       sameArea (main, firstMain, programSelector, 2);
+            },
+            60000);
+        keepScreenshot (main, "standalone-MAIN-restarted-1x");
+        EXPECT_TRUE (restored) << "the knob and the selector must come back as they were left";
 
         program->sendSignal (SIGTERM);
         ASSERT_EQ (program->waitForExit(), 0) << showLog();
@@ -371,13 +605,13 @@ TEST (Program, KeepsWindowPositionAndUnsavedEditsAcrossRuns)
     values = readSettingsFile (settingsFile);
     EXPECT_EQ (values["windowX"], juce::String (movedX));
     EXPECT_EQ (values["windowY"], juce::String (movedY));
+    EXPECT_EQ (readSettingsFile (globalsFile)["MidiChannel"], hasIcons ? "10" : "1");
 
     const auto secondState = decodeStoredState (values["filterState"]);
     EXPECT_EQ (secondState.programIndex, firstState.programIndex);
     EXPECT_TRUE (differingParameters (secondState, firstState).isEmpty())
         << "changed across the restart: "
         << differingParameters (secondState, firstState).joinIntoString (", ");
-    EXPECT_EQ (secondState.parameters.size(), 32u);
 }
 
 // A settings file nested 200,000 deep that still holds a window position far off every

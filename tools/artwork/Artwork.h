@@ -26,9 +26,9 @@ struct Picture
     /** Paints the picture at exactly width x height. */
     std::function<juce::Image (const Lettering&)> paint;
 
-    /** Set for the manual's pictures of parts of the window: until the window can be
-        rendered by this generator, they are sketches of the right kind and size. */
-    bool isPlaceholder = false;
+    /** Set for the manual's pictures of parts of the window, which are rendered from the
+        window itself (and so from the other pictures). */
+    bool isWindowPicture = false;
 };
 
 /** All pictures, in the order they are written. */
@@ -60,7 +60,7 @@ enum class Icon
 
 juce::Image paintIcon (Icon icon, int size);
 
-enum class WindowSketch
+enum class WindowPicture
 {
     toneTabs,
     amplifier,
@@ -68,5 +68,10 @@ enum class WindowSketch
     wah
 };
 
-juce::Image paintWindowSketch (const Lettering&, WindowSketch sketch, int width, int height);
+/** An area of the instrument's window, rendered by the window itself. The window is built
+    on first use and kept for the other pictures. */
+juce::Image paintWindowPicture (const Lettering&, WindowPicture which, int width, int height);
+
+/** Closes the window the pictures were rendered from; before the framework shuts down. */
+void releaseWindow();
 } // namespace artwork

@@ -26,6 +26,12 @@ int main (int argc, char** argv)
 
     juce::ScopedJuceInitialiser_GUI framework;
 
+    // The window behind the manual's pictures goes before the framework does.
+    struct WindowRelease
+    {
+        ~WindowRelease() { artwork::releaseWindow(); }
+    } windowRelease;
+
     const auto folder =
         juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
     if (!folder.isDirectory())
@@ -67,7 +73,7 @@ int main (int argc, char** argv)
         total += data.getSize();
         std::cout << juce::String (picture.fileName).paddedRight (' ', 24)
                   << juce::String ((int) data.getSize()).paddedLeft (' ', 8) << " bytes"
-                  << (picture.isPlaceholder ? "  (placeholder)" : "") << "\n";
+                  << (picture.isWindowPicture ? "  (from the window)" : "") << "\n";
     }
 
     std::cout << juce::String ("total").paddedRight (' ', 24)

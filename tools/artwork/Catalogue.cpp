@@ -9,8 +9,8 @@ std::vector<Picture> allPictures()
     { return [index] (const Lettering& l) { return paintToneTab (l, index); }; };
     const auto icon = [] (Icon which, int size)
     { return [which, size] (const Lettering&) { return paintIcon (which, size); }; };
-    const auto sketch = [] (WindowSketch which, int w, int h)
-    { return [which, w, h] (const Lettering& l) { return paintWindowSketch (l, which, w, h); }; };
+    const auto window = [] (WindowPicture which, int w, int h)
+    { return [which, w, h] (const Lettering& l) { return paintWindowPicture (l, which, w, h); }; };
 
     return {
         {"Velmora_Splash.png", 674, 348, K::png, paintSplashScreen},
@@ -33,12 +33,11 @@ std::vector<Picture> allPictures()
         {"text_w256.png", 256, 256, K::png, icon (Icon::text, 256)},
         {"clavi_pickups.jpg", 720, 411, K::jpeg, paintPickupsIllustration},
 
-        // Placeholders: pictures of parts of the window for the manual. They are to be
-        // rendered from the window itself once it exists; until then, sketches.
-        {"clavi_tabs.jpg", 400, 190, K::jpeg, sketch (WindowSketch::toneTabs, 400, 190), true},
-        {"help_amp.jpg", 400, 91, K::jpeg, sketch (WindowSketch::amplifier, 400, 91), true},
-        {"help_fx.jpg", 400, 241, K::jpeg, sketch (WindowSketch::effects, 400, 241), true},
-        {"help_wah.jpg", 400, 92, K::jpeg, sketch (WindowSketch::wah, 400, 92), true},
+        // The manual's pictures of parts of the window, rendered from the window itself.
+        {"clavi_tabs.jpg", 400, 190, K::jpeg, window (WindowPicture::toneTabs, 400, 190), true},
+        {"help_amp.jpg", 400, 91, K::jpeg, window (WindowPicture::amplifier, 400, 91), true},
+        {"help_fx.jpg", 400, 241, K::jpeg, window (WindowPicture::effects, 400, 241), true},
+        {"help_wah.jpg", 400, 92, K::jpeg, window (WindowPicture::wah, 400, 92), true},
     };
 }
 
