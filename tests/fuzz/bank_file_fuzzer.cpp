@@ -2,8 +2,7 @@
 // are, the bank must come up without crashing, hanging or leaking, and the bytes must
 // survive: untouched in place when they are a bank, kept byte for byte otherwise; after
 // a save the backup must hold them.
-#include "ProgramBank.h"
-#include "common/TemporaryFolder.h"
+#include "FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,54 +11,20 @@
 
 namespace
 {
-struct PlainParameters final : ProgramBank::ParameterTarget
+using namespace velmora::fuzz;
+
+// The run's folder holds a settings folder made afresh for every input.
+struct BankFuzzFolder
 {
-    float values[parameterCount] = {};
-    float getParameterValue (int index) const override { return values[index]; }
-    juce::String getParameterName (int index) const override { return parameterTable[index].name; }
-    void setParameterValueNotifyingHost (int index, float value) override
-    {
-        if (!(value >= 0.0f && value <= 1.0f)) // a listener must never see anything else
-            std::abort();
-        values[index] = value;
-    }
+    WorkFolder work{"velmora-bank-fuzz-", WorkFolder::Backing::memoryWherePossible};
+    juce::File folder{work.folder.getChildFile ("settings")};
 };
 
-// One folder of the run's own, whose settings folder is made afresh for every input; all
-// of it is removed at exit. Every bank write ends in an fsync, so a memory-backed folder,
-// where there is one, keeps the fuzzer's pace up.
-struct WorkFolder
-{
-    static std::filesystem::path baseFolder()
-    {
-        const juce::File memoryBacked ("/dev/shm");
-        return memoryBacked.isDirectory() && memoryBacked.hasWriteAccess()
-                   ? std::filesystem::path ("/dev/shm")
-                   : std::filesystem::temp_directory_path();
-    }
-
-    velmora::test::TemporaryFolder unique{"velmora-bank-fuzz-", baseFolder()};
-    juce::File folder{juce::String ((unique.path / "settings").string())};
-};
-
-std::string bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    return block.getSize() == 0 ? std::string()
-                                : std::string (static_cast<const char*> (block.getData()), block.getSize());
-}
-
-void require (bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static const WorkFolder work;
+    static const BankFuzzFolder work;
     const auto& folder = work.folder;
     folder.deleteRecursively();
     require (folder.createDirectory().wasOk());

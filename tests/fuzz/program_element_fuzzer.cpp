@@ -3,9 +3,8 @@
 // lies in 0..1; the parser never recurses deeper than the guard allows; and applying a
 // state never touches the bank file that was there before.
 #include "BankFile.h"
-#include "ProgramBank.h"
+#include "FuzzSupport.h"
 #include "SafeXmlParser.h"
-#include "common/TemporaryFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,23 +13,7 @@
 
 namespace
 {
-void require (bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-struct PlainParameters final : ProgramBank::ParameterTarget
-{
-    float values[parameterCount] = {};
-    float getParameterValue (int index) const override { return values[index]; }
-    juce::String getParameterName (int index) const override { return parameterTable[index].name; }
-    void setParameterValueNotifyingHost (int index, float value) override
-    {
-        require (value >= 0.0f && value <= 1.0f);
-        values[index] = value;
-    }
-};
+using namespace velmora::fuzz;
 
 struct Fixture
 {
@@ -42,8 +25,8 @@ struct Fixture
 
     ~Fixture() { bank.reset(); }
 
-    velmora::test::TemporaryFolder unique{"velmora-element-fuzz-"};
-    juce::File folder{juce::String (unique.path.string())};
+    WorkFolder work{"velmora-element-fuzz-"};
+    juce::File folder{work.folder};
     PlainParameters parameters;
     std::unique_ptr<ProgramBank> bank;
     juce::String bankBytes;

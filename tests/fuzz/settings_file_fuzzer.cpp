@@ -2,6 +2,7 @@
 // must keep anything it replaces, the framework's property file must then read and save
 // the file without harm, every value the program reads from it must come out usable, and
 // a file the framework has saved must pass the check as it is.
+#include "FuzzSupport.h"
 #include "KeptCopy.h"
 #include "SafeSettingsFile.h"
 #include "StoredSettings.h"
@@ -10,46 +11,11 @@
 #include <cstdlib>
 #include <string>
 
-namespace
-{
-void require (bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-std::string bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    (void) file.loadFileAsData (block);
-    return std::string (static_cast<const char*> (block.getData()), block.getSize());
-}
-
-// One folder for the whole run, made atomically, emptied before every input and removed
-// at exit; memory-backed where the system has such a folder, since every write ends in
-// an fsync.
-struct WorkFolder
-{
-    WorkFolder()
-    {
-        const juce::File memoryBacked ("/dev/shm");
-        const auto base = memoryBacked.isDirectory() && memoryBacked.hasWriteAccess()
-                              ? memoryBacked
-                              : juce::File::getSpecialLocation (juce::File::tempDirectory);
-        auto pattern = base.getChildFile ("velmora-settings-fuzz-XXXXXX").getFullPathName().toStdString();
-        require (mkdtemp (pattern.data()) != nullptr);
-        folder = juce::File (pattern);
-    }
-
-    ~WorkFolder() { folder.deleteRecursively(); }
-
-    juce::File folder;
-};
-} // namespace
+using namespace velmora::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static const WorkFolder work;
+    static const WorkFolder work{"velmora-settings-fuzz-", WorkFolder::Backing::memoryWherePossible};
     const auto& folder = work.folder;
     folder.deleteRecursively();
     require (folder.createDirectory().wasOk());

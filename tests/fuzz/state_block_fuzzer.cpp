@@ -3,6 +3,7 @@
 // index must stay one the bank has (or -1), and the state it gives afterwards must read
 // back as its own.
 #include "ExternalDocument.h"
+#include "FuzzSupport.h"
 #include "VelmoraAudioProcessor.h"
 
 #include <cmath>
@@ -13,35 +14,19 @@
 
 namespace
 {
-void require (bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using namespace velmora::fuzz;
 
 // One processor for the whole run, in a folder of its own made atomically and removed at
 // exit; building one takes far longer than restoring a state.
 struct Fixture
 {
-    Fixture()
-    {
-        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getChildFile ("velmora-state-fuzz-XXXXXX")
-                           .getFullPathName()
-                           .toStdString();
-        require (mkdtemp (pattern.data()) != nullptr);
-        folder = juce::File (pattern);
-        processor = std::make_unique<VelmoraAudioProcessor> (folder);
-    }
+    Fixture() { processor = std::make_unique<VelmoraAudioProcessor> (folder); }
 
-    ~Fixture()
-    {
-        processor.reset();
-        folder.deleteRecursively();
-    }
+    ~Fixture() { processor.reset(); }
 
     juce::ScopedJuceInitialiser_GUI framework;
-    juce::File folder;
+    WorkFolder work{"velmora-state-fuzz-"};
+    const juce::File& folder = work.folder;
     std::unique_ptr<VelmoraAudioProcessor> processor;
 };
 Fixture& getFixture()
