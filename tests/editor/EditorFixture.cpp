@@ -44,46 +44,15 @@ UiEnvironment editorEnvironment (Deliverable deliverable, bool embeddedFirst)
     return environment;
 }
 
-namespace
-{
-juce::File runTuningCache()
-{
-    // One folder per test run: the runner's HOME is a fresh temporary folder.
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("tuning-cache");
-}
-
-void copyTuningFiles (const juce::File& from, const juce::File& to, bool replace)
-{
-    (void) to.createDirectory();
-    for (const auto& file : from.findChildFiles (juce::File::findFiles, false, "ClaviTuning*.bin"))
-    {
-        const auto target = to.getChildFile (file.getFileName());
-        if (replace || !target.existsAsFile())
-            (void) file.copyFileTo (target);
-    }
-}
-} // namespace
-
-void provideTuningCache (const juce::File& settingsFolder)
-{
-    copyTuningFiles (juce::File (VELMORA_TUNING_SEED_DIR), settingsFolder, true);
-    copyTuningFiles (runTuningCache(), settingsFolder, true);
-}
-
-void keepTuningCache (const juce::File& settingsFolder)
-{
-    copyTuningFiles (settingsFolder, runTuningCache(), false);
-}
-
 OpenEditor::OpenEditor (Deliverable deliverable, const std::function<void (const juce::File&)>& prepare,
                         bool embeddedFirst)
 {
-    provideTuningCache (folder.get());
+    velmora::test::provideTuningCache (folder.get());
     if (prepare)
         prepare (folder.get());
 
     processor = std::make_unique<VelmoraAudioProcessor> (folder.get());
-    keepTuningCache (folder.get());
+    velmora::test::keepTuningCache (folder.get());
     processor->setPlayConfigDetails (0, 2, 44100.0, 512);
     processor->prepareToPlay (44100.0, 512);
 

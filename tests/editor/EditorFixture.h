@@ -4,6 +4,7 @@
 // headless, with the controls' delayed calls held in a queue the test steps by hand.
 
 #include "EditorTestSupport.h"
+#include "common/TuningCacheSharing.h"
 #include "common/UniqueTemporaryFolder.h"
 #include "HeadlessUi.h"
 
@@ -24,12 +25,6 @@ void putManualPages();
     description among them); with `embeddedFirst` the other way round, so that a window
     shows the instrument's own artwork and manual wherever the build has them. */
 UiEnvironment editorEnvironment (Deliverable deliverable, bool embeddedFirst = false);
-
-/** Copies the tuning caches the build made, and those a test of this run made for another
-    pitch, into a settings folder, so that a processor plays without tuning its strings
-    by simulation first. */
-void provideTuningCache (const juce::File& settingsFolder);
-void keepTuningCache (const juce::File& settingsFolder);
 
 struct OpenEditor
 {

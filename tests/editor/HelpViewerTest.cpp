@@ -129,7 +129,7 @@ TEST (Help, ControlsOfTheWrongTypeCountAsMissing)
 
     UniqueTemporaryFolder folder;
     headless::ManualDelayedCalls delayedCalls;
-    editortest::provideTuningCache (folder.get());
+    velmora::test::provideTuningCache (folder.get());
     VelmoraAudioProcessor processor (folder.get());
     auto environment = editortest::editorEnvironment (Deliverable::plugIn);
     const auto lookup = environment.resources;

@@ -1,43 +1,16 @@
 #include "ProcessorTestHelpers.h"
 
+#include "common/TuningCacheSharing.h"
+
 namespace ProcessorTest
 {
-namespace
-{
-void copyTuningFiles (const juce::File& from, const juce::File& to, bool replace)
-{
-    (void) to.createDirectory();
-
-    for (const auto& file : from.findChildFiles (juce::File::findFiles, false, "ClaviTuning*.bin"))
-    {
-        const auto target = to.getChildFile (file.getFileName());
-
-        if (replace || !target.existsAsFile())
-            (void) file.copyFileTo (target);
-    }
-}
-
-// One tuning cache file per model rate ("ClaviTuning.bin", "ClaviTuning48000.bin"),
-// starting from the ones the build made.
-juce::File sharedTuningCache()
-{
-    const auto shared =
-        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("shared-tuning-cache");
-
-    if (!shared.isDirectory())
-        copyTuningFiles (juce::File (VELMORA_TUNING_SEED_DIR), shared, false);
-
-    return shared;
-}
-} // namespace
-
 // Under the run's home: a death-test child shares that home with its parent.
 SettingsFolder::SettingsFolder()
     : unique ("settings-",
               juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().toStdString()),
       folder (juce::String (unique.path.string()))
 {
-    copyTuningFiles (sharedTuningCache(), folder, true);
+    velmora::test::provideTuningCache (folder);
 }
 
 SettingsFolder::~SettingsFolder()
@@ -47,7 +20,7 @@ SettingsFolder::~SettingsFolder()
 
 void SettingsFolder::shareTuningCache() const
 {
-    copyTuningFiles (folder, sharedTuningCache(), false);
+    velmora::test::keepTuningCache (folder);
 }
 
 Instrument::Instrument (double hostRate, int size, bool freshTuning) : blockSize (size)
