@@ -5,6 +5,7 @@
 #include "Artwork.h"
 #include "Layout.h"
 #include "Palette.h"
+#include "ProductInfo.h"
 #include "PanelDetails.h"
 #include "StringBed.h"
 #include "Texture.h"
@@ -41,8 +42,8 @@ void paintLacquerLight (juce::Graphics& g, juce::Rectangle<float> bounds)
 void paintNameBoard (juce::Graphics& g, const Lettering& lettering)
 {
     // The name, in a heavy serif leaning forward, with the maker's gold rule under it.
-    auto name =
-        textPath ("Velmora", lettering.serifBold (44.0f).withExtraKerningFactor (0.01f), {0.0f, 0.0f});
+    auto name = textPath (ProductInfo::name, lettering.serifBold (44.0f).withExtraKerningFactor (0.01f),
+                          {0.0f, 0.0f});
     name.applyTransform (juce::AffineTransform::shear (-0.16f, 0.0f).translated (28.0f, 47.0f));
 
     g.setColour (juce::Colours::black.withAlpha (0.8f));

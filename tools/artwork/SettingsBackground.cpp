@@ -4,6 +4,7 @@
 #include "Artwork.h"
 #include "Layout.h"
 #include "Palette.h"
+#include "ProductInfo.h"
 #include "PanelDetails.h"
 #include "Texture.h"
 
@@ -43,7 +44,7 @@ juce::Image paintSettingsBackground (const Lettering& lettering)
     // The maker's plate in the free corner at the bottom right.
     const juce::Rectangle<float> plate (950.0f, 468.0f, 64.0f, 30.0f);
     paintRecess (g, plate, 4.0f, juce::Colour (0xFF141412u), 0.6f);
-    auto name = textPath ("Velmora", lettering.serifBold (15.0f), {0.0f, 0.0f});
+    auto name = textPath (ProductInfo::name, lettering.serifBold (15.0f), {0.0f, 0.0f});
     name.applyTransform (juce::AffineTransform::shear (-0.16f, 0.0f));
     const auto nameBounds = name.getBounds();
     name.applyTransform (juce::AffineTransform::translation (plate.getCentreX() - nameBounds.getCentreX(),

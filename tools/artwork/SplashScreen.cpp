@@ -3,6 +3,7 @@
 #include "Artwork.h"
 #include "COrvLogoSymbol.h"
 #include "Palette.h"
+#include "ProductInfo.h"
 #include "PanelDetails.h"
 #include "StringBed.h"
 #include "Texture.h"
@@ -41,8 +42,8 @@ juce::Image paintSplashScreen (const Lettering& lettering)
     g.drawRect (bounds.reduced (10.0f), 1.0f);
 
     // The name.
-    auto name =
-        textPath ("Velmora", lettering.serifBold (92.0f).withExtraKerningFactor (0.01f), {0.0f, 0.0f});
+    auto name = textPath (ProductInfo::name, lettering.serifBold (92.0f).withExtraKerningFactor (0.01f),
+                          {0.0f, 0.0f});
     name.applyTransform (juce::AffineTransform::shear (-0.16f, 0.0f));
     const auto nameBounds = name.getBounds();
     name.applyTransform (juce::AffineTransform::translation (bounds.getCentreX() - nameBounds.getCentreX(),
@@ -75,7 +76,7 @@ juce::Image paintSplashScreen (const Lettering& lettering)
     g.setColour (palette::cream.withAlpha (0.6f));
     g.fillPath (makerSymbol (symbolArea));
     g.setFont (lettering.sansBold (11.0f).withExtraKerningFactor (0.35f));
-    g.drawText ("ORVANE",
+    g.drawText (juce::String (ProductInfo::maker).toUpperCase(),
                 juce::Rectangle<float> (symbolArea.getRight() + 6.0f, symbolArea.getY(), 90.0f, 20.0f),
                 juce::Justification::centredLeft, false);
 
