@@ -5,7 +5,9 @@
 #include "NoiseSampler.h"
 #include "RampEnvelope.h"
 #include "StateVariableFilter.h"
+#include "StringBank.h"
 #include "StringDispersionTable.h"
+#include "StringPass.h"
 #include "StringWaveguide.h"
 #include "TuningData.h"
 #include "Velocity.h"
@@ -124,17 +126,23 @@ public:
     float externalInput = 0.0f;
     bool noteActive[128] = {};
     bool noteReleased[128] = {};
-    float glideOffset[numStrings] = {};
+    // Per-string rows, padded to whole vectors for the strings' pass (StringBank::stride).
+    alignas (64) float glideOffset[StringBank::stride] = {};
     float glideRate = 0.0f;
-    float releaseFollower[numStrings] = {};
+    alignas (64) float releaseFollower[StringBank::stride] = {};
     float followerDecay = 0.0f;
     float bridgeGain = 0.0f, neckGain = 1.0f;
     float brilliantGain = 1.0f, trebleGain = 1.0f, mediumGain = 1.0f, softGain = 1.0f;
     bool switchCD = true, switchAB = true;
-    // The strings' delay lines, interpolators and loss filters. While the engine renders,
-    // their dispersion states live section by section in `dispersion`; the strings' own
-    // allpassStates serve the tuning simulation and stay zero afterwards.
+    // The strings' delay memories, tunings and dispersion settings, and the strike combs'
+    // memories. While the engine renders, everything the strings change or read per sample
+    // lives string by string in `bank` (read position, interpolator, loss filter, loop
+    // gain, strike envelope, comb position and length) and their dispersion states section
+    // by section in `dispersion`: the StringWaveguide, RampEnvelope and DelayLine objects
+    // here serve the tuning simulation and own the memories, and their own playing state
+    // is not kept up to date.
     std::array<StringWaveguide, numStrings> strings;
+    StringBank bank;
     DispersionBank dispersion;
     DelayLine bridgePickup, neckPickup;
     std::array<DelayLine, numStrings> strikeCombs;
@@ -148,12 +156,18 @@ public:
 
     // Samples each string has run since its last note-on (saturating): a released string
     // may not end before its first reflections have come round (see renderSample).
-    int samplesSinceStrike[numStrings] = {};
+    alignas (64) int samplesSinceStrike[StringBank::stride] = {};
 
     // Whether the last construction loaded the cache (false: it was computed).
     bool tuningLoadedFromFile = false;
     // Whether the tuning search was abandoned on request (see the constructor).
     bool tuningAborted = false;
+
+    // The instruction set the strings' pass uses: the widest the processor has, chosen
+    // once per process. Tests and benchmarks may pick another one the processor runs, to
+    // compare the paths; false (and no change) for one it cannot run. Not while rendering.
+    bool useInstructionSet (InstructionSet set);
+    InstructionSet instructionSet() const noexcept { return stringInstructionSet; }
 
 private:
     const std::atomic<bool>* abortTuning = nullptr;
@@ -161,7 +175,9 @@ private:
     void checkTuningDataFile();
     void rebuildTuning();
     void setStringDelay (int i, float glide);
-    void endReleasedString (int i, float y);
+    void endString (int i);
 
-    float strikeSignal[numStrings] = {}; // per-sample scratch of the string passes
+    InstructionSet stringInstructionSet = InstructionSet::sse2;
+    StringPassFunction runStringPass = nullptr;
+    StringPass stringPass;
 };

@@ -95,10 +95,11 @@ TEST (ClaviEngine, SilentEngineSettlesAndLeavesIdleStringsAlone)
     e->noteOn (0, 127); // the special sample alone
     render (*e, 20000);
     EXPECT_LT (std::abs (e->renderSample()), 1.0e-5f);
-    for (const auto& s : e->strings)
+    for (int i = 0; i < ClaviEngine::numStrings; ++i)
     {
-        EXPECT_EQ (s.write, 0);
-        for (float v : s.buffer)
+        EXPECT_EQ (e->bank.write[i], 0);
+        EXPECT_EQ (e->bank.envelopeState[i], RampEnvelope::idle);
+        for (float v : e->strings[(std::size_t) i].buffer)
             ASSERT_EQ (v, 0.0f);
     }
 }
@@ -186,9 +187,8 @@ TEST (ClaviEngine, ReleaseGlideFloors)
             lowest = std::min (lowest, e->glideOffset[i]);
             if (e->noteActive[29 + i])
             {
-                ASSERT_EQ (e->strings[(std::size_t) i].currentDelay,
-                           (1.0f - (e->glideOffset[i] + 0.0f + 0.0f)) *
-                               e->strings[(std::size_t) i].nominalDelay);
+                ASSERT_EQ (e->bank.currentDelay[i],
+                           (1.0f - (e->glideOffset[i] + 0.0f + 0.0f)) * e->bank.nominalDelay[i]);
             }
         }
         // It stops at the first step past the floor.

@@ -1,0 +1,84 @@
+// The strings' pass sixteen strings at a time. Built with AVX-512F and nothing more (no
+// fused multiply-add is ever formed: the engine builds with -ffp-contract=off and this
+// unit keeps it). Runs only where the processor reports AVX-512F (StringPass.cpp).
+#include "StringPass.h"
+
+#ifdef __AVX512F__
+
+#include <immintrin.h>
+
+#include "StringPassKernel.h"
+
+namespace
+{
+struct Avx512Lanes
+{
+    static constexpr int width = 16;
+    using Float = __m512;
+    using Int = __m512i;
+    using Mask = __mmask16;
+
+    static Float load (const float* p) { return _mm512_load_ps (p); }
+    static Int loadInt (const int* p) { return _mm512_load_si512 (p); }
+    static void store (float* p, Float v) { _mm512_store_ps (p, v); }
+    static void storeInt (int* p, Int v) { _mm512_store_si512 (p, v); }
+    static void storeMasked (float* p, Mask m, Float v) { _mm512_mask_store_ps (p, m, v); }
+    static void storeIntMasked (int* p, Mask m, Int v) { _mm512_mask_store_epi32 (p, m, v); }
+
+    static Float splat (float x) { return _mm512_set1_ps (x); }
+    static Int splatInt (int x) { return _mm512_set1_epi32 (x); }
+    static Int lane (int base)
+    {
+        return _mm512_add_epi32 (_mm512_set1_epi32 (base),
+                                 _mm512_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    }
+
+    static Float add (Float a, Float b) { return _mm512_add_ps (a, b); }
+    static Float sub (Float a, Float b) { return _mm512_sub_ps (a, b); }
+    static Float mul (Float a, Float b) { return _mm512_mul_ps (a, b); }
+    static Int addInt (Int a, Int b) { return _mm512_add_epi32 (a, b); }
+    static Int subInt (Int a, Int b) { return _mm512_sub_epi32 (a, b); }
+    static Float magnitude (Float a) { return _mm512_abs_ps (a); }
+
+    static Mask less (Float a, Float b) { return _mm512_cmp_ps_mask (a, b, _CMP_LT_OQ); }
+    static Mask lessEqual (Float a, Float b) { return _mm512_cmp_ps_mask (a, b, _CMP_LE_OQ); }
+    static Mask greater (Float a, Float b) { return _mm512_cmp_ps_mask (a, b, _CMP_GT_OQ); }
+    static Mask greaterEqual (Float a, Float b) { return _mm512_cmp_ps_mask (a, b, _CMP_GE_OQ); }
+    static Mask equalInt (Int a, Int b) { return _mm512_cmpeq_epi32_mask (a, b); }
+    static Mask greaterInt (Int a, Int b) { return _mm512_cmpgt_epi32_mask (a, b); }
+
+    static Float select (Mask m, Float a, Float b) { return _mm512_mask_blend_ps (m, b, a); }
+    static Int selectInt (Mask m, Int a, Int b) { return _mm512_mask_blend_epi32 (m, b, a); }
+    static Mask both (Mask a, Mask b) { return (Mask) (a & b); }
+    static bool any (Mask m) { return m != 0; }
+    static unsigned bits (Mask m) { return m; }
+
+    // The zero-masked forms with every lane selected: the plain ones start from an
+    // "undefined" register that GCC 12 warns about.
+    static constexpr Mask all = 0xffff;
+    static Int truncate (Float a) { return _mm512_maskz_cvttps_epi32 (all, a); }
+    static Float toFloat (Int a) { return _mm512_maskz_cvtepi32_ps (all, a); }
+
+    // Lanes whose flag byte is set.
+    static Mask flagged (const bool* flags)
+    {
+        const Int widened = _mm512_maskz_cvtepu8_epi32 (all, _mm_loadu_si128 ((const __m128i*) flags));
+        return _mm512_test_epi32_mask (widened, widened);
+    }
+};
+} // namespace
+
+void runStringPassAvx512 (StringPass& pass)
+{
+    runStringPassWith<Avx512Lanes> (pass);
+}
+
+#else
+
+// A build without the AVX-512 unit: never chosen (StringPass.cpp), but it links.
+void runStringPassAvx512 (StringPass& pass)
+{
+    runStringPassSse2 (pass);
+}
+
+#endif
