@@ -22,8 +22,14 @@ struct Avx2Lanes
     static Int loadInt (const int* p) { return _mm256_load_si256 ((const __m256i*) p); }
     static void store (float* p, Float v) { _mm256_store_ps (p, v); }
     static void storeInt (int* p, Int v) { _mm256_store_si256 ((__m256i*) p, v); }
-    static void storeMasked (float* p, Mask m, Float v) { store (p, select (m, v, load (p))); }
-    static void storeIntMasked (int* p, Mask m, Int v) { storeInt (p, selectInt (m, v, loadInt (p))); }
+    static void storeMasked (float* p, Mask m, Float v)
+    {
+        _mm256_maskstore_ps (p, _mm256_castps_si256 (m), v);
+    }
+    static void storeIntMasked (int* p, Mask m, Int v)
+    {
+        _mm256_maskstore_epi32 (p, _mm256_castps_si256 (m), v);
+    }
 
     static Float splat (float x) { return _mm256_set1_ps (x); }
     static Int splatInt (int x) { return _mm256_set1_epi32 (x); }
@@ -60,6 +66,46 @@ struct Avx2Lanes
 
     static Int truncate (Float a) { return _mm256_cvttps_epi32 (a); }
     static Float toFloat (Int a) { return _mm256_cvtepi32_ps (a); }
+
+    // Per-lane pointers plus index × 4 bytes, four lanes at a time.
+    static __m256i addresses (float* const* pointers, __m128i index)
+    {
+        return _mm256_add_epi64 (_mm256_load_si256 ((const __m256i*) pointers),
+                                 _mm256_slli_epi64 (_mm256_cvtepi32_epi64 (index), 2));
+    }
+
+    static Float gather (float* const* pointers, Int index, Mask m)
+    {
+        const __m128 low = _mm256_mask_i64gather_ps (_mm_setzero_ps(), nullptr,
+                                                     addresses (pointers, _mm256_castsi256_si128 (index)),
+                                                     _mm256_castps256_ps128 (m), 1);
+        const __m128 high = _mm256_mask_i64gather_ps (
+            _mm_setzero_ps(), nullptr, addresses (pointers + 4, _mm256_extracti128_si256 (index, 1)),
+            _mm256_extractf128_ps (m, 1), 1);
+        return _mm256_set_m128 (high, low);
+    }
+
+    // AVX2 has no scatter: one store per lane in the mask, written out for the usual case
+    // of a whole group sounding.
+    static void scatter (float* const* pointers, Int index, Mask m, Float v)
+    {
+        alignas (32) int at[width];
+        alignas (32) float values[width];
+        storeInt (at, index);
+        store (values, v);
+        const unsigned laneBits = bits (m);
+        if (laneBits == (1u << width) - 1)
+        {
+            for (int lane = 0; lane < width; ++lane)
+                pointers[lane][at[lane]] = values[lane];
+            return;
+        }
+        for (unsigned rest = laneBits; rest != 0; rest &= rest - 1)
+        {
+            const int lane = __builtin_ctz (rest);
+            pointers[lane][at[lane]] = values[lane];
+        }
+    }
 
     // Lanes whose flag byte is set.
     static Mask flagged (const bool* flags)

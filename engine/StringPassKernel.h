@@ -4,6 +4,11 @@
 // set defines its `Lanes` (the handful of vector operations below) and instantiates
 // runStringPass with it.
 //
+// Besides arithmetic, a `Lanes` type reads and writes each lane's own memory:
+// gather (pointers, index, mask) loads pointers[lane][index[lane]] for the lanes in the
+// mask, scatter (pointers, index, mask, value) stores value[lane] there. The pointer rows
+// are 64-byte aligned, and masked-out lanes never touch memory.
+//
 // Everything here has internal linkage on purpose: each including unit is compiled for a
 // different instruction set, and a shared inline function could be emitted by one of them
 // and then picked by the linker for callers on processors without that set. For the same
@@ -25,7 +30,7 @@ namespace envelope
 constexpr int idle = 0, attack = 1, release = 2; // RampEnvelope's states
 }
 
-// Fewer than this many updates a sample is a follower still well above its end.
+// The count of samples since a strike stops here rather than overflow.
 constexpr int sampleCountLimit = 0x3fffffff;
 
 template<class Lanes>
@@ -37,44 +42,44 @@ struct StringPassKernel
     static constexpr int width = Lanes::width;
     static constexpr int groups = StringBank::stride / width;
 
-    // Lane values that go through scalar loads and stores (per-string memories).
-    alignas (64) int combWritten[StringBank::stride];
-    alignas (64) int combRead[StringBank::stride];
-    alignas (64) int readAt[StringBank::stride];
-    alignas (64) int readBefore[StringBank::stride];
-    alignas (64) int writtenAt[StringBank::stride];
+    // This sample's strike signals and string outputs, -0 for silent strings: adding -0
+    // changes no sum by a bit, so the sums can run over whole groups of strings.
     alignas (64) float strike[StringBank::stride];
-    alignas (64) float combValue[StringBank::stride];
-    alignas (64) float front[StringBank::stride];
-    alignas (64) float newer[StringBank::stride];
-    alignas (64) float older[StringBank::stride];
-    alignas (64) float fraction[StringBank::stride];
-    alignas (64) float written[StringBank::stride];
+    alignas (64) float output[StringBank::stride];
 
     void run (StringPass& pass)
     {
         StringBank& bank = *pass.bank;
         DispersionBank& dispersion = *pass.dispersion;
-        std::uint64_t sounding = 0;
-        Mask activeIn[groups], releasedIn[groups];
 
         const Float zero = Lanes::splat (0.0f);
+        const Float negativeZero = Lanes::splat (-0.0f);
+        const Float one = Lanes::splat (1.0f);
         const Float b = Lanes::splat (pass.strikeNoise);
+        const Float coupling = Lanes::splat (pass.couplingSignal);
+        const Float glideRate = Lanes::splat (pass.glideRate);
+        const Float pitchOffset = Lanes::splat (pass.pitchBendOffset);
+        const Float pressureOffset = Lanes::splat (pass.aftertouchOffset);
+        const Float decay = Lanes::splat (pass.followerDecay);
+        const Float endLevel = Lanes::splat (0.001f);
+        const Int noInt = Lanes::splatInt (0);
+        const Int oneInt = Lanes::splatInt (1);
 
-        // Strike envelope, strike comb position and read position of every string.
-        for (int g = 0; g < groups; ++g)
+        std::uint64_t ended = 0;
+        float strikeSum = 0.0f, stringSum = 0.0f;
+
+        // Each group of strings is independent of the others: one group runs its whole
+        // sample before the next, from the top group down, and adds its strings to the two
+        // sums. The sums must run strictly from the top string down, one addition after
+        // the other; taken group by group they overlap with the work of the groups below
+        // instead of forming one long chain at the end.
+        for (int g = groups - 1; g >= 0; --g)
         {
             const int base = g * width;
             const Mask inUse = Lanes::greaterInt (Lanes::splatInt (numClaviStrings), Lanes::lane (base));
             const Mask active = Lanes::both (Lanes::flagged (pass.noteActive + base), inUse);
-            activeIn[g] = active;
-            releasedIn[g] = Lanes::both (active, Lanes::flagged (pass.noteReleased + base));
             if (!Lanes::any (active))
-            {
-                Lanes::store (dispersion.value + base, zero);
                 continue;
-            }
-            sounding |= (std::uint64_t) Lanes::bits (active) << base;
 
             // RampEnvelope::stepStrike
             const Int state = Lanes::loadInt (bank.envelopeState + base);
@@ -93,140 +98,93 @@ struct StringPassKernel
             Lanes::storeMasked (bank.envelopeValue + base, active, e);
             Lanes::storeIntMasked (bank.envelopeState + base, active, nextState);
 
-            // Strike signal into the comb (DelayLine::push, then front).
+            // Strike signal through the comb: DelayLine::push, then front.
             const Float v = Lanes::add (Lanes::mul (e, b), e);
-            Lanes::store (combValue + base, v);
             const Int combAt = Lanes::loadInt (bank.combWrite + base);
-            Int combNext = Lanes::addInt (combAt, Lanes::splatInt (1));
-            combNext =
-                Lanes::selectInt (Lanes::greaterInt (Lanes::loadInt (bank.combLength + base), combNext),
-                                  combNext, Lanes::splatInt (0));
-            Lanes::storeInt (combWritten + base, combAt);
-            Lanes::storeInt (combRead + base, combNext);
+            Int combNext = Lanes::addInt (combAt, oneInt);
+            combNext = Lanes::selectInt (
+                Lanes::greaterInt (Lanes::loadInt (bank.combLength + base), combNext), combNext, noInt);
             Lanes::storeIntMasked (bank.combWrite + base, active, combNext);
+            Lanes::scatter (bank.combMemory + base, combAt, active, v);
+            const Float strikeSignal =
+                Lanes::sub (v, Lanes::gather (bank.combMemory + base, combNext, active));
+            Lanes::store (strike + base, Lanes::select (active, strikeSignal, negativeZero));
 
-            // Read position (StringWaveguide::readInterpolated).
+            // StringWaveguide::readInterpolated
             const Int capacity = Lanes::loadInt (bank.capacity + base);
-            const Float capacityAsFloat = Lanes::toFloat (capacity);
-            Float position = Lanes::sub (Lanes::toFloat (Lanes::loadInt (bank.write + base)),
-                                         Lanes::load (bank.currentDelay + base));
-            position = Lanes::select (Lanes::less (position, zero), Lanes::add (position, capacityAsFloat),
-                                      position);
+            const Int at = Lanes::loadInt (bank.write + base);
+            Float position = Lanes::sub (Lanes::toFloat (at), Lanes::load (bank.currentDelay + base));
+            position = Lanes::select (Lanes::less (position, zero),
+                                      Lanes::add (position, Lanes::toFloat (capacity)), position);
             Int k = Lanes::truncate (position);
-            Lanes::store (fraction + base, Lanes::sub (position, Lanes::toFloat (k)));
+            const Float fraction = Lanes::sub (position, Lanes::toFloat (k));
             k = Lanes::selectInt (Lanes::greaterInt (capacity, k), k, Lanes::subInt (k, capacity));
-            Int k1 = Lanes::subInt (k, Lanes::splatInt (1));
-            k1 = Lanes::selectInt (Lanes::greaterInt (Lanes::splatInt (0), k1), Lanes::addInt (k1, capacity),
-                                   k1);
-            Lanes::storeInt (readAt + base, k);
-            Lanes::storeInt (readBefore + base, k1);
-        }
+            Int k1 = Lanes::subInt (k, oneInt);
+            k1 = Lanes::selectInt (Lanes::greaterInt (noInt, k1), Lanes::addInt (k1, capacity), k1);
+            const Float newer = Lanes::gather (bank.memory + base, k, active);
+            const Float older = Lanes::gather (bank.memory + base, k1, active);
+            const Float read = Lanes::add (
+                Lanes::mul (Lanes::sub (newer, Lanes::load (bank.interpolatorState + base)), fraction),
+                older);
+            Lanes::storeMasked (bank.interpolatorState + base, active, read);
 
-        pass.strikeSum = 0.0f;
-        pass.stringSum = 0.0f;
-        pass.ended = 0;
-        if (sounding == 0)
-            return;
-
-        // The per-string memories, one string at a time.
-        for (std::uint64_t rest = sounding; rest != 0; rest &= rest - 1)
-        {
-            const int i = __builtin_ctzll (rest);
-            float* comb = bank.combMemory[i];
-            comb[combWritten[i]] = combValue[i];
-            front[i] = comb[combRead[i]];
-            const float* memory = bank.memory[i];
-            newer[i] = memory[readAt[i]];
-            older[i] = memory[readBefore[i]];
-        }
-
-        // Strike signals, the interpolated reads and the dispersion chains.
-        for (int g = 0; g < groups; ++g)
-        {
-            const Mask active = activeIn[g];
-            if (!Lanes::any (active))
-                continue;
-            const int base = g * width;
-            Lanes::store (strike + base,
-                          Lanes::sub (Lanes::load (combValue + base), Lanes::load (front + base)));
-
-            const Float y = Lanes::add (Lanes::mul (Lanes::sub (Lanes::load (newer + base),
-                                                                Lanes::load (bank.interpolatorState + base)),
-                                                    Lanes::load (fraction + base)),
-                                        Lanes::load (older + base));
-            Lanes::storeMasked (bank.interpolatorState + base, active, y);
-
-            // Silent strings run along on zero input and zero states, which stay zero.
-            Float x = Lanes::select (active, y, zero);
+            // The dispersion chain, section by section. Silent strings run along on zero
+            // input and zero states, which stay zero.
+            Float y = Lanes::select (active, read, zero);
             const Float a = Lanes::load (dispersion.coefficient + base);
-            for (int section = 0; section < maxDispersionStages; ++section)
+            // Every string of the group has the first `shared` sections (the top one has the
+            // fewest), the bottom one has `longest`.
+            const int shared = dispersion.sectionsOfString[base + width - 1];
+            const int longest = dispersion.sectionsOfString[base];
+            int section = 0;
+            for (; section < shared; ++section)
             {
-                const int strings = dispersion.stringsInSection[section];
-                if (strings <= base)
-                    break;
                 float* states = dispersion.states[section] + base;
-                const Float s = Lanes::load (states);
-                const Float m = Lanes::sub (s, Lanes::mul (a, x));
-                const Float next = Lanes::add (Lanes::mul (a, m), x);
-                if (strings >= base + width)
-                {
-                    Lanes::store (states, next);
-                    x = m;
-                }
-                else
-                {
-                    const Mask inSection = Lanes::greaterInt (Lanes::splatInt (strings), Lanes::lane (base));
-                    Lanes::storeMasked (states, inSection, next);
-                    x = Lanes::select (inSection, m, x);
-                }
+                const Float m = Lanes::sub (Lanes::load (states), Lanes::mul (a, y));
+                Lanes::store (states, Lanes::add (Lanes::mul (a, m), y));
+                y = m;
             }
-            Lanes::store (dispersion.value + base, x);
-        }
-
-        // Loss filter and write-back, then the release of released strings.
-        const Float coupling = Lanes::splat (pass.couplingSignal);
-        const Float glideRate = Lanes::splat (pass.glideRate);
-        const Float pitchOffset = Lanes::splat (pass.pitchBendOffset);
-        const Float pressureOffset = Lanes::splat (pass.aftertouchOffset);
-        const Float decay = Lanes::splat (pass.followerDecay);
-        const Float one = Lanes::splat (1.0f);
-        const Float endLevel = Lanes::splat (0.001f);
-        for (int g = 0; g < groups; ++g)
-        {
-            const Mask active = activeIn[g];
-            if (!Lanes::any (active))
-                continue;
-            const int base = g * width;
-            const Float y = Lanes::load (dispersion.value + base);
+            const Int sections = Lanes::loadInt (dispersion.sectionsOfString + base);
+            for (; section < longest; ++section)
+            {
+                float* states = dispersion.states[section] + base;
+                const Mask inSection = Lanes::greaterInt (sections, Lanes::splatInt (section));
+                const Float m = Lanes::sub (Lanes::load (states), Lanes::mul (a, y));
+                Lanes::storeMasked (states, inSection, Lanes::add (Lanes::mul (a, m), y));
+                y = Lanes::select (inSection, m, y);
+            }
+            Lanes::store (output + base, Lanes::select (active, y, negativeZero));
+            for (int i = base + width - 1; i >= base; --i)
+            {
+                strikeSum += strike[i];
+                stringSum += output[i];
+            }
 
             // StringWaveguide::writeBack
             const Float loss = Lanes::add (
                 Lanes::mul (y, Lanes::load (bank.lossComplement + base)),
                 Lanes::mul (Lanes::load (bank.lossPole + base), Lanes::load (bank.lossState + base)));
             Lanes::storeMasked (bank.lossState + base, active, loss);
-            const Float input = Lanes::add (Lanes::load (strike + base), coupling);
-            Lanes::store (written + base,
-                          Lanes::add (Lanes::mul (loss, Lanes::load (bank.loopGain + base)), input));
-            const Int at = Lanes::loadInt (bank.write + base);
-            Int next = Lanes::addInt (at, Lanes::splatInt (1));
-            next = Lanes::selectInt (Lanes::greaterInt (Lanes::loadInt (bank.capacity + base), next), next,
-                                     Lanes::splatInt (0));
-            Lanes::storeInt (writtenAt + base, at);
+            const Float written = Lanes::add (Lanes::mul (loss, Lanes::load (bank.loopGain + base)),
+                                              Lanes::add (strikeSignal, coupling));
+            Lanes::scatter (bank.memory + base, at, active, written);
+            Int next = Lanes::addInt (at, oneInt);
+            next = Lanes::selectInt (Lanes::greaterInt (capacity, next), next, noInt);
             Lanes::storeIntMasked (bank.write + base, active, next);
 
             Int samples = Lanes::loadInt (pass.samplesSinceStrike + base);
             samples = Lanes::selectInt (Lanes::greaterInt (Lanes::splatInt (sampleCountLimit), samples),
-                                        Lanes::addInt (samples, Lanes::splatInt (1)), samples);
+                                        Lanes::addInt (samples, oneInt), samples);
             Lanes::storeIntMasked (pass.samplesSinceStrike + base, active, samples);
 
-            const Mask releasing = releasedIn[g];
-            if (!Lanes::any (releasing))
+            const Mask released = Lanes::both (active, Lanes::flagged (pass.noteReleased + base));
+            if (!Lanes::any (released))
                 continue;
 
             // The pitch sinks towards its floor.
             const Float glide = Lanes::load (pass.glideOffset + base);
             const Mask gliding =
-                Lanes::both (releasing, Lanes::greater (glide, Lanes::load (bank.glideFloor + base)));
+                Lanes::both (released, Lanes::greater (glide, Lanes::load (bank.glideFloor + base)));
             const Float lowered = Lanes::sub (glide, glideRate);
             Lanes::storeMasked (pass.glideOffset + base, gliding, lowered);
             const Float offset = Lanes::add (Lanes::add (lowered, pitchOffset), pressureOffset);
@@ -240,27 +198,17 @@ struct StringPassKernel
             const Float f = Lanes::add (
                 Lanes::mul (Lanes::sub (Lanes::load (pass.releaseFollower + base), magnitude), decay),
                 magnitude);
-            Lanes::storeMasked (pass.releaseFollower + base, releasing, f);
-            const Mask quiet = Lanes::both (Lanes::both (releasing, Lanes::less (f, endLevel)),
-                                            Lanes::equalInt (Lanes::loadInt (bank.envelopeState + base),
-                                                             Lanes::splatInt (envelope::idle)));
-            const Mask ended = Lanes::both (
+            Lanes::storeMasked (pass.releaseFollower + base, released, f);
+            const Mask quiet = Lanes::both (Lanes::both (released, Lanes::less (f, endLevel)),
+                                            Lanes::equalInt (nextState, Lanes::splatInt (envelope::idle)));
+            const Mask over = Lanes::both (
                 quiet, Lanes::greater (Lanes::toFloat (samples), Lanes::mul (Lanes::splat (2.0f), nominal)));
-            pass.ended |= (std::uint64_t) Lanes::bits (ended) << base;
+            ended |= (std::uint64_t) Lanes::bits (over) << base;
         }
 
-        // Write-back into the memories and the two sums, strictly from the top string down.
-        float strikeSum = 0.0f, stringSum = 0.0f;
-        for (std::uint64_t rest = sounding; rest != 0;)
-        {
-            const int i = 63 - __builtin_clzll (rest);
-            rest &= ~(std::uint64_t (1) << i);
-            bank.memory[i][writtenAt[i]] = written[i];
-            strikeSum += strike[i];
-            stringSum += dispersion.value[i];
-        }
         pass.strikeSum = strikeSum;
         pass.stringSum = stringSum;
+        pass.ended = ended;
     }
 };
 
