@@ -54,6 +54,16 @@ struct BlockClock
     }
 };
 
+// The string pass's instruction set named by the third argument (0 SSE2, 1 AVX2,
+// 2 AVX-512); false, and the benchmark skipped, when the processor lacks it.
+bool useArgumentInstructionSet (benchmark::State& state, ClaviEngineHandle& handle)
+{
+    if (handle.engine->useInstructionSet ((InstructionSet) state.range (2)))
+        return true;
+    state.SkipWithError ("the processor lacks this instruction set");
+    return false;
+}
+
 void report (benchmark::State& state, double hostRate, int blockSize, const BlockClock& clock)
 {
     const auto blocks = static_cast<double> (state.iterations());
@@ -74,6 +84,8 @@ void processorEndToEnd (benchmark::State& state)
 
     for (auto [index, value] : effectSettings)
         processor.getParameters()[index]->setValueNotifyingHost (value);
+    if (!useArgumentInstructionSet (state, *processor.getDspSetForInspection().engine))
+        return;
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -127,6 +139,8 @@ void engineAndChainAlone (benchmark::State& state)
     set.delay->setFeedback (0.38f);
     set.delay->setSpread (1.0f);
     set.reverb->setWetLevel (0.25f);
+    if (!useArgumentInstructionSet (state, *set.engine))
+        return;
 
     std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
     const auto restrikeInterval = static_cast<int> (hostRate * 0.1);
@@ -181,7 +195,8 @@ void blockConfigurations (benchmark::internal::Benchmark* benchmark)
 {
     for (int rate : {48000, 96000})
         for (int block : {64, 512})
-            benchmark->Args ({rate, block});
+            for (int set = 0; set <= 2; ++set)
+                benchmark->Args ({rate, block, set});
 
     benchmark->Unit (benchmark::kMicrosecond);
 }
