@@ -58,6 +58,7 @@ void StringBank::startEnvelope (int i)
 {
     envelopeValue[i] = -attackStep[i];
     envelopeState[i] = RampEnvelope::attack;
+    combQuietSamples[i] = 0;
 }
 
 void StringBank::setLossPole (int i, float pole)

@@ -26,7 +26,8 @@ struct RampEnvelope;
 // there and then chosen by the linker for every caller.
 struct StringBank
 {
-    static constexpr int stride = 64; // strings per row, padded to whole vectors
+    static constexpr int stride = 64;             // strings per row, padded to whole vectors
+    static constexpr int countLimit = 0x3fffffff; // counts of samples saturate here
 
     // Delay line and loss filter (StringWaveguide).
     alignas (64) float* memory[stride] = {}; // capacity + 1 values; null past the last string
@@ -51,6 +52,11 @@ struct StringBank
     alignas (64) float* combMemory[stride] = {};
     alignas (64) int combLength[stride] = {};
     alignas (64) int combWrite[stride] = {};
+    // Samples in a row whose strike envelope started idle (and so pushed exactly +0),
+    // saturating. From combLength on the comb holds nothing but +0 and gives +0: it then
+    // stands still (its write position no longer moves; with nothing but zeros in it, where
+    // it stands makes no difference to what it gives once a new strike starts).
+    alignas (64) int combQuietSamples[stride] = {};
 
     // The lowest offset a released string's pitch glides to (fixed per string).
     alignas (64) float glideFloor[stride] = {};

@@ -30,9 +30,6 @@ namespace envelope
 constexpr int idle = 0, attack = 1, release = 2; // RampEnvelope's states
 }
 
-// The count of samples since a strike stops here rather than overflow.
-constexpr int sampleCountLimit = 0x3fffffff;
-
 template<class Lanes>
 struct StringPassKernel
 {
@@ -98,16 +95,30 @@ struct StringPassKernel
             Lanes::storeMasked (bank.envelopeValue + base, active, e);
             Lanes::storeIntMasked (bank.envelopeState + base, active, nextState);
 
-            // Strike signal through the comb: DelayLine::push, then front.
-            const Float v = Lanes::add (Lanes::mul (e, b), e);
-            const Int combAt = Lanes::loadInt (bank.combWrite + base);
-            Int combNext = Lanes::addInt (combAt, oneInt);
-            combNext = Lanes::selectInt (
-                Lanes::greaterInt (Lanes::loadInt (bank.combLength + base), combNext), combNext, noInt);
-            Lanes::storeIntMasked (bank.combWrite + base, active, combNext);
-            Lanes::scatter (bank.combMemory + base, combAt, active, v);
-            const Float strikeSignal =
-                Lanes::sub (v, Lanes::gather (bank.combMemory + base, combNext, active));
+            // Strike signal through the comb: DelayLine::push, then front. A comb that holds
+            // nothing but +0 and is pushed +0 stands still and gives +0.
+            Float strikeSignal = zero;
+            const Int quiet = Lanes::loadInt (bank.combQuietSamples + base);
+            const Int combLength = Lanes::loadInt (bank.combLength + base);
+            const Mask moving = Lanes::both (active, Lanes::greaterInt (combLength, quiet));
+            if (Lanes::any (moving))
+            {
+                const Mask startedIdle = Lanes::equalInt (state, Lanes::splatInt (envelope::idle));
+                const Int counted =
+                    Lanes::selectInt (Lanes::greaterInt (Lanes::splatInt (StringBank::countLimit), quiet),
+                                      Lanes::addInt (quiet, oneInt), quiet);
+                Lanes::storeIntMasked (bank.combQuietSamples + base, moving,
+                                       Lanes::selectInt (startedIdle, counted, noInt));
+
+                const Float v = Lanes::add (Lanes::mul (e, b), e);
+                const Int combAt = Lanes::loadInt (bank.combWrite + base);
+                Int combNext = Lanes::addInt (combAt, oneInt);
+                combNext = Lanes::selectInt (Lanes::greaterInt (combLength, combNext), combNext, noInt);
+                Lanes::storeIntMasked (bank.combWrite + base, moving, combNext);
+                Lanes::scatter (bank.combMemory + base, combAt, moving, v);
+                strikeSignal = Lanes::select (
+                    moving, Lanes::sub (v, Lanes::gather (bank.combMemory + base, combNext, moving)), zero);
+            }
             Lanes::store (strike + base, Lanes::select (active, strikeSignal, negativeZero));
 
             // StringWaveguide::readInterpolated
@@ -173,7 +184,7 @@ struct StringPassKernel
             Lanes::storeIntMasked (bank.write + base, active, next);
 
             Int samples = Lanes::loadInt (pass.samplesSinceStrike + base);
-            samples = Lanes::selectInt (Lanes::greaterInt (Lanes::splatInt (sampleCountLimit), samples),
+            samples = Lanes::selectInt (Lanes::greaterInt (Lanes::splatInt (StringBank::countLimit), samples),
                                         Lanes::addInt (samples, oneInt), samples);
             Lanes::storeIntMasked (pass.samplesSinceStrike + base, active, samples);
 
@@ -199,10 +210,10 @@ struct StringPassKernel
                 Lanes::mul (Lanes::sub (Lanes::load (pass.releaseFollower + base), magnitude), decay),
                 magnitude);
             Lanes::storeMasked (pass.releaseFollower + base, released, f);
-            const Mask quiet = Lanes::both (Lanes::both (released, Lanes::less (f, endLevel)),
-                                            Lanes::equalInt (nextState, Lanes::splatInt (envelope::idle)));
+            const Mask silent = Lanes::both (Lanes::both (released, Lanes::less (f, endLevel)),
+                                             Lanes::equalInt (nextState, Lanes::splatInt (envelope::idle)));
             const Mask over = Lanes::both (
-                quiet, Lanes::greater (Lanes::toFloat (samples), Lanes::mul (Lanes::splat (2.0f), nominal)));
+                silent, Lanes::greater (Lanes::toFloat (samples), Lanes::mul (Lanes::splat (2.0f), nominal)));
             ended |= (std::uint64_t) Lanes::bits (over) << base;
         }
 

@@ -34,14 +34,20 @@ float stepStrikeEnvelope (StringBank& bank, int i)
     return value;
 }
 
-// DelayLine::push then DelayLine::front on comb i.
-float pushComb (StringBank& bank, int i, float x)
+// DelayLine::push then DelayLine::front on comb i: v minus the strike signal of
+// length - 1 samples before. A comb that holds nothing but +0 and is pushed +0 stands still
+// (StringBank::combQuietSamples).
+float combStrike (StringBank& bank, int i, float x, bool startedIdle)
 {
+    const int quiet = bank.combQuietSamples[i];
+    if (quiet >= bank.combLength[i])
+        return 0.0f; // x is +0 here: the envelope has been idle for the comb's length
+    bank.combQuietSamples[i] = startedIdle ? (quiet < StringBank::countLimit ? quiet + 1 : quiet) : 0;
     float* memory = bank.combMemory[i];
     memory[bank.combWrite[i]] = x;
     if (++bank.combWrite[i] >= bank.combLength[i])
         bank.combWrite[i] = 0;
-    return memory[bank.combWrite[i]];
+    return x - memory[bank.combWrite[i]];
 }
 
 // StringWaveguide::readInterpolated on string i.
@@ -91,9 +97,9 @@ void runStringPassSse2 (StringPass& pass)
     {
         if (!pass.noteActive[i])
             continue;
+        const bool startedIdle = bank.envelopeState[i] == RampEnvelope::idle;
         const float e = stepStrikeEnvelope (bank, i);
-        const float v = e * b + e;
-        strikeSignal[i] = v - pushComb (bank, i, v);
+        strikeSignal[i] = combStrike (bank, i, e * b + e, startedIdle);
         dispersion.value[i] = readInterpolated (bank, i);
         active[activeCount++] = i;
     }
@@ -118,7 +124,7 @@ void runStringPassSse2 (StringPass& pass)
         writeBack (bank, i, y, strikeSignal[i] + pass.couplingSignal);
         strikeSum += strikeSignal[i];
         stringSum += y;
-        if (pass.samplesSinceStrike[i] < 0x3fffffff)
+        if (pass.samplesSinceStrike[i] < StringBank::countLimit)
             ++pass.samplesSinceStrike[i];
         if (!pass.noteReleased[i])
             continue;
