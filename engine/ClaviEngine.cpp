@@ -104,6 +104,7 @@ ClaviEngine::ClaviEngine (float rate, float pitch, const std::filesystem::path& 
     for (int i = 0; i < numStrings; ++i)
         bank.attach (i, strings[(std::size_t) i], strikeEnvelopes[(std::size_t) i],
                      strikeCombs[(std::size_t) i], i <= lastDeepGlideString ? -0.13f : -0.03f);
+    bank.locateMemories();
     stringPass.bank = &bank;
     stringPass.dispersion = &dispersion;
     stringPass.noteActive = noteActive + soundingNote (0);
@@ -111,7 +112,8 @@ ClaviEngine::ClaviEngine (float rate, float pitch, const std::filesystem::path& 
     stringPass.glideOffset = glideOffset;
     stringPass.releaseFollower = releaseFollower;
     stringPass.samplesSinceStrike = samplesSinceStrike;
-    useInstructionSet (widestSupportedInstructionSet());
+    if (!useInstructionSet (widestSupportedInstructionSet()))
+        useInstructionSet (InstructionSet::sse2);
 
     setHammerTipsHardness (0.5f);
 
@@ -140,7 +142,8 @@ void ClaviEngine::computeNoteFrequencies (float pitch, float* frequencies)
 
 bool ClaviEngine::useInstructionSet (InstructionSet set)
 {
-    if (!isSupported (set))
+    // The wider passes reach the strings' memories by offsets from one origin.
+    if (!isSupported (set) || (set != InstructionSet::sse2 && !bank.offsetsReachEveryMemory))
         return false;
     stringInstructionSet = set;
     runStringPass = stringPassFor (set);

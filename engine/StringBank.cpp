@@ -5,6 +5,8 @@
 #include "StringWaveguide.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 void StringBank::attach (int i, const StringWaveguide& string, const RampEnvelope& envelope,
                          const DelayLine& comb, float floor)
@@ -65,4 +67,41 @@ void StringBank::setLossPole (int i, float pole)
 {
     lossPole[i] = pole;
     lossComplement[i] = 1.0f - pole;
+}
+
+void StringBank::locateMemories()
+{
+    // Addresses compared as numbers: the memories are separate allocations, so their
+    // distances are not pointer arithmetic within one array.
+    std::uintptr_t lowest = std::numeric_limits<std::uintptr_t>::max(), end = 0;
+    const auto include = [&] (const float* memory, int size)
+    {
+        const auto address = reinterpret_cast<std::uintptr_t> (memory);
+        lowest = std::min (lowest, address);
+        end = std::max (end, address + (std::uintptr_t) size * sizeof (float));
+    };
+    for (int i = 0; i < stride; ++i)
+    {
+        if (memory[i] != nullptr)
+            include (memory[i], capacity[i] + 1);
+        if (combMemory[i] != nullptr)
+            include (combMemory[i], combCapacity[i] + 1);
+    }
+    offsetsReachEveryMemory = false;
+    if (end == 0 || end - lowest > (std::uintptr_t) std::numeric_limits<int>::max())
+        return;
+
+    origin = reinterpret_cast<float*> (lowest);
+    const auto offsetOf = [lowest] (const float* memory)
+    {
+        return memory == nullptr
+                   ? 0
+                   : (int) ((reinterpret_cast<std::uintptr_t> (memory) - lowest) / sizeof (float));
+    };
+    for (int i = 0; i < stride; ++i)
+    {
+        memoryOffset[i] = offsetOf (memory[i]);
+        combOffset[i] = offsetOf (combMemory[i]);
+    }
+    offsetsReachEveryMemory = true;
 }

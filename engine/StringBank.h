@@ -79,4 +79,16 @@ struct StringBank
 
     // The memory sizes attach() found; setCombLength never exceeds them.
     int combCapacity[stride] = {};
+
+    // Every memory above as a whole-number offset in floats from `origin`, the lowest of
+    // them, so that a vector of 32-bit offsets reaches sixteen of them in one instruction.
+    // Set by locateMemories(); false when the memories lie too far apart for that (the
+    // wider passes are then not used).
+    float* origin = nullptr;
+    alignas (64) int memoryOffset[stride] = {};
+    alignas (64) int combOffset[stride] = {};
+    bool offsetsReachEveryMemory = false;
+
+    // After the last attach().
+    void locateMemories();
 };

@@ -67,27 +67,14 @@ struct Avx2Lanes
     static Int truncate (Float a) { return _mm256_cvttps_epi32 (a); }
     static Float toFloat (Int a) { return _mm256_cvtepi32_ps (a); }
 
-    // Per-lane pointers plus index × 4 bytes, four lanes at a time.
-    static __m256i addresses (float* const* pointers, __m128i index)
+    static Float gather (const float* origin, Int index, Mask m)
     {
-        return _mm256_add_epi64 (_mm256_load_si256 ((const __m256i*) pointers),
-                                 _mm256_slli_epi64 (_mm256_cvtepi32_epi64 (index), 2));
-    }
-
-    static Float gather (float* const* pointers, Int index, Mask m)
-    {
-        const __m128 low = _mm256_mask_i64gather_ps (_mm_setzero_ps(), nullptr,
-                                                     addresses (pointers, _mm256_castsi256_si128 (index)),
-                                                     _mm256_castps256_ps128 (m), 1);
-        const __m128 high = _mm256_mask_i64gather_ps (
-            _mm_setzero_ps(), nullptr, addresses (pointers + 4, _mm256_extracti128_si256 (index, 1)),
-            _mm256_extractf128_ps (m, 1), 1);
-        return _mm256_set_m128 (high, low);
+        return _mm256_mask_i32gather_ps (_mm256_setzero_ps(), origin, index, m, 4);
     }
 
     // AVX2 has no scatter: one store per lane in the mask, written out for the usual case
     // of a whole group sounding.
-    static void scatter (float* const* pointers, Int index, Mask m, Float v)
+    static void scatter (float* origin, Int index, Mask m, Float v)
     {
         alignas (32) int at[width];
         alignas (32) float values[width];
@@ -97,13 +84,13 @@ struct Avx2Lanes
         if (laneBits == (1u << width) - 1)
         {
             for (int lane = 0; lane < width; ++lane)
-                pointers[lane][at[lane]] = values[lane];
+                origin[at[lane]] = values[lane];
             return;
         }
         for (unsigned rest = laneBits; rest != 0; rest &= rest - 1)
         {
             const int lane = __builtin_ctz (rest);
-            pointers[lane][at[lane]] = values[lane];
+            origin[at[lane]] = values[lane];
         }
     }
 

@@ -62,31 +62,13 @@ struct Avx512Lanes
     static Int truncate (Float a) { return _mm512_cvttps_epi32 (a); }
     static Float toFloat (Int a) { return _mm512_cvtepi32_ps (a); }
 
-    // Per-lane pointers plus index × 4 bytes, eight lanes at a time.
-    static __m512i addresses (float* const* pointers, __m256i index)
+    static Float gather (const float* origin, Int index, Mask m)
     {
-        return _mm512_add_epi64 (_mm512_load_si512 (pointers),
-                                 _mm512_slli_epi64 (_mm512_cvtepi32_epi64 (index), 2));
+        return _mm512_mask_i32gather_ps (_mm512_setzero_ps(), m, index, origin, 4);
     }
-    static __m256i lowHalf (Int a) { return _mm512_castsi512_si256 (a); }
-    static __m256i highHalf (Int a) { return _mm512_extracti64x4_epi64 (a, 1); }
-
-    static Float gather (float* const* pointers, Int index, Mask m)
+    static void scatter (float* origin, Int index, Mask m, Float v)
     {
-        const __m256 low = _mm512_mask_i64gather_ps (_mm256_setzero_ps(), (__mmask8) m,
-                                                     addresses (pointers, lowHalf (index)), nullptr, 1);
-        const __m256 high = _mm512_mask_i64gather_ps (_mm256_setzero_ps(), (__mmask8) (m >> 8),
-                                                      addresses (pointers + 8, highHalf (index)), nullptr, 1);
-        return _mm512_castpd_ps (
-            _mm512_insertf64x4 (_mm512_castps_pd (_mm512_zextps256_ps512 (low)), _mm256_castps_pd (high), 1));
-    }
-
-    static void scatter (float* const* pointers, Int index, Mask m, Float v)
-    {
-        _mm512_mask_i64scatter_ps (nullptr, (__mmask8) m, addresses (pointers, lowHalf (index)),
-                                   _mm512_castps512_ps256 (v), 1);
-        _mm512_mask_i64scatter_ps (nullptr, (__mmask8) (m >> 8), addresses (pointers + 8, highHalf (index)),
-                                   _mm256_castpd_ps (_mm512_extractf64x4_pd (_mm512_castps_pd (v), 1)), 1);
+        _mm512_mask_i32scatter_ps (origin, m, index, v, 4);
     }
 
     // Lanes whose flag byte is set.

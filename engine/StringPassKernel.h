@@ -5,9 +5,10 @@
 // runStringPass with it.
 //
 // Besides arithmetic, a `Lanes` type reads and writes each lane's own memory:
-// gather (pointers, index, mask) loads pointers[lane][index[lane]] for the lanes in the
-// mask, scatter (pointers, index, mask, value) stores value[lane] there. The pointer rows
-// are 64-byte aligned, and masked-out lanes never touch memory.
+// gather (origin, index, mask) loads origin[index[lane]] for the lanes in the mask,
+// scatter (origin, index, mask, value) stores value[lane] there; masked-out lanes never
+// touch memory. The indexes are each memory's offset from the origin plus the position in
+// it (StringBank::locateMemories).
 //
 // Everything here has internal linkage on purpose: each including unit is compiled for a
 // different instruction set, and a shared inline function could be emitted by one of them
@@ -115,9 +116,12 @@ struct StringPassKernel
                 Int combNext = Lanes::addInt (combAt, oneInt);
                 combNext = Lanes::selectInt (Lanes::greaterInt (combLength, combNext), combNext, noInt);
                 Lanes::storeIntMasked (bank.combWrite + base, moving, combNext);
-                Lanes::scatter (bank.combMemory + base, combAt, moving, v);
+                const Int combStart = Lanes::loadInt (bank.combOffset + base);
+                Lanes::scatter (bank.origin, Lanes::addInt (combStart, combAt), moving, v);
                 strikeSignal = Lanes::select (
-                    moving, Lanes::sub (v, Lanes::gather (bank.combMemory + base, combNext, moving)), zero);
+                    moving,
+                    Lanes::sub (v, Lanes::gather (bank.origin, Lanes::addInt (combStart, combNext), moving)),
+                    zero);
             }
             Lanes::store (strike + base, Lanes::select (active, strikeSignal, negativeZero));
 
@@ -132,8 +136,9 @@ struct StringPassKernel
             k = Lanes::selectInt (Lanes::greaterInt (capacity, k), k, Lanes::subInt (k, capacity));
             Int k1 = Lanes::subInt (k, oneInt);
             k1 = Lanes::selectInt (Lanes::greaterInt (noInt, k1), Lanes::addInt (k1, capacity), k1);
-            const Float newer = Lanes::gather (bank.memory + base, k, active);
-            const Float older = Lanes::gather (bank.memory + base, k1, active);
+            const Int start = Lanes::loadInt (bank.memoryOffset + base);
+            const Float newer = Lanes::gather (bank.origin, Lanes::addInt (start, k), active);
+            const Float older = Lanes::gather (bank.origin, Lanes::addInt (start, k1), active);
             const Float read = Lanes::add (
                 Lanes::mul (Lanes::sub (newer, Lanes::load (bank.interpolatorState + base)), fraction),
                 older);
@@ -178,7 +183,7 @@ struct StringPassKernel
             Lanes::storeMasked (bank.lossState + base, active, loss);
             const Float written = Lanes::add (Lanes::mul (loss, Lanes::load (bank.loopGain + base)),
                                               Lanes::add (strikeSignal, coupling));
-            Lanes::scatter (bank.memory + base, at, active, written);
+            Lanes::scatter (bank.origin, Lanes::addInt (start, at), active, written);
             Int next = Lanes::addInt (at, oneInt);
             next = Lanes::selectInt (Lanes::greaterInt (capacity, next), next, noInt);
             Lanes::storeIntMasked (bank.write + base, active, next);

@@ -233,3 +233,34 @@ TEST (InstructionSets, DenseStressRendersTheSameOnEverySet)
         expectEverySetRendersLikeSse2 (script);
     }
 }
+
+TEST (InstructionSets, WiderSetsNeedEveryMemoryWithinReachOfOneOrigin)
+{
+    auto engine = engine_test::makeEngine();
+    auto& bank = engine->bank;
+    ASSERT_TRUE (bank.offsetsReachEveryMemory);
+    for (int i = 0; i < ClaviEngine::numStrings; ++i)
+    {
+        EXPECT_EQ (bank.origin + bank.memoryOffset[i], bank.memory[i]) << i;
+        EXPECT_EQ (bank.origin + bank.combOffset[i], bank.combMemory[i]) << i;
+    }
+
+    // Memories 8 GB apart (never touched: only their addresses are compared) leave the
+    // engine on the SSE2 pass, which reaches each memory through its own pointer.
+    float* const kept = bank.memory[59];
+    bank.memory[59] = reinterpret_cast<float*> (reinterpret_cast<std::uintptr_t> (bank.memory[0]) +
+                                                (std::uintptr_t (1) << 33));
+    bank.locateMemories();
+    EXPECT_FALSE (bank.offsetsReachEveryMemory);
+    EXPECT_TRUE (engine->useInstructionSet (InstructionSet::sse2));
+    for (const auto set : everySet)
+        if (set != InstructionSet::sse2)
+        {
+            EXPECT_FALSE (engine->useInstructionSet (set)) << nameOf (set);
+        }
+    EXPECT_EQ (engine->instructionSet(), InstructionSet::sse2);
+
+    bank.memory[59] = kept;
+    bank.locateMemories();
+    EXPECT_TRUE (bank.offsetsReachEveryMemory);
+}
