@@ -94,6 +94,15 @@ struct Avx2Lanes
         }
     }
 
+    // The eight strings, the top one first (addQuarterDescending).
+    static __m128 addDescending (__m128 sums, Float strikes, Float outputs)
+    {
+        sums = addQuarterDescending (sums, _mm256_extractf128_ps (strikes, 1),
+                                     _mm256_extractf128_ps (outputs, 1));
+        return addQuarterDescending (sums, _mm256_castps256_ps128 (strikes),
+                                     _mm256_castps256_ps128 (outputs));
+    }
+
     // Lanes whose flag byte is set.
     static Mask flagged (const bool* flags)
     {

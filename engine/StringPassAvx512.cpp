@@ -71,6 +71,19 @@ struct Avx512Lanes
         _mm512_mask_i32scatter_ps (origin, m, index, v, 4);
     }
 
+    // The sixteen strings, the top one first (addQuarterDescending).
+    static __m128 addDescending (__m128 sums, Float strikes, Float outputs)
+    {
+        sums = addQuarterDescending (sums, _mm512_extractf32x4_ps (strikes, 3),
+                                     _mm512_extractf32x4_ps (outputs, 3));
+        sums = addQuarterDescending (sums, _mm512_extractf32x4_ps (strikes, 2),
+                                     _mm512_extractf32x4_ps (outputs, 2));
+        sums = addQuarterDescending (sums, _mm512_extractf32x4_ps (strikes, 1),
+                                     _mm512_extractf32x4_ps (outputs, 1));
+        return addQuarterDescending (sums, _mm512_castps512_ps128 (strikes),
+                                     _mm512_castps512_ps128 (outputs));
+    }
+
     // Lanes whose flag byte is set.
     static Mask flagged (const bool* flags)
     {
