@@ -14,7 +14,7 @@ bool processorHas (InstructionSet set)
         case InstructionSet::avx2:
             return __builtin_cpu_supports ("avx2") != 0;
         case InstructionSet::avx512:
-            return __builtin_cpu_supports ("avx512f") != 0;
+            return __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512vl") != 0;
     }
     return false;
 #else

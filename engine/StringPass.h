@@ -8,7 +8,7 @@ class DispersionBank;
 // The instruction sets the strings' per-sample pass is built for. Every one performs the
 // same IEEE operations in the same order on each string (no fused multiply-add anywhere),
 // so all of them render the same samples to the bit; they differ only in how many strings
-// one instruction carries (4, 8 or 16).
+// one instruction carries and how (AVX-512's masks and scatters on eight strings).
 enum class InstructionSet
 {
     sse2,
