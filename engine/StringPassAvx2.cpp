@@ -19,9 +19,15 @@ struct Avx2Lanes
     using Mask = __m256; // all bits of a lane set or clear
 
     static Float load (const float* p) { return _mm256_load_ps (p); }
-    static Int loadInt (const int* p) { return _mm256_load_si256 ((const __m256i*) p); }
+    static Int loadInt (const int* p)
+    {
+        return _mm256_load_si256 (static_cast<const __m256i*> (static_cast<const void*> (p)));
+    }
     static void store (float* p, Float v) { _mm256_store_ps (p, v); }
-    static void storeInt (int* p, Int v) { _mm256_store_si256 ((__m256i*) p, v); }
+    static void storeInt (int* p, Int v)
+    {
+        _mm256_store_si256 (static_cast<__m256i*> (static_cast<void*> (p)), v);
+    }
     static void storeMasked (float* p, Mask m, Float v)
     {
         _mm256_maskstore_ps (p, _mm256_castps_si256 (m), v);
@@ -106,7 +112,8 @@ struct Avx2Lanes
     // Lanes whose flag byte is set.
     static Mask flagged (const bool* flags)
     {
-        const Int widened = _mm256_cvtepu8_epi32 (_mm_loadl_epi64 ((const __m128i*) flags));
+        const Int widened = _mm256_cvtepu8_epi32 (
+            _mm_loadl_epi64 (static_cast<const __m128i*> (static_cast<const void*> (flags))));
         return _mm256_castsi256_ps (_mm256_cmpgt_epi32 (widened, _mm256_setzero_si256()));
     }
 };

@@ -28,9 +28,15 @@ struct Avx512Lanes
     using Int = __m256i;
     using Mask = __mmask8;
     static Float load (const float* p) { return _mm256_load_ps (p); }
-    static Int loadInt (const int* p) { return _mm256_load_si256 ((const __m256i*) p); }
+    static Int loadInt (const int* p)
+    {
+        return _mm256_load_si256 (static_cast<const __m256i*> (static_cast<const void*> (p)));
+    }
     static void store (float* p, Float v) { _mm256_store_ps (p, v); }
-    static void storeInt (int* p, Int v) { _mm256_store_si256 ((__m256i*) p, v); }
+    static void storeInt (int* p, Int v)
+    {
+        _mm256_store_si256 (static_cast<__m256i*> (static_cast<void*> (p)), v);
+    }
     static void storeMasked (float* p, Mask m, Float v) { _mm256_mask_store_ps (p, m, v); }
     static void storeIntMasked (int* p, Mask m, Int v) { _mm256_mask_store_epi32 (p, m, v); }
     static Float splat (float x) { return _mm256_set1_ps (x); }
@@ -80,7 +86,8 @@ struct Avx512Lanes
     // Lanes whose flag byte is set.
     static Mask flagged (const bool* flags)
     {
-        const Int widened = _mm256_cvtepu8_epi32 (_mm_loadl_epi64 ((const __m128i*) flags));
+        const Int widened = _mm256_cvtepu8_epi32 (
+            _mm_loadl_epi64 (static_cast<const __m128i*> (static_cast<const void*> (flags))));
         return _mm256_test_epi32_mask (widened, widened);
     }
 };
