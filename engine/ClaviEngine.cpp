@@ -100,11 +100,23 @@ ClaviEngine::ClaviEngine (float rate, float pitch, const std::filesystem::path& 
         strikeCombs[(std::size_t) i].allocate (std::isfinite (longest) ? std::max (1, (int) longest) : 1, 1);
     }
 
-    // From here on the strings play from the bank.
+    // From here on the strings play from the bank, their memories in one block (the
+    // block's offsets stay far inside an int: a string's capacity is at most 16 million).
+    std::size_t needed = 0;
     for (int i = 0; i < numStrings; ++i)
-        bank.attach (i, strings[(std::size_t) i], strikeEnvelopes[(std::size_t) i],
-                     strikeCombs[(std::size_t) i], i <= lastDeepGlideString ? -0.13f : -0.03f);
-    bank.locateMemories();
+        needed += StringBank::memoryNeeded (strings[(std::size_t) i], strikeCombs[(std::size_t) i]);
+    playingMemory.assign (needed, 0.0f);
+    std::size_t offset = 0;
+    for (int i = 0; i < numStrings; ++i)
+    {
+        auto& string = strings[(std::size_t) i];
+        auto& comb = strikeCombs[(std::size_t) i];
+        bank.attach (i, string, strikeEnvelopes[(std::size_t) i], comb,
+                     i <= lastDeepGlideString ? -0.13f : -0.03f, playingMemory.data(), (int) offset);
+        offset += StringBank::memoryNeeded (string, comb);
+        std::vector<float>().swap (string.buffer);
+        std::vector<float>().swap (comb.buffer);
+    }
     stringPass.bank = &bank;
     stringPass.dispersion = &dispersion;
     stringPass.noteActive = noteActive + soundingNote (0);
@@ -112,8 +124,7 @@ ClaviEngine::ClaviEngine (float rate, float pitch, const std::filesystem::path& 
     stringPass.glideOffset = glideOffset;
     stringPass.releaseFollower = releaseFollower;
     stringPass.samplesSinceStrike = samplesSinceStrike;
-    if (!useInstructionSet (widestSupportedInstructionSet()))
-        useInstructionSet (InstructionSet::sse2);
+    useInstructionSet (widestSupportedInstructionSet());
 
     setHammerTipsHardness (0.5f);
 
@@ -142,8 +153,7 @@ void ClaviEngine::computeNoteFrequencies (float pitch, float* frequencies)
 
 bool ClaviEngine::useInstructionSet (InstructionSet set)
 {
-    // The wider passes reach the strings' memories by offsets from one origin.
-    if (!isSupported (set) || (set != InstructionSet::sse2 && !bank.offsetsReachEveryMemory))
+    if (!isSupported (set))
         return false;
     stringInstructionSet = set;
     runStringPass = stringPassFor (set);

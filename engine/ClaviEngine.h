@@ -16,6 +16,7 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // The instrument's sound source: sixty waveguide strings (keys 41..100, each sounding an
 // octave below its note), a noise-modulated strike per string, coupling between the
@@ -134,15 +135,17 @@ public:
     float bridgeGain = 0.0f, neckGain = 1.0f;
     float brilliantGain = 1.0f, trebleGain = 1.0f, mediumGain = 1.0f, softGain = 1.0f;
     bool switchCD = true, switchAB = true;
-    // The strings' delay memories, tunings and dispersion settings, and the strike combs'
-    // memories. While the engine renders, everything the strings change or read per sample
-    // lives string by string in `bank` (read position, interpolator, loss filter, loop
-    // gain, strike envelope, comb position and length) and their dispersion states section
-    // by section in `dispersion`: the StringWaveguide, RampEnvelope and DelayLine objects
-    // here serve the tuning simulation and own the memories, and their own playing state
-    // is not kept up to date.
+    // The strings' tunings and dispersion settings, the strike combs' sizes and the
+    // strike envelopes. While the engine renders, everything the strings change or read
+    // per sample lives string by string in `bank` (read position, interpolator, loss
+    // filter, loop gain, strike envelope, comb position and length), their delay memories
+    // and the combs' in `playingMemory`, and their dispersion states section by section in
+    // `dispersion`. The StringWaveguide, RampEnvelope and DelayLine objects here serve the
+    // tuning simulation; once the engine is built their memories are released and they
+    // are not run.
     std::array<StringWaveguide, numStrings> strings;
     StringBank bank;
+    std::vector<float> playingMemory; // every string's delay memory, then its comb's
     DispersionBank dispersion;
     DelayLine bridgePickup, neckPickup;
     std::array<DelayLine, numStrings> strikeCombs;
@@ -155,7 +158,7 @@ public:
     TuningData tuningData;
 
     // Samples each string has run since its last note-on (saturating): a released string
-    // may not end before its first reflections have come round (see renderSample).
+    // may not end before its first reflections have come round (see the strings' pass).
     alignas (64) int samplesSinceStrike[StringBank::stride] = {};
 
     // Whether the last construction loaded the cache (false: it was computed).

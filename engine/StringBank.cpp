@@ -5,23 +5,31 @@
 #include "StringWaveguide.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <limits>
+
+static_assert (StringBank::envelopeIdle == RampEnvelope::idle &&
+                   StringBank::envelopeAttack == RampEnvelope::attack &&
+                   StringBank::envelopeRelease == RampEnvelope::release,
+               "the vector passes step the envelopes by these states");
+
+std::size_t StringBank::memoryNeeded (const StringWaveguide& string, const DelayLine& comb)
+{
+    return (std::size_t) string.capacity + 1 + (std::size_t) comb.capacity + 1;
+}
 
 void StringBank::attach (int i, const StringWaveguide& string, const RampEnvelope& envelope,
-                         const DelayLine& comb, float floor)
+                         const DelayLine& comb, float floor, float* block, int offset)
 {
-    // The memories are never resized after construction, so these pointers stay valid for
-    // the engine's life.
-    memory[i] = const_cast<float*> (string.buffer.data());
+    origin = block;
+    memoryOffset[i] = offset;
+    memory[i] = block + offset;
     capacity[i] = string.capacity;
-    write[i] = string.write;
+    write[i] = 0;
     nominalDelay[i] = string.nominalDelay;
     currentDelay[i] = string.currentDelay;
-    interpolatorState[i] = string.interpolatorState;
+    interpolatorState[i] = 0.0f;
     lossPole[i] = string.lossPole;
     lossComplement[i] = string.lossComplement;
-    lossState[i] = string.lossState;
+    lossState[i] = 0.0f;
     loopGain[i] = string.loopGain;
 
     envelopeState[i] = envelope.state;
@@ -30,10 +38,11 @@ void StringBank::attach (int i, const StringWaveguide& string, const RampEnvelop
     releaseStep[i] = envelope.releaseStep;
     peak[i] = envelope.peak;
 
-    combMemory[i] = const_cast<float*> (comb.buffer.data());
+    combOffset[i] = offset + string.capacity + 1;
+    combMemory[i] = block + combOffset[i];
     combCapacity[i] = comb.capacity;
     combLength[i] = comb.length;
-    combWrite[i] = comb.write;
+    combWrite[i] = 0;
 
     glideFloor[i] = floor;
 }
@@ -67,41 +76,4 @@ void StringBank::setLossPole (int i, float pole)
 {
     lossPole[i] = pole;
     lossComplement[i] = 1.0f - pole;
-}
-
-void StringBank::locateMemories()
-{
-    // Addresses compared as numbers: the memories are separate allocations, so their
-    // distances are not pointer arithmetic within one array.
-    std::uintptr_t lowest = std::numeric_limits<std::uintptr_t>::max(), end = 0;
-    const auto include = [&] (const float* memory, int size)
-    {
-        const auto address = reinterpret_cast<std::uintptr_t> (memory);
-        lowest = std::min (lowest, address);
-        end = std::max (end, address + (std::uintptr_t) size * sizeof (float));
-    };
-    for (int i = 0; i < stride; ++i)
-    {
-        if (memory[i] != nullptr)
-            include (memory[i], capacity[i] + 1);
-        if (combMemory[i] != nullptr)
-            include (combMemory[i], combCapacity[i] + 1);
-    }
-    offsetsReachEveryMemory = false;
-    if (end == 0 || end - lowest > (std::uintptr_t) std::numeric_limits<int>::max())
-        return;
-
-    origin = reinterpret_cast<float*> (lowest);
-    const auto offsetOf = [lowest] (const float* memory)
-    {
-        return memory == nullptr
-                   ? 0
-                   : (int) ((reinterpret_cast<std::uintptr_t> (memory) - lowest) / sizeof (float));
-    };
-    for (int i = 0; i < stride; ++i)
-    {
-        memoryOffset[i] = offsetOf (memory[i]);
-        combOffset[i] = offsetOf (combMemory[i]);
-    }
-    offsetsReachEveryMemory = true;
 }

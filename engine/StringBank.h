@@ -2,7 +2,7 @@
 
 #include "StringDispersionTable.h"
 
-#include <cstdint>
+#include <cstddef>
 
 struct StringWaveguide;
 struct DelayLine;
@@ -11,15 +11,16 @@ struct RampEnvelope;
 // What the engine's sixty strings change or read every sample, laid out string by string
 // in rows ([field][string]) so that one step of many strings is one vector operation: the
 // delay-line read and write-back of each string, its loss filter, its strike envelope and
-// its strike comb. The delay memories themselves stay in the strings and combs that own
-// them; a row here holds a pointer to each.
+// its strike comb. The delay memories of all strings and combs lie in one block (owned by
+// the engine), so that each is reached by a 32-bit offset from the block's start and one
+// vector of offsets reaches many of them in one instruction.
 //
 // Each string's arithmetic is exactly that of StringWaveguide, RampEnvelope and DelayLine
 // in the same order; only the layout differs, so a render does not change by a bit.
 //
 // While the engine renders, this is the only home of these values: the engine's
-// StringWaveguide, RampEnvelope and DelayLine objects keep the memories, the tuning and the
-// tuning simulation's scratch state, not the playing state.
+// StringWaveguide, RampEnvelope and DelayLine objects keep the tuning and serve the tuning
+// simulation, not the playing state.
 //
 // The header holds data and out-of-line declarations only: the vector passes include it in
 // units built for wider instruction sets, and an inline function here could be emitted
@@ -30,7 +31,8 @@ struct StringBank
     static constexpr int countLimit = 0x3fffffff; // counts of samples saturate here
 
     // Delay line and loss filter (StringWaveguide).
-    alignas (64) float* memory[stride] = {}; // capacity + 1 values; null past the last string
+    alignas (64) float* memory[stride] = {};    // capacity + 1 values; null past the last string
+    alignas (64) int memoryOffset[stride] = {}; // of memory[i] from `origin`, in floats
     alignas (64) int capacity[stride] = {};
     alignas (64) int write[stride] = {};
     alignas (64) float nominalDelay[stride] = {};
@@ -41,7 +43,8 @@ struct StringBank
     alignas (64) float lossState[stride] = {};
     alignas (64) float loopGain[stride] = {};
 
-    // Strike envelope (RampEnvelope, strike rule).
+    // Strike envelope (RampEnvelope, strike rule), with RampEnvelope's states.
+    static constexpr int envelopeIdle = 0, envelopeAttack = 1, envelopeRelease = 2;
     alignas (64) int envelopeState[stride] = {};
     alignas (64) float envelopeValue[stride] = {};
     alignas (64) float attackStep[stride] = {};
@@ -49,7 +52,8 @@ struct StringBank
     alignas (64) float peak[stride] = {};
 
     // Strike comb (DelayLine used as a comb).
-    alignas (64) float* combMemory[stride] = {};
+    alignas (64) float* combMemory[stride] = {}; // comb capacity + 1 values
+    alignas (64) int combOffset[stride] = {};
     alignas (64) int combLength[stride] = {};
     alignas (64) int combWrite[stride] = {};
     // Samples in a row whose strike envelope started idle (and so pushed exactly +0),
@@ -61,10 +65,14 @@ struct StringBank
     // The lowest offset a released string's pitch glides to (fixed per string).
     alignas (64) float glideFloor[stride] = {};
 
-    // Takes over string i's tuning, settings and state and points at its memories.
-    // Construction only (after the strings are tuned and the combs allocated).
+    // What string i takes from the block of memories: its delay memory, then its comb's.
+    // Construction only.
+    static std::size_t memoryNeeded (const StringWaveguide& string, const DelayLine& comb);
+
+    // Takes over string i's tuning, settings and state (the memories start zeroed) with
+    // its memories at `offset` in the block at `block` (memoryNeeded values).
     void attach (int i, const StringWaveguide& string, const RampEnvelope& envelope, const DelayLine& comb,
-                 float floor);
+                 float floor, float* block, int offset);
 
     // Comb i's new length; zeroes its memory and puts its write position back to 0.
     void setCombLength (int i, int length);
@@ -80,15 +88,5 @@ struct StringBank
     // The memory sizes attach() found; setCombLength never exceeds them.
     int combCapacity[stride] = {};
 
-    // Every memory above as a whole-number offset in floats from `origin`, the lowest of
-    // them, so that a vector of 32-bit offsets reaches sixteen of them in one instruction.
-    // Set by locateMemories(); false when the memories lie too far apart for that (the
-    // wider passes are then not used).
-    float* origin = nullptr;
-    alignas (64) int memoryOffset[stride] = {};
-    alignas (64) int combOffset[stride] = {};
-    bool offsetsReachEveryMemory = false;
-
-    // After the last attach().
-    void locateMemories();
+    float* origin = nullptr; // the start of the block of memories
 };

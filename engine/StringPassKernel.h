@@ -2,13 +2,13 @@
 
 // The strings' pass written once for any vector width. A unit built for one instruction
 // set defines its `Lanes` (the handful of vector operations below) and instantiates
-// runStringPass with it.
+// runStringPassWith with it.
 //
 // Besides arithmetic, a `Lanes` type reads and writes each lane's own memory:
 // gather (origin, index, mask) loads origin[index[lane]] for the lanes in the mask,
 // scatter (origin, index, mask, value) stores value[lane] there; masked-out lanes never
-// touch memory. The indexes are each memory's offset from the origin plus the position in
-// it (StringBank::locateMemories).
+// touch memory. The indexes are each memory's offset in the block of memories plus the
+// position in it (StringBank).
 //
 // Everything here has internal linkage on purpose: each including unit is compiled for a
 // different instruction set, and a shared inline function could be emitted by one of them
@@ -29,10 +29,9 @@
 namespace
 {
 // Adds four strings to the two sums, the top one first: lane 0 of `sums` takes the strike
-// signals, lane 1 the outputs. The values stay in registers on their way to the sums (a
-// value read back from a wider store can wait for the store to leave the processor), and
-// both sums advance in one instruction per string. Lanes 2 and 3 carry values that are
-// never read.
+// signals, lane 1 the outputs. The values are taken out of the vectors rather than read
+// back one by one from memory, and both sums advance in one instruction per string.
+// Lanes 2 and 3 carry values that are never read.
 inline __m128 addQuarterDescending (__m128 sums, __m128 strikes, __m128 outputs)
 {
     const __m128 low = _mm_unpacklo_ps (strikes, outputs);  // strings 0 and 1, interleaved
@@ -41,11 +40,6 @@ inline __m128 addQuarterDescending (__m128 sums, __m128 strikes, __m128 outputs)
     sums = _mm_add_ps (sums, high);
     sums = _mm_add_ps (sums, _mm_movehl_ps (low, low));
     return _mm_add_ps (sums, low);
-}
-
-namespace envelope
-{
-constexpr int idle = 0, attack = 1, release = 2; // RampEnvelope's states
 }
 
 template<class Lanes>
@@ -117,8 +111,8 @@ struct StringPassKernel
         // RampEnvelope::stepStrike
         const Int state = Lanes::loadInt (bank.envelopeState + base);
         const Float value = Lanes::load (bank.envelopeValue + base);
-        const Mask attacking = Lanes::equalInt (state, Lanes::splatInt (envelope::attack));
-        const Mask releasing = Lanes::equalInt (state, Lanes::splatInt (envelope::release));
+        const Mask attacking = Lanes::equalInt (state, Lanes::splatInt (StringBank::envelopeAttack));
+        const Mask releasing = Lanes::equalInt (state, Lanes::splatInt (StringBank::envelopeRelease));
         const Float risen = Lanes::add (value, Lanes::load (bank.attackStep + base));
         const Float fallen = Lanes::sub (value, Lanes::load (bank.releaseStep + base));
         const Float e = Lanes::select (attacking, risen, Lanes::select (releasing, fallen, zero));
@@ -126,8 +120,8 @@ struct StringPassKernel
             Lanes::both (attacking, Lanes::greaterEqual (risen, Lanes::load (bank.peak + base)));
         const Mask toIdle = Lanes::both (releasing, Lanes::lessEqual (fallen, zero));
         const Int nextState =
-            Lanes::selectInt (toRelease, Lanes::splatInt (envelope::release),
-                              Lanes::selectInt (toIdle, Lanes::splatInt (envelope::idle), state));
+            Lanes::selectInt (toRelease, Lanes::splatInt (StringBank::envelopeRelease),
+                              Lanes::selectInt (toIdle, Lanes::splatInt (StringBank::envelopeIdle), state));
         Lanes::storeMasked (bank.envelopeValue + base, active, e);
         Lanes::storeIntMasked (bank.envelopeState + base, active, nextState);
 
@@ -139,7 +133,7 @@ struct StringPassKernel
         const Mask moving = Lanes::both (active, Lanes::greaterInt (combLength, quiet));
         if (Lanes::any (moving))
         {
-            const Mask startedIdle = Lanes::equalInt (state, Lanes::splatInt (envelope::idle));
+            const Mask startedIdle = Lanes::equalInt (state, Lanes::splatInt (StringBank::envelopeIdle));
             const Int counted =
                 Lanes::selectInt (Lanes::greaterInt (Lanes::splatInt (StringBank::countLimit), quiet),
                                   Lanes::addInt (quiet, oneInt), quiet);
@@ -265,9 +259,9 @@ struct StringPassKernel
         const Float f = Lanes::add (
             Lanes::mul (Lanes::sub (Lanes::load (pass.releaseFollower + base), magnitude), decay), magnitude);
         Lanes::storeMasked (pass.releaseFollower + base, released, f);
-        const Mask silent = Lanes::both (
-            Lanes::both (released, Lanes::less (f, endLevel)),
-            Lanes::equalInt (Lanes::loadInt (bank.envelopeState + base), Lanes::splatInt (envelope::idle)));
+        const Mask silent = Lanes::both (Lanes::both (released, Lanes::less (f, endLevel)),
+                                         Lanes::equalInt (Lanes::loadInt (bank.envelopeState + base),
+                                                          Lanes::splatInt (StringBank::envelopeIdle)));
         const Mask over = Lanes::both (
             silent, Lanes::greater (Lanes::toFloat (samples), Lanes::mul (Lanes::splat (2.0f), nominal)));
         return Lanes::bits (over);

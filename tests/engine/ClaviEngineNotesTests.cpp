@@ -210,10 +210,8 @@ TEST (ClaviEngineNotes, PickupPositionsMoveOnlyTheLength)
 TEST (ClaviEngineNotes, HammerHardnessSetsCombLengthsWithoutAllocating)
 {
     auto e = makeEngine();
-    std::vector<const float*> storage;
-    for (const auto& comb : e->strikeCombs)
-        storage.push_back (comb.buffer.data());
-
+    const float* block = e->playingMemory.data();
+    const std::size_t blockSize = e->playingMemory.size();
     for (float x : {0.0f, 0.5f, 1.0f, 0.25f})
     {
         e->setHammerTipsHardness (x);
@@ -229,11 +227,8 @@ TEST (ClaviEngineNotes, HammerHardnessSetsCombLengthsWithoutAllocating)
     // String 0 at 0.5: 44100 / 48.9535 x 0.2 = 180 samples.
     e->setHammerTipsHardness (0.5f);
     EXPECT_EQ (e->bank.combLength[0], 180);
-    for (std::size_t i = 0; i < storage.size(); ++i)
-    {
-        EXPECT_EQ (e->strikeCombs[i].buffer.data(), storage[i]);
-        EXPECT_EQ (e->bank.combMemory[i], storage[i]);
-    }
+    EXPECT_EQ (e->playingMemory.data(), block);
+    EXPECT_EQ (e->playingMemory.size(), blockSize);
 }
 
 namespace

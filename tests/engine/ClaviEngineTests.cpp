@@ -99,8 +99,8 @@ TEST (ClaviEngine, SilentEngineSettlesAndLeavesIdleStringsAlone)
     {
         EXPECT_EQ (e->bank.write[i], 0);
         EXPECT_EQ (e->bank.envelopeState[i], RampEnvelope::idle);
-        for (float v : e->strings[(std::size_t) i].buffer)
-            ASSERT_EQ (v, 0.0f);
+        for (int n = 0; n <= e->bank.capacity[i]; ++n)
+            ASSERT_EQ (e->bank.memory[i][n], 0.0f);
     }
 }
 
@@ -120,8 +120,8 @@ TEST (ClaviEngine, NoteSoundsAndEndsAfterRelease)
     EXPECT_FALSE (e->noteActive[52]);
     EXPECT_GE (samples, 662);
     // An ended string is cleared.
-    for (float v : e->strings[23].buffer)
-        ASSERT_EQ (v, 0.0f);
+    for (int n = 0; n <= e->bank.capacity[23]; ++n)
+        ASSERT_EQ (e->bank.memory[23][n], 0.0f);
 }
 
 TEST (ClaviEngine, ReleaseFollowerNeedsAtLeast662SamplesOnSilence)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -234,33 +235,33 @@ TEST (InstructionSets, DenseStressRendersTheSameOnEverySet)
     }
 }
 
-TEST (InstructionSets, WiderSetsNeedEveryMemoryWithinReachOfOneOrigin)
+TEST (InstructionSets, EveryMemoryLiesInTheBlockAndNoTwoOverlap)
 {
-    auto engine = engine_test::makeEngine();
-    auto& bank = engine->bank;
-    ASSERT_TRUE (bank.offsetsReachEveryMemory);
-    for (int i = 0; i < ClaviEngine::numStrings; ++i)
+    for (const float rate : {44100.0f, 48000.0f})
     {
-        EXPECT_EQ (bank.origin + bank.memoryOffset[i], bank.memory[i]) << i;
-        EXPECT_EQ (bank.origin + bank.combOffset[i], bank.combMemory[i]) << i;
-    }
-
-    // Memories 8 GB apart (never touched: only their addresses are compared) leave the
-    // engine on the SSE2 pass, which reaches each memory through its own pointer.
-    float* const kept = bank.memory[59];
-    bank.memory[59] = reinterpret_cast<float*> (reinterpret_cast<std::uintptr_t> (bank.memory[0]) +
-                                                (std::uintptr_t (1) << 33));
-    bank.locateMemories();
-    EXPECT_FALSE (bank.offsetsReachEveryMemory);
-    EXPECT_TRUE (engine->useInstructionSet (InstructionSet::sse2));
-    for (const auto set : everySet)
-        if (set != InstructionSet::sse2)
+        auto engine = engine_test::makeEngine (rate);
+        const auto& bank = engine->bank;
+        ASSERT_EQ (bank.origin, engine->playingMemory.data());
+        struct Span
         {
-            EXPECT_FALSE (engine->useInstructionSet (set)) << nameOf (set);
+            long long first, end;
+        };
+        std::vector<Span> spans;
+        for (int i = 0; i < ClaviEngine::numStrings; ++i)
+        {
+            // The vector passes reach them by offset, the SSE2 pass by pointer.
+            EXPECT_EQ (bank.origin + bank.memoryOffset[i], bank.memory[i]) << i;
+            EXPECT_EQ (bank.origin + bank.combOffset[i], bank.combMemory[i]) << i;
+            EXPECT_EQ (bank.capacity[i], engine->strings[(std::size_t) i].capacity) << i;
+            EXPECT_GE (bank.combCapacity[i], bank.combLength[i]) << i;
+            spans.push_back ({bank.memoryOffset[i], bank.memoryOffset[i] + bank.capacity[i] + 1LL});
+            spans.push_back ({bank.combOffset[i], bank.combOffset[i] + bank.combCapacity[i] + 1LL});
         }
-    EXPECT_EQ (engine->instructionSet(), InstructionSet::sse2);
-
-    bank.memory[59] = kept;
-    bank.locateMemories();
-    EXPECT_TRUE (bank.offsetsReachEveryMemory);
+        std::sort (spans.begin(), spans.end(),
+                   [] (const Span& a, const Span& b) { return a.first < b.first; });
+        EXPECT_GE (spans.front().first, 0);
+        EXPECT_LE (spans.back().end, (long long) engine->playingMemory.size());
+        for (std::size_t k = 1; k < spans.size(); ++k)
+            EXPECT_LE (spans[k - 1].end, spans[k].first) << "overlap at offset " << spans[k].first;
+    }
 }

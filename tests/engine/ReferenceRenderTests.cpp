@@ -12,6 +12,22 @@
 
 namespace
 {
+// The engine plays from one block of memory and releases the plain objects' memories; the
+// reference engine gets them back, and its bank points at them, so that the setters (a
+// hardness change clears the combs) act on the memories the reference runs.
+void givePlainObjectsTheirMemories (ClaviEngine& e)
+{
+    for (int i = 0; i < ClaviEngine::numStrings; ++i)
+    {
+        auto& string = e.strings[(std::size_t) i];
+        string.buffer.assign ((std::size_t) string.capacity + 1, 0.0f);
+        e.bank.memory[i] = string.buffer.data();
+        auto& comb = e.strikeCombs[(std::size_t) i];
+        comb.buffer.assign ((std::size_t) comb.capacity + 1, 0.0f);
+        e.bank.combMemory[i] = comb.buffer.data();
+    }
+}
+
 // String i's playing state moves between the engine's bank and the plain objects around
 // each step, so the reference drives the same objects that the setters configure.
 void loadString (ClaviEngine& e, int i, RampEnvelope& envelope)
@@ -230,6 +246,7 @@ TEST (ClaviEngine, RendersBitForBitLikeTheOneStringAtATimeReferenceOnEveryPath)
         auto fast = engine_test::makeEngine();
         ASSERT_TRUE (fast->useInstructionSet (set));
         auto reference = engine_test::makeEngine();
+        givePlainObjectsTheirMemories (*reference);
         expectSameAsReference (*fast, *reference);
     }
 }
