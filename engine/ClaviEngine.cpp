@@ -202,8 +202,10 @@ float ClaviEngine::renderSample()
     stringPass.glideRate = glideRate;
     stringPass.followerDecay = followerDecay;
     runStringPass (stringPass);
-    for (std::uint64_t ended = stringPass.ended; ended != 0; ended &= ended - 1)
-        endString (__builtin_ctzll (ended));
+    if (stringPass.ended != 0)
+        for (int i = 0; i < numStrings; ++i)
+            if ((stringPass.ended >> i & 1) != 0)
+                endString (i);
     const float strikeSum = stringPass.strikeSum, stringSum = stringPass.stringSum;
 
     // The strings' sum, high-passed, comes back into every string on the next sample: this
