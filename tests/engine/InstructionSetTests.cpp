@@ -92,7 +92,7 @@ int expectEverySetRendersLikeSse2 (const RenderScript& script)
         const Render other = renderOn (set, script);
         EXPECT_EQ (other.samples.size(), sse2.samples.size());
         std::size_t first = 0;
-        while (first < sse2.samples.size() &&
+        while (first < std::min (sse2.samples.size(), other.samples.size()) &&
                std::memcmp (&sse2.samples[first], &other.samples[first], sizeof (float)) == 0)
             ++first;
         EXPECT_EQ (first, sse2.samples.size()) << nameOf (set) << " differs first at sample " << first;
