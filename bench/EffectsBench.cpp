@@ -62,7 +62,7 @@ void setUpChain (EffectChain& chain)
 std::unique_ptr<ClaviEngine> engineWithAllKeysStruck()
 {
     auto engine = std::make_unique<ClaviEngine> (sampleRate, 440.0f, cacheFolder());
-    for (int key = 41; key <= 100; ++key)
+    for (int key = ClaviEngine::lowestKey; key <= ClaviEngine::highestKey; ++key)
         engine->noteOn (key, 127);
     return engine;
 }

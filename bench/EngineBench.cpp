@@ -19,12 +19,25 @@ void report (benchmark::State& state, float sampleRate, long long samples)
 
 constexpr int blockSize = 4410; // 100 ms at 44,100 Hz
 
+// The instruction set named by the benchmark's argument (0 SSE2, 1 AVX2, 2 AVX-512), or
+// false when this processor lacks it (the benchmark is then skipped).
+bool useArgumentInstructionSet (benchmark::State& state, ClaviEngine& engine)
+{
+    const auto set = (InstructionSet) state.range (0);
+    if (engine.useInstructionSet (set))
+        return true;
+    state.SkipWithError ("the processor lacks this instruction set");
+    return false;
+}
+
 // keys: first and last key held; restrike: strike them again every 100 ms.
 void renderKeys (benchmark::State& state, int firstKey, int lastKey, bool restrike)
 {
     flushDenormals();
     const float rate = 44100.0f;
     ClaviEngine engine (rate, 440.0f, cacheFolder());
+    if (!useArgumentInstructionSet (state, engine))
+        return;
     for (int key = firstKey; key <= lastKey; ++key)
         engine.noteOn (key, 127);
     for (int n = 0; n < 44100; ++n) // past the attack
@@ -90,11 +103,12 @@ void BM_TuningRebuild (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_IdleEngine);
-BENCHMARK (BM_AllKeysHeld);
-BENCHMARK (BM_AllKeysRestruckEvery100ms);
-BENCHMARK (BM_Key41Alone);
-BENCHMARK (BM_Key100Alone);
+// Each string benchmark once per instruction set: /0 SSE2, /1 AVX2, /2 AVX-512.
+BENCHMARK (BM_IdleEngine)->DenseRange (0, 2);
+BENCHMARK (BM_AllKeysHeld)->DenseRange (0, 2);
+BENCHMARK (BM_AllKeysRestruckEvery100ms)->DenseRange (0, 2);
+BENCHMARK (BM_Key41Alone)->DenseRange (0, 2);
+BENCHMARK (BM_Key100Alone)->DenseRange (0, 2);
 BENCHMARK (BM_TuningRebuild)
     ->Args ({44100, 1})
     ->Args ({44100, 0})

@@ -3,7 +3,8 @@
 // add on top of the sound itself.
 //
 // Load: all 60 keys struck once and held, or struck again every 100 ms (third argument
-// 1), every effect on (wah, phaser, amplifier with drive, delay, reverb). Reported per
+// 1), every effect on (wah, phaser, amplifier with drive, delay, reverb); the fourth
+// argument picks the string pass's instruction set. Reported per
 // run: real-time factor (audio seconds per CPU second) and the worst block's time as a
 // fraction of the block's duration.
 
@@ -57,6 +58,44 @@ struct BlockClock
     }
 };
 
+// The string pass's instruction set named by the fourth argument (0 SSE2, 1 AVX2,
+// 2 AVX-512); false, and the benchmark skipped, when the processor lacks it.
+bool useArgumentInstructionSet (benchmark::State& state, ClaviEngineHandle& handle)
+{
+    if (handle.engine->useInstructionSet ((InstructionSet) state.range (3)))
+        return true;
+    state.SkipWithError ("the processor lacks this instruction set");
+    return false;
+}
+
+// All sixty keys struck at the start and, with restrikes (third argument 1), again every
+// 100 ms of audio.
+struct KeyStrikes
+{
+    KeyStrikes (double hostRate, bool restrikes)
+        : interval (restrikes ? static_cast<int> (hostRate * 0.1) : std::numeric_limits<int>::max())
+    {
+    }
+
+    // Calls strike (key) for every key when a strike is due, then counts the block off.
+    template<typename Strike>
+    void beforeBlock (int blockSize, Strike&& strike)
+    {
+        if (untilStrike <= 0)
+        {
+            for (int key = ClaviEngine::lowestKey; key <= ClaviEngine::highestKey; ++key)
+                strike (key);
+
+            untilStrike += interval;
+        }
+
+        untilStrike -= blockSize;
+    }
+
+    const int interval;
+    int untilStrike = 0;
+};
+
 void report (benchmark::State& state, double hostRate, int blockSize, const BlockClock& clock)
 {
     const auto blocks = static_cast<double> (state.iterations());
@@ -77,27 +116,19 @@ void processorEndToEnd (benchmark::State& state)
 
     for (auto [index, value] : effectSettings)
         processor.getParameters()[index]->setValueNotifyingHost (value);
+    if (!useArgumentInstructionSet (state, *processor.getDspSetForInspection().engine))
+        return;
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    const auto restrikeInterval =
-        state.range (2) != 0 ? static_cast<int> (hostRate * 0.1) : std::numeric_limits<int>::max();
-    int untilRestrike = 0;
+    KeyStrikes strikes (hostRate, state.range (2) != 0);
     BlockClock clock;
 
     for (auto _ : state)
     {
         midi.clear();
-
-        if (untilRestrike <= 0)
-        {
-            for (int key = 41; key <= 100; ++key)
-                midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0);
-
-            untilRestrike += restrikeInterval;
-        }
-
-        untilRestrike -= blockSize;
+        strikes.beforeBlock (blockSize, [&] (int key)
+                             { midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0); });
         clock.time ([&] { processor.processBlock (buffer, midi); });
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
@@ -133,11 +164,11 @@ void engineAndChainAlone (benchmark::State& state)
     set.delay->setFeedback (0.38f);
     set.delay->setSpread (1.0f);
     set.reverb->setWetLevel (0.25f);
+    if (!useArgumentInstructionSet (state, *set.engine))
+        return;
 
     std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
-    const auto restrikeInterval =
-        restrikes ? static_cast<int> (hostRate * 0.1) : std::numeric_limits<int>::max();
-    int untilRestrike = 0;
+    KeyStrikes strikes (hostRate, restrikes);
     BlockClock clock;
 
     for (auto _ : state)
@@ -145,15 +176,7 @@ void engineAndChainAlone (benchmark::State& state)
         clock.time (
             [&]
             {
-                if (untilRestrike <= 0)
-                {
-                    for (int key = 41; key <= 100; ++key)
-                        set.engine->noteOn (key, 100);
-
-                    untilRestrike += restrikeInterval;
-                }
-
-                untilRestrike -= blockSize;
+                strikes.beforeBlock (blockSize, [&] (int key) { set.engine->noteOn (key, 100); });
                 float outLeft = 0.0f, outRight = 0.0f;
                 int h = 0;
                 auto effects = set.effects();
@@ -198,10 +221,14 @@ void engineOnly (benchmark::State& state)
     ClaviEngine engine (
         modelRate, 440.0f,
         benchmarkSettingsFolder().getChildFile ("ClaviTuning.bin").getFullPathName().toStdString());
+    if (!engine.useInstructionSet ((InstructionSet) state.range (3)))
+    {
+        state.SkipWithError ("the processor lacks this instruction set");
+        return;
+    }
+
     std::vector<float> out ((size_t) blockSize);
-    const auto restrikeInterval =
-        restrikes ? static_cast<int> (hostRate * 0.1) : std::numeric_limits<int>::max();
-    int untilRestrike = 0;
+    KeyStrikes strikes (hostRate, restrikes);
     BlockClock clock;
 
     for (auto _ : state)
@@ -209,15 +236,7 @@ void engineOnly (benchmark::State& state)
         clock.time (
             [&]
             {
-                if (untilRestrike <= 0)
-                {
-                    for (int key = 41; key <= 100; ++key)
-                        engine.noteOn (key, 100);
-
-                    untilRestrike += restrikeInterval;
-                }
-
-                untilRestrike -= blockSize;
+                strikes.beforeBlock (blockSize, [&] (int key) { engine.noteOn (key, 100); });
                 float held = 0.0f;
                 int h = 0;
 
@@ -241,11 +260,13 @@ void blockConfigurations (benchmark::internal::Benchmark* benchmark)
 {
     // 60 keys held at the two rates a reader compares first, then the re-struck load.
     for (int rate : {44100, 96000})
-        benchmark->Args ({rate, 512, 0});
+        for (int set = 0; set <= 2; ++set)
+            benchmark->Args ({rate, 512, 0, set});
 
     for (int rate : {48000, 96000})
         for (int block : {64, 512})
-            benchmark->Args ({rate, block, 1});
+            for (int set = 0; set <= 2; ++set)
+                benchmark->Args ({rate, block, 1, set});
 
     benchmark->Unit (benchmark::kMicrosecond);
 }

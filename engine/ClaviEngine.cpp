@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -98,6 +99,33 @@ ClaviEngine::ClaviEngine (float rate, float pitch, const std::filesystem::path& 
         const float longest = (sampleRate / f) * hardest;
         strikeCombs[(std::size_t) i].allocate (std::isfinite (longest) ? std::max (1, (int) longest) : 1, 1);
     }
+
+    // From here on the strings play from the bank, their memories in one block (the
+    // block's offsets stay far inside an int: a string's capacity is at most 16 million).
+    std::size_t needed = 0;
+    for (int i = 0; i < numStrings; ++i)
+        needed += StringBank::memoryNeeded (strings[(std::size_t) i], strikeCombs[(std::size_t) i]);
+    playingMemory.assign (needed, 0.0f);
+    std::size_t offset = 0;
+    for (int i = 0; i < numStrings; ++i)
+    {
+        auto& string = strings[(std::size_t) i];
+        auto& comb = strikeCombs[(std::size_t) i];
+        bank.attach (i, string, strikeEnvelopes[(std::size_t) i], comb,
+                     i <= lastDeepGlideString ? -0.13f : -0.03f, playingMemory.data(), (int) offset);
+        offset += StringBank::memoryNeeded (string, comb);
+        std::vector<float>().swap (string.buffer);
+        std::vector<float>().swap (comb.buffer);
+    }
+    stringPass.bank = &bank;
+    stringPass.dispersion = &dispersion;
+    stringPass.noteActive = noteActive + soundingNote (0);
+    stringPass.noteReleased = noteReleased + soundingNote (0);
+    stringPass.glideOffset = glideOffset;
+    stringPass.releaseFollower = releaseFollower;
+    stringPass.samplesSinceStrike = samplesSinceStrike;
+    useInstructionSet (widestSupportedInstructionSet());
+
     setHammerTipsHardness (0.5f);
 
     // The remaining settings start at their controls' middle positions, as a new
@@ -123,10 +151,18 @@ void ClaviEngine::computeNoteFrequencies (float pitch, float* frequencies)
     }
 }
 
+bool ClaviEngine::useInstructionSet (InstructionSet set)
+{
+    if (!isSupported (set))
+        return false;
+    stringInstructionSet = set;
+    runStringPass = stringPassFor (set);
+    return true;
+}
+
 void ClaviEngine::setStringDelay (int i, float glide)
 {
-    auto& s = strings[(std::size_t) i];
-    s.currentDelay = (1.0f - (glide + pitchBendOffset + aftertouchOffset)) * s.nominalDelay;
+    bank.currentDelay[i] = (1.0f - (glide + pitchBendOffset + aftertouchOffset)) * bank.nominalDelay[i];
 }
 
 void ClaviEngine::updateStringDelays()
@@ -155,49 +191,22 @@ float ClaviEngine::renderSample()
         updateStringDelays();
     }
 
-    // Strings. Within one sample every string is independent of the others, so they run
-    // in three passes: strike signal and fractional read of each sounding string; the
-    // dispersion chains of all of them section by section (DispersionBank); then the loss
-    // filter and write-back, the two sums strictly from the top string down (their order
-    // is part of the sound) and each released string's end.
-    int active[numStrings];
-    int activeCount = 0;
-    for (int i = numStrings - 1; i >= 0; --i)
-    {
-        if (!noteActive[soundingNote (i)])
-            continue;
-        const float e = strikeEnvelopes[(std::size_t) i].stepStrike();
-        const float v = e * b + e;
-        auto& comb = strikeCombs[(std::size_t) i];
-        comb.push (v);
-        strikeSignal[i] = v - comb.front();
-        dispersion.value[i] = strings[(std::size_t) i].readInterpolated();
-        active[activeCount++] = i;
-    }
-
-    if (activeCount > 0)
-    {
-        const int highest = active[0], lowest = active[activeCount - 1];
-        // Silent strings between the sounding ones run along on zero input and zero states.
-        for (int k = 1; k < activeCount; ++k)
-            for (int i = active[k] + 1; i < active[k - 1]; ++i)
-                dispersion.value[i] = 0.0f;
-        dispersion.run (lowest, highest);
-    }
-
-    float strikeSum = 0.0f, stringSum = 0.0f;
-    for (int k = 0; k < activeCount; ++k)
-    {
-        const int i = active[k];
-        const float y = dispersion.value[i];
-        strings[(std::size_t) i].writeBack (y, strikeSignal[i] + couplingSignal);
-        strikeSum += strikeSignal[i];
-        stringSum += y;
-        if (samplesSinceStrike[i] < 0x3fffffff)
-            ++samplesSinceStrike[i];
-        if (noteReleased[soundingNote (i)])
-            endReleasedString (i, y);
-    }
+    // Strings. Within one sample every string is independent of the others, so the pass
+    // runs them side by side, as wide as the processor allows (StringPass.h); the two sums
+    // are formed strictly from the top string down, since their order is part of the
+    // sound. Released strings that have died away are cleared afterwards.
+    stringPass.strikeNoise = b;
+    stringPass.couplingSignal = couplingSignal;
+    stringPass.pitchBendOffset = pitchBendOffset;
+    stringPass.aftertouchOffset = aftertouchOffset;
+    stringPass.glideRate = glideRate;
+    stringPass.followerDecay = followerDecay;
+    runStringPass (stringPass);
+    if (stringPass.ended != 0)
+        for (int i = 0; i < numStrings; ++i)
+            if ((stringPass.ended >> i & 1) != 0)
+                endString (i);
+    const float strikeSum = stringPass.strikeSum, stringSum = stringPass.stringSum;
 
     // The strings' sum, high-passed, comes back into every string on the next sample: this
     // coupling lets the sounding strings colour one another.
@@ -228,30 +237,10 @@ float ClaviEngine::renderSample()
     return o * outputGain;
 }
 
-// Release of string i after this sample's output y: the pitch sinks towards its floor and
-// a peak follower decides when the string has died away.
-void ClaviEngine::endReleasedString (int i, float y)
+// A released string that has died away (StringPass) falls silent and idle.
+void ClaviEngine::endString (int i)
 {
-    const float floor = i <= lastDeepGlideString ? -0.13f : -0.03f;
-    if (glideOffset[i] > floor)
-    {
-        glideOffset[i] -= glideRate;
-        setStringDelay (i, glideOffset[i]);
-    }
-
-    const float magnitude = std::abs (y);
-    const float f = (releaseFollower[i] - magnitude) * followerDecay + magnitude;
-    releaseFollower[i] = f;
-
-    // The follower alone would end a low string released straight after its strike before
-    // the strike has even come round the loop (the string's first output comes after one
-    // delay length, longer than the follower's 15 ms on the lowest keys). So a string also
-    // waits for its strike envelope to finish and for two trips round its loop.
-    if (f < 0.001f && strikeEnvelopes[(std::size_t) i].state == RampEnvelope::idle &&
-        (float) samplesSinceStrike[i] > 2.0f * strings[(std::size_t) i].nominalDelay)
-    {
-        strings[(std::size_t) i].clear();
-        dispersion.clearString (i);
-        noteActive[soundingNote (i)] = false;
-    }
+    bank.clearString (i);
+    dispersion.clearString (i);
+    noteActive[soundingNote (i)] = false;
 }

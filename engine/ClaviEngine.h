@@ -5,7 +5,9 @@
 #include "NoiseSampler.h"
 #include "RampEnvelope.h"
 #include "StateVariableFilter.h"
+#include "StringBank.h"
 #include "StringDispersionTable.h"
+#include "StringPass.h"
 #include "StringWaveguide.h"
 #include "TuningData.h"
 #include "Velocity.h"
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // The instrument's sound source: sixty waveguide strings (keys 41..100, each sounding an
 // octave below its note), a noise-modulated strike per string, coupling between the
@@ -133,17 +136,25 @@ public:
     float externalInput = 0.0f;
     bool noteActive[128] = {};
     bool noteReleased[128] = {};
-    float glideOffset[numStrings] = {};
+    // Per-string rows, padded to whole vectors for the strings' pass (StringBank::stride).
+    alignas (64) float glideOffset[StringBank::stride] = {};
     float glideRate = 0.0f;
-    float releaseFollower[numStrings] = {};
+    alignas (64) float releaseFollower[StringBank::stride] = {};
     float followerDecay = 0.0f;
     float bridgeGain = 0.0f, neckGain = 1.0f;
     float brilliantGain = 1.0f, trebleGain = 1.0f, mediumGain = 1.0f, softGain = 1.0f;
     bool switchCD = true, switchAB = true;
-    // The strings' delay lines, interpolators and loss filters. While the engine renders,
-    // their dispersion states live section by section in `dispersion`; the strings' own
-    // allpassStates serve the tuning simulation and stay zero afterwards.
+    // The strings' tunings and dispersion settings, the strike combs' sizes and the
+    // strike envelopes. While the engine renders, everything the strings change or read
+    // per sample lives string by string in `bank` (read position, interpolator, loss
+    // filter, loop gain, strike envelope, comb position and length), their delay memories
+    // and the combs' in `playingMemory`, and their dispersion states section by section in
+    // `dispersion`. The StringWaveguide, RampEnvelope and DelayLine objects here serve the
+    // tuning simulation; once the engine is built their memories are released and they
+    // are not run.
     std::array<StringWaveguide, numStrings> strings;
+    StringBank bank;
+    std::vector<float> playingMemory; // every string's delay memory, then its comb's
     DispersionBank dispersion;
     DelayLine bridgePickup, neckPickup;
     std::array<DelayLine, numStrings> strikeCombs;
@@ -156,13 +167,19 @@ public:
     TuningData tuningData;
 
     // Samples each string has run since its last note-on (saturating): a released string
-    // may not end before its first reflections have come round (see renderSample).
-    int samplesSinceStrike[numStrings] = {};
+    // may not end before its first reflections have come round (see the strings' pass).
+    alignas (64) int samplesSinceStrike[StringBank::stride] = {};
 
     // Whether the last construction loaded the cache (false: it was computed).
     bool tuningLoadedFromFile = false;
     // Whether the tuning search was abandoned on request (see the constructor).
     bool tuningAborted = false;
+
+    // The instruction set the strings' pass uses: the widest the processor has, chosen
+    // once per process. Tests and benchmarks may pick another one the processor runs, to
+    // compare the paths; false (and no change) for one it cannot run. Not while rendering.
+    bool useInstructionSet (InstructionSet set);
+    InstructionSet instructionSet() const noexcept { return stringInstructionSet; }
 
 private:
     const std::atomic<bool>* abortTuning = nullptr;
@@ -170,7 +187,9 @@ private:
     void checkTuningDataFile();
     bool tuneStringForCache (int string);
     void setStringDelay (int i, float glide);
-    void endReleasedString (int i, float y);
+    void endString (int i);
 
-    float strikeSignal[numStrings] = {}; // per-sample scratch of the string passes
+    InstructionSet stringInstructionSet = InstructionSet::sse2;
+    StringPassFunction runStringPass = nullptr;
+    StringPass stringPass;
 };

@@ -32,21 +32,19 @@ void ClaviEngine::noteOn (int key, int velocity)
         return;
 
     velocity = std::clamp (velocity, 0, 127);
-    auto& string = strings[(std::size_t) c];
     glideOffset[c] = 0.0f;
     setStringDelay (c, 0.0f);
-    string.setLossPole (c < firstTrebleString ? damperLow * 0.2f : damperHigh * 0.02f);
+    bank.setLossPole (c, c < firstTrebleString ? damperLow * 0.2f : damperHigh * 0.02f);
 
     const float e = (float) velocity * perVelocityStep;
-    string.loopGain = (float) c * loopGainStepPerString * 0.008f + 0.982f + e * 0.01f;
+    bank.loopGain[c] = (float) c * loopGainStepPerString * 0.008f + 0.982f + e * 0.01f;
 
-    auto& envelope = strikeEnvelopes[(std::size_t) c];
-    envelope.attackStep = 1.0f / ((1.1f - e) * 0.0005f * sampleRate);
+    bank.attackStep[c] = 1.0f / ((1.1f - e) * 0.0005f * sampleRate);
     // The strike dies away faster up the keyboard: from 61 units on the lowest string
     // down to 2 on the highest.
-    envelope.releaseStep = 1.0f / ((float) (numStrings + 1 - c) * 0.0005f * sampleRate);
-    envelope.peak = (c >= firstTrebleString ? 0.7f * e : e) * 0.95f + 0.05f;
-    envelope.start();
+    bank.releaseStep[c] = 1.0f / ((float) (numStrings + 1 - c) * 0.0005f * sampleRate);
+    bank.peak[c] = (c >= firstTrebleString ? 0.7f * e : e) * 0.95f + 0.05f;
+    bank.startEnvelope (c);
 
     releaseFollower[c] = 1.0f;
     samplesSinceStrike[c] = 0;
@@ -68,8 +66,8 @@ void ClaviEngine::noteOff (int key)
         return;
 
     noteReleased[soundingNote (c)] = true;
-    strings[(std::size_t) c].setLossPole (releaseLossPole);
-    strings[(std::size_t) c].loopGain = releaseLoopGain;
+    bank.setLossPole (c, releaseLossPole);
+    bank.loopGain[c] = releaseLoopGain;
 }
 
 void ClaviEngine::allNotesOff()
@@ -127,9 +125,7 @@ void ClaviEngine::setHammerTipsHardness (float x)
         const float f = tuningData.target[i] + tuningData.adjust[i];
         const float share = i < firstTrebleString ? 0.2f * x + 0.1f : 0.2f * x + 0.13f;
         const float length = (sampleRate / f) * share;
-        auto& comb = strikeCombs[(std::size_t) i];
-        comb.setLength (std::isfinite (length) ? std::max (1, (int) length) : 1);
-        comb.clear();
+        bank.setCombLength (i, std::isfinite (length) ? std::max (1, (int) length) : 1);
     }
 }
 

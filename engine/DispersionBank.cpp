@@ -1,5 +1,7 @@
 #include "DispersionBank.h"
 
+#include <algorithm>
+
 DispersionBank::DispersionBank()
 {
     for (int i = 0; i < numClaviStrings; ++i)
@@ -8,6 +10,14 @@ DispersionBank::DispersionBank()
         coefficient[i] = row.coefficient;
         for (int k = 0; k < row.stages && k < maxDispersionStages; ++k)
             stringsInSection[k] = i + 1;
+    }
+    for (int i = 0; i < stride; ++i)
+    {
+        int sections = 0;
+        while (sections < maxDispersionStages &&
+               stringsInSection[sections] > std::min (i, numClaviStrings - 1))
+            ++sections;
+        sectionsOfString[i] = sections;
     }
 }
 

@@ -30,4 +30,8 @@ public:
     alignas (64) float coefficient[stride] = {};
     alignas (64) float value[stride] = {};
     int stringsInSection[maxDispersionStages] = {}; // n_k: strings that have section k
+
+    // Sections of each string; the padding past the last string repeats its count (those
+    // rows never sound, and zero input keeps their zero states zero).
+    alignas (64) int sectionsOfString[stride] = {};
 };

@@ -32,8 +32,8 @@ struct StringWaveguide
     void clear();
 
     // One sample; returns the output of the dispersion chain (before the loss filter).
-    // The engine performs the same three steps itself, with the dispersion of all its
-    // strings side by side (DispersionBank).
+    // The engine performs the same steps itself on all its strings side by side
+    // (StringPass.h), with their state in a StringBank.
     float process (float input)
     {
         const float y = runDispersion (readInterpolated());

@@ -30,16 +30,15 @@ TEST (ClaviEngineNotes, NoteOnSetsTheStrikeFromKeyAndVelocity)
         const int i = c.key - 41;
         e->noteOn (c.key, c.velocity);
         const float v = (float) c.velocity * 0.007874016f;
-        const auto& s = e->strings[(std::size_t) i];
-        const auto& env = e->strikeEnvelopes[(std::size_t) i];
-        EXPECT_EQ (env.peak, c.peak) << c.key << "/" << c.velocity;
-        EXPECT_EQ (env.attackStep, 1.0f / ((1.1f - v) * 0.0005f * 44100.0f));
-        EXPECT_EQ (env.releaseStep, 1.0f / ((float) (61 - i) * 0.0005f * 44100.0f));
-        EXPECT_EQ (env.value, -env.attackStep);
-        EXPECT_EQ (env.state, RampEnvelope::attack);
-        EXPECT_EQ (s.loopGain, (float) i * 0.016666669f * 0.008f + 0.982f + v * 0.01f);
-        EXPECT_EQ (s.lossPole, i < 23 ? 1.3f * 0.2f : 1.0f * 0.02f);
-        EXPECT_EQ (s.lossComplement, 1.0f - s.lossPole);
+        const auto& s = e->bank;
+        EXPECT_EQ (s.peak[i], c.peak) << c.key << "/" << c.velocity;
+        EXPECT_EQ (s.attackStep[i], 1.0f / ((1.1f - v) * 0.0005f * 44100.0f));
+        EXPECT_EQ (s.releaseStep[i], 1.0f / ((float) (61 - i) * 0.0005f * 44100.0f));
+        EXPECT_EQ (s.envelopeValue[i], -s.attackStep[i]);
+        EXPECT_EQ (s.envelopeState[i], RampEnvelope::attack);
+        EXPECT_EQ (s.loopGain[i], (float) i * 0.016666669f * 0.008f + 0.982f + v * 0.01f);
+        EXPECT_EQ (s.lossPole[i], i < 23 ? 1.3f * 0.2f : 1.0f * 0.02f);
+        EXPECT_EQ (s.lossComplement[i], 1.0f - s.lossPole[i]);
         EXPECT_EQ (e->releaseFollower[i], 1.0f);
         EXPECT_TRUE (e->noteActive[c.key - 12]);
         EXPECT_FALSE (e->noteReleased[c.key - 12]);
@@ -54,9 +53,9 @@ TEST (ClaviEngineNotes, NoteOffAppliesTheReleaseSettings)
     e->noteOn (70, 100);
     e->noteOff (70);
     EXPECT_TRUE (e->noteReleased[58]);
-    EXPECT_EQ (e->strings[29].lossPole, e->releaseLossPole);
-    EXPECT_EQ (e->strings[29].loopGain, e->releaseLoopGain);
-    EXPECT_EQ (e->strikeEnvelopes[29].state, RampEnvelope::attack); // left alone
+    EXPECT_EQ (e->bank.lossPole[29], e->releaseLossPole);
+    EXPECT_EQ (e->bank.loopGain[29], e->releaseLoopGain);
+    EXPECT_EQ (e->bank.envelopeState[29], RampEnvelope::attack); // left alone
 }
 
 TEST (ClaviEngineNotes, KeysOutsideTheStringsDoNothing)
@@ -85,13 +84,13 @@ TEST (ClaviEngineNotes, BendKeysRaiseThePitchAndAnyLowKeyReleases)
         EXPECT_EQ (e->bendEnvelope.peak, 0.6f);
         render (*e, 6000); // 130 ms to the peak at 44,100 Hz
         EXPECT_EQ (e->pitchBendOffset, 0.24f * 0.6f);
-        EXPECT_EQ (e->strings[10].currentDelay,
-                   (1.0f - (0.0f + 0.24f * 0.6f + 0.0f)) * e->strings[10].nominalDelay);
+        EXPECT_EQ (e->bank.currentDelay[10],
+                   (1.0f - (0.0f + 0.24f * 0.6f + 0.0f)) * e->bank.nominalDelay[10]);
         e->noteOff (releaseKey);
         EXPECT_EQ (e->bendEnvelope.state, RampEnvelope::release);
         render (*e, 6000);
         EXPECT_EQ (e->pitchBendOffset, 0.0f);
-        EXPECT_EQ (e->strings[10].currentDelay, e->strings[10].nominalDelay);
+        EXPECT_EQ (e->bank.currentDelay[10], e->bank.nominalDelay[10]);
     }
     auto e = makeEngine();
     e->noteOn (1, 100);
@@ -116,19 +115,18 @@ TEST (ClaviEngineNotes, PitchBendAndPressureScaleEveryDelay)
         e->setPitchBend (c.bend);
         e->setAftertouch (c.pressure);
         for (int i : {0, 30, 59})
-            EXPECT_FLOAT_EQ (e->strings[(std::size_t) i].currentDelay,
-                             c.scale * e->strings[(std::size_t) i].nominalDelay)
+            EXPECT_FLOAT_EQ (e->bank.currentDelay[i], c.scale * e->bank.nominalDelay[i])
                 << c.bend << " " << c.pressure;
         e->setPitchBend (0.0f);
         e->setAftertouch (0.0f);
-        EXPECT_EQ (e->strings[30].currentDelay, e->strings[30].nominalDelay);
+        EXPECT_EQ (e->bank.currentDelay[30], e->bank.nominalDelay[30]);
     }
 
     // A note struck while pressure is applied starts at the pressed pitch.
     auto e = makeEngine();
     e->setAftertouch (1.0f);
     e->noteOn (60, 100);
-    EXPECT_EQ (e->strings[19].currentDelay, (1.0f - (0.0f + 0.0f + 0.01f)) * e->strings[19].nominalDelay);
+    EXPECT_EQ (e->bank.currentDelay[19], (1.0f - (0.0f + 0.0f + 0.01f)) * e->bank.nominalDelay[19]);
 }
 
 TEST (ClaviEngineNotes, AllNotesOffReleasesEveryStringButNotTheBend)
@@ -212,10 +210,8 @@ TEST (ClaviEngineNotes, PickupPositionsMoveOnlyTheLength)
 TEST (ClaviEngineNotes, HammerHardnessSetsCombLengthsWithoutAllocating)
 {
     auto e = makeEngine();
-    std::vector<const float*> storage;
-    for (const auto& comb : e->strikeCombs)
-        storage.push_back (comb.buffer.data());
-
+    const float* block = e->playingMemory.data();
+    const std::size_t blockSize = e->playingMemory.size();
     for (float x : {0.0f, 0.5f, 1.0f, 0.25f})
     {
         e->setHammerTipsHardness (x);
@@ -223,16 +219,16 @@ TEST (ClaviEngineNotes, HammerHardnessSetsCombLengthsWithoutAllocating)
         {
             const float f = e->tuningData.target[i] + e->tuningData.adjust[i];
             const float share = i < 23 ? 0.2f * x + 0.1f : 0.2f * x + 0.13f;
-            EXPECT_EQ (e->strikeCombs[(std::size_t) i].length, std::max (1, (int) ((44100.0f / f) * share)))
+            EXPECT_EQ (e->bank.combLength[i], std::max (1, (int) ((44100.0f / f) * share)))
                 << i << " at " << x;
-            EXPECT_EQ (e->strikeCombs[(std::size_t) i].write, 0);
+            EXPECT_EQ (e->bank.combWrite[i], 0);
         }
     }
     // String 0 at 0.5: 44100 / 48.9535 x 0.2 = 180 samples.
     e->setHammerTipsHardness (0.5f);
-    EXPECT_EQ (e->strikeCombs[0].length, 180);
-    for (std::size_t i = 0; i < storage.size(); ++i)
-        EXPECT_EQ (e->strikeCombs[i].buffer.data(), storage[i]);
+    EXPECT_EQ (e->bank.combLength[0], 180);
+    EXPECT_EQ (e->playingMemory.data(), block);
+    EXPECT_EQ (e->playingMemory.size(), blockSize);
 }
 
 namespace

@@ -95,11 +95,12 @@ TEST (ClaviEngine, SilentEngineSettlesAndLeavesIdleStringsAlone)
     e->noteOn (0, 127); // the special sample alone
     render (*e, 20000);
     EXPECT_LT (std::abs (e->renderSample()), 1.0e-5f);
-    for (const auto& s : e->strings)
+    for (int i = 0; i < ClaviEngine::numStrings; ++i)
     {
-        EXPECT_EQ (s.write, 0);
-        for (float v : s.buffer)
-            ASSERT_EQ (v, 0.0f);
+        EXPECT_EQ (e->bank.write[i], 0);
+        EXPECT_EQ (e->bank.envelopeState[i], RampEnvelope::idle);
+        for (int n = 0; n <= e->bank.capacity[i]; ++n)
+            ASSERT_EQ (e->bank.memory[i][n], 0.0f);
     }
 }
 
@@ -119,8 +120,8 @@ TEST (ClaviEngine, NoteSoundsAndEndsAfterRelease)
     EXPECT_FALSE (e->noteActive[52]);
     EXPECT_GE (samples, 662);
     // An ended string is cleared.
-    for (float v : e->strings[23].buffer)
-        ASSERT_EQ (v, 0.0f);
+    for (int n = 0; n <= e->bank.capacity[23]; ++n)
+        ASSERT_EQ (e->bank.memory[23][n], 0.0f);
 }
 
 TEST (ClaviEngine, ReleaseFollowerNeedsAtLeast662SamplesOnSilence)
@@ -186,9 +187,8 @@ TEST (ClaviEngine, ReleaseGlideFloors)
             lowest = std::min (lowest, e->glideOffset[i]);
             if (e->noteActive[29 + i])
             {
-                ASSERT_EQ (e->strings[(std::size_t) i].currentDelay,
-                           (1.0f - (e->glideOffset[i] + 0.0f + 0.0f)) *
-                               e->strings[(std::size_t) i].nominalDelay);
+                ASSERT_EQ (e->bank.currentDelay[i],
+                           (1.0f - (e->glideOffset[i] + 0.0f + 0.0f)) * e->bank.nominalDelay[i]);
             }
         }
         // It stops at the first step past the floor.

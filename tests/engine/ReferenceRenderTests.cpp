@@ -1,14 +1,76 @@
-// The engine runs its strings in passes with the dispersion of all strings side by side.
-// This is the plain, one-string-at-a-time form of the same sample, written out from the
-// model's description; both must agree to the bit.
+// The engine runs its strings in one pass with all strings side by side, as wide as the
+// processor allows. This is the plain, one-string-at-a-time form of the same sample,
+// written out from the model's description on the plain StringWaveguide, RampEnvelope and
+// DelayLine objects; every path must agree with it to the bit.
 #include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
+// The engine plays from one block of memory and releases the plain objects' memories; the
+// reference engine gets them back, and its bank points at them, so that the setters (a
+// hardness change clears the combs) act on the memories the reference runs.
+void givePlainObjectsTheirMemories (ClaviEngine& e)
+{
+    for (int i = 0; i < ClaviEngine::numStrings; ++i)
+    {
+        auto& string = e.strings[(std::size_t) i];
+        string.buffer.assign ((std::size_t) string.capacity + 1, 0.0f);
+        e.bank.memory[i] = string.buffer.data();
+        auto& comb = e.strikeCombs[(std::size_t) i];
+        comb.buffer.assign ((std::size_t) comb.capacity + 1, 0.0f);
+        e.bank.combMemory[i] = comb.buffer.data();
+    }
+}
+
+// String i's playing state moves between the engine's bank and the plain objects around
+// each step, so the reference drives the same objects that the setters configure.
+void loadString (ClaviEngine& e, int i, RampEnvelope& envelope)
+{
+    auto& s = e.strings[(std::size_t) i];
+    const auto& b = e.bank;
+    s.write = b.write[i];
+    s.currentDelay = b.currentDelay[i];
+    s.interpolatorState = b.interpolatorState[i];
+    s.lossPole = b.lossPole[i];
+    s.lossComplement = b.lossComplement[i];
+    s.lossState = b.lossState[i];
+    s.loopGain = b.loopGain[i];
+    auto& comb = e.strikeCombs[(std::size_t) i];
+    comb.length = b.combLength[i];
+    comb.write = b.combWrite[i];
+    envelope.state = b.envelopeState[i];
+    envelope.value = b.envelopeValue[i];
+    envelope.attackStep = b.attackStep[i];
+    envelope.releaseStep = b.releaseStep[i];
+    envelope.peak = b.peak[i];
+}
+
+std::uint32_t bitsOf (float x)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits;
+}
+
+void storeString (ClaviEngine& e, int i, const RampEnvelope& envelope)
+{
+    const auto& s = e.strings[(std::size_t) i];
+    auto& b = e.bank;
+    b.write[i] = s.write;
+    b.currentDelay[i] = s.currentDelay;
+    b.interpolatorState[i] = s.interpolatorState;
+    b.lossState[i] = s.lossState;
+    b.combWrite[i] = e.strikeCombs[(std::size_t) i].write;
+    b.envelopeState[i] = envelope.state;
+    b.envelopeValue[i] = envelope.value;
+}
+
 float referenceRenderSample (ClaviEngine& e)
 {
     const double q = e.noiseState * e.noiseState;
@@ -23,9 +85,8 @@ float referenceRenderSample (ClaviEngine& e)
         const float v = e.bendEnvelope.stepBend();
         e.pitchBendOffset = v > 0.0f ? 0.24f * v : (v < 0.0f ? 0.05f * v : 0.0f);
         for (int i = 0; i < 60; ++i)
-            e.strings[(std::size_t) i].currentDelay =
-                (1.0f - (e.glideOffset[i] + e.pitchBendOffset + e.aftertouchOffset)) *
-                e.strings[(std::size_t) i].nominalDelay;
+            e.bank.currentDelay[i] =
+                (1.0f - (e.glideOffset[i] + e.pitchBendOffset + e.aftertouchOffset)) * e.bank.nominalDelay[i];
     }
 
     float s1 = 0.0f, s2 = 0.0f;
@@ -33,8 +94,10 @@ float referenceRenderSample (ClaviEngine& e)
     {
         if (!e.noteActive[29 + i])
             continue;
+        RampEnvelope envelope;
+        loadString (e, i, envelope);
         auto& string = e.strings[(std::size_t) i];
-        const float env = e.strikeEnvelopes[(std::size_t) i].stepStrike();
+        const float env = envelope.stepStrike();
         float v = env * b + env;
         e.strikeCombs[(std::size_t) i].push (v);
         v = v - e.strikeCombs[(std::size_t) i].front();
@@ -54,13 +117,14 @@ float referenceRenderSample (ClaviEngine& e)
             }
             const float f = (e.releaseFollower[i] - std::abs (y)) * e.followerDecay + std::abs (y);
             e.releaseFollower[i] = f;
-            if (f < 0.001f && e.strikeEnvelopes[(std::size_t) i].state == RampEnvelope::idle &&
+            if (f < 0.001f && envelope.state == RampEnvelope::idle &&
                 (float) e.samplesSinceStrike[i] > 2.0f * string.nominalDelay)
             {
                 string.clear();
                 e.noteActive[29 + i] = false;
             }
         }
+        storeString (e, i, envelope);
     }
 
     e.couplingFilter.process ((s1 + s2) * 0.09f);
@@ -85,12 +149,13 @@ float referenceRenderSample (ClaviEngine& e)
     o += e.sampler.renderVoice (1);
     return o * e.outputGain;
 }
-} // namespace
 
-TEST (ClaviEngine, RendersBitForBitLikeTheOneStringAtATimeReference)
+// The reference phrase: chords, bends, pressure, releases that end, a hardness change,
+// all sixty keys at once.
+void expectSameAsReference (ClaviEngine& fastEngine, ClaviEngine& referenceEngine)
 {
-    auto fast = engine_test::makeEngine();
-    auto reference = engine_test::makeEngine();
+    auto* fast = &fastEngine;
+    auto* reference = &referenceEngine;
 
     struct Event
     {
@@ -157,7 +222,7 @@ TEST (ClaviEngine, RendersBitForBitLikeTheOneStringAtATimeReference)
         }
         const float a = fast->renderSample();
         const float b = referenceRenderSample (*reference);
-        ASSERT_EQ (a, b) << "sample " << n;
+        ASSERT_EQ (bitsOf (a), bitsOf (b)) << "sample " << n;
         for (int i = 0; i < 128; ++i)
             ASSERT_EQ (fast->noteActive[i], reference->noteActive[i]) << "sample " << n;
         sounding += fast->noteActive[60] ? 1 : 0;
@@ -168,4 +233,20 @@ TEST (ClaviEngine, RendersBitForBitLikeTheOneStringAtATimeReference)
     for (bool on : fast->noteActive)
         stillActive += on ? 1 : 0;
     EXPECT_LT (stillActive, 60);
+}
+} // namespace
+
+TEST (ClaviEngine, RendersBitForBitLikeTheOneStringAtATimeReferenceOnEveryPath)
+{
+    for (const auto set : {InstructionSet::sse2, InstructionSet::avx2, InstructionSet::avx512})
+    {
+        if (!isSupported (set))
+            continue;
+        SCOPED_TRACE ("instruction set " + std::to_string ((int) set));
+        auto fast = engine_test::makeEngine();
+        ASSERT_TRUE (fast->useInstructionSet (set));
+        auto reference = engine_test::makeEngine();
+        givePlainObjectsTheirMemories (*reference);
+        expectSameAsReference (*fast, *reference);
+    }
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+
+struct StringBank;
+class DispersionBank;
+
+// The instruction sets the strings' per-sample pass is built for. Every one performs the
+// same IEEE operations in the same order on each string (no fused multiply-add anywhere),
+// so all of them render the same samples to the bit; they differ only in how many strings
+// one instruction carries and how (AVX-512's masks and scatters on eight strings).
+enum class InstructionSet
+{
+    sse2,
+    avx2,
+    avx512
+};
+
+// One sample of every sounding string: strike envelope and comb, fractional read,
+// dispersion, loss filter and write-back, the release glide and follower. The engine
+// fills the inputs, runs the pass and reads the outputs. Rows indexed by string hold
+// StringBank::stride values.
+struct StringPass
+{
+    // Set once by the engine.
+    StringBank* bank = nullptr;
+    DispersionBank* dispersion = nullptr;
+    const bool* noteActive = nullptr;   // by string
+    const bool* noteReleased = nullptr; // by string
+    float* glideOffset = nullptr;
+    float* releaseFollower = nullptr;
+    int* samplesSinceStrike = nullptr;
+    float glideRate = 0.0f;
+    float followerDecay = 0.0f;
+
+    // Inputs of this sample.
+    float strikeNoise = 0.0f; // the band-passed noise that modulates every strike
+    float couplingSignal = 0.0f;
+    float pitchBendOffset = 0.0f;
+    float aftertouchOffset = 0.0f;
+
+    // Outputs of this sample: the strike signals and the string outputs summed from the
+    // top string down, and the released strings that have died away (bit i: string i),
+    // which the engine then clears.
+    float strikeSum = 0.0f;
+    float stringSum = 0.0f;
+    std::uint64_t ended = 0;
+};
+
+using StringPassFunction = void (*) (StringPass&);
+
+// Whether this processor (and its operating system) runs the set.
+bool isSupported (InstructionSet set);
+
+// The widest supported set, found once per process on first use.
+InstructionSet widestSupportedInstructionSet();
+
+// The pass built for `set`; the SSE2 pass for a set this build does not have.
+StringPassFunction stringPassFor (InstructionSet set);
+
+// The passes themselves, one per unit built for its instruction set. audio thread
+void runStringPassSse2 (StringPass& pass);
+void runStringPassAvx2 (StringPass& pass);
+void runStringPassAvx512 (StringPass& pass);

@@ -1,0 +1,267 @@
+// The strings' pass exists once per instruction set; every one the processor runs must
+// render exactly the samples of the SSE2 pass, the one every x86-64 processor has.
+#include "EngineRenderer.h"
+#include "EngineTestSupport.h"
+#include "RenderScript.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const InstructionSet everySet[] = {InstructionSet::sse2, InstructionSet::avx2, InstructionSet::avx512};
+
+const char* nameOf (InstructionSet set)
+{
+    switch (set)
+    {
+        case InstructionSet::sse2:
+            return "SSE2";
+        case InstructionSet::avx2:
+            return "AVX2";
+        case InstructionSet::avx512:
+            return "AVX-512";
+    }
+    return "?";
+}
+
+// What a render leaves behind: the samples and the strings' playing state.
+struct Render
+{
+    std::vector<float> samples;
+    std::vector<unsigned char> state;
+};
+
+template<class Field>
+void appendBytes (std::vector<unsigned char>& out, const Field& field)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*> (&field);
+    out.insert (out.end(), bytes, bytes + sizeof field);
+}
+
+Render renderOn (InstructionSet set, const RenderScript& script)
+{
+    auto engine = engine_test::makeEngine (script.sampleRate, script.referencePitch);
+    EXPECT_TRUE (engine->useInstructionSet (set));
+    EXPECT_EQ (engine->instructionSet(), set);
+
+    Render render;
+    std::string error;
+    std::size_t next = 0;
+    for (long long n = 0; n < script.samplesToRender(); ++n)
+    {
+        while (next < script.events.size() && script.events[next].at <= n)
+            EXPECT_TRUE (EngineRenderer::applyEvent (engine.get(), script.events[next++], error)) << error;
+        render.samples.push_back (engine->renderSample());
+    }
+
+    const auto& bank = engine->bank;
+    appendBytes (render.state, bank.write);
+    appendBytes (render.state, bank.envelopeState);
+    appendBytes (render.state, bank.combWrite);
+    appendBytes (render.state, engine->samplesSinceStrike);
+    appendBytes (render.state, bank.currentDelay);
+    appendBytes (render.state, bank.interpolatorState);
+    appendBytes (render.state, bank.lossState);
+    appendBytes (render.state, bank.envelopeValue);
+    appendBytes (render.state, engine->glideOffset);
+    appendBytes (render.state, engine->releaseFollower);
+    appendBytes (render.state, engine->noteActive);
+    appendBytes (render.state, engine->dispersion.states);
+    appendBytes (render.state, engine->couplingSignal);
+    return render;
+}
+
+// Renders the script on every set the processor runs and compares each, byte for byte,
+// with the SSE2 render. Returns how many sets took part.
+int expectEverySetRendersLikeSse2 (const RenderScript& script)
+{
+    const Render sse2 = renderOn (InstructionSet::sse2, script);
+    int sets = 1;
+    for (const auto set : everySet)
+    {
+        if (set == InstructionSet::sse2 || !isSupported (set))
+            continue;
+        ++sets;
+        const Render other = renderOn (set, script);
+        EXPECT_EQ (other.samples.size(), sse2.samples.size());
+        std::size_t first = 0;
+        while (first < std::min (sse2.samples.size(), other.samples.size()) &&
+               std::memcmp (&sse2.samples[first], &other.samples[first], sizeof (float)) == 0)
+            ++first;
+        EXPECT_EQ (first, sse2.samples.size()) << nameOf (set) << " differs first at sample " << first;
+        EXPECT_TRUE (other.state == sse2.state) << nameOf (set) << " leaves the strings in another state";
+    }
+    return sets;
+}
+
+RenderScript::Event event (long long at, std::string command, std::vector<std::string> arguments = {})
+{
+    RenderScript::Event e;
+    e.at = at;
+    e.command = std::move (command);
+    e.arguments = std::move (arguments);
+    return e;
+}
+
+// Every key struck at once, then for three seconds an event every 400 samples drawn from
+// every command and setting there is: strikes and releases of any key, both bend keys,
+// bends and pressure across their ranges and beyond, every setting and switch, all notes
+// off with short releases so that strings end, and all keys struck again.
+RenderScript denseStress (float sampleRate)
+{
+    RenderScript script;
+    script.sampleRate = sampleRate;
+    script.length = (long long) (3.0f * sampleRate);
+
+    // A fixed generator written out, so every platform draws the same events.
+    std::uint32_t seed = 12345u;
+    const auto draw = [&seed] (std::uint32_t range)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    const auto fraction = [&draw] (float low, float high)
+    { return std::to_string (low + (high - low) * (float) draw (1001) / 1000.0f); };
+    const auto key = [&draw] { return std::to_string (41 + (int) draw (60)); };
+
+    const char* numberSettings[] = {
+        "damper",    "stringQuality",        "hammerTipsHardness", "releaseLength",
+        "woodNoise", "bridgePickupPosition", "neckPickupPosition", "feedbackInput"};
+    const char* switches[] = {"brilliant", "treble", "medium", "soft", "pickupAB", "pickupCD"};
+
+    for (int k = 41; k <= 100; ++k)
+        script.events.push_back (event (0, "noteon", {std::to_string (k), std::to_string ((k * 37) % 128)}));
+    for (long long at = 400; at < script.length; at += 400)
+    {
+        switch (draw (12))
+        {
+            case 0:
+            case 1:
+            case 2:
+                script.events.push_back (event (at, "noteon", {key(), std::to_string (draw (128))}));
+                break;
+            case 3:
+            case 4:
+                script.events.push_back (event (at, "noteoff", {key()}));
+                break;
+            case 5:
+                script.events.push_back (event (at, "bend", {fraction (-0.7f, 0.7f)}));
+                break;
+            case 6:
+                script.events.push_back (event (at, "pressure", {fraction (-0.2f, 1.2f)}));
+                break;
+            case 7:
+                script.events.push_back (
+                    event (at, "set", {numberSettings[draw (8)], fraction (-0.1f, 1.1f)}));
+                break;
+            case 8:
+                script.events.push_back (
+                    event (at, "set", {switches[draw (6)], draw (2) != 0 ? "on" : "off"}));
+                break;
+            case 9: // the special sample and the two bend keys
+            {
+                const std::string low = std::to_string (draw (3));
+                if (draw (2) != 0)
+                    script.events.push_back (event (at, "noteon", {low, "100"}));
+                else
+                    script.events.push_back (event (at, "noteoff", {low}));
+                break;
+            }
+            case 10:
+                script.events.push_back (event (at, "set", {"releaseLength", "0"}));
+                script.events.push_back (event (at, "alloff"));
+                break;
+            default:
+                for (int k = 41; k <= 100; ++k)
+                    script.events.push_back (
+                        event (at, "noteon", {std::to_string (k), std::to_string (draw (128))}));
+                break;
+        }
+    }
+    return script;
+}
+} // namespace
+
+TEST (InstructionSets, TheWidestSupportedIsChosenAndOnlySupportedOnesCanBeUsed)
+{
+    auto engine = engine_test::makeEngine();
+    EXPECT_EQ (engine->instructionSet(), widestSupportedInstructionSet());
+    EXPECT_TRUE (isSupported (InstructionSet::sse2));
+    for (const auto set : everySet)
+    {
+        if (isSupported (set))
+        {
+            EXPECT_LE ((int) set, (int) widestSupportedInstructionSet()) << nameOf (set);
+        }
+        EXPECT_EQ (engine->useInstructionSet (set), isSupported (set)) << nameOf (set);
+    }
+    // A set the processor cannot run leaves the engine where it was.
+    for (const auto set : everySet)
+    {
+        if (isSupported (set))
+            continue;
+        ASSERT_TRUE (engine->useInstructionSet (InstructionSet::sse2));
+        EXPECT_FALSE (engine->useInstructionSet (set));
+        EXPECT_EQ (engine->instructionSet(), InstructionSet::sse2);
+    }
+}
+
+TEST (InstructionSets, TheGoldenPhraseRendersTheSameOnEverySet)
+{
+    std::ifstream in (std::string (VELMORA_TEST_DATA_DIR) + "/golden-phrase.txt");
+    ASSERT_TRUE (in);
+    RenderScript script;
+    std::string error;
+    ASSERT_TRUE (script.parse (in, error)) << error;
+    const int sets = expectEverySetRendersLikeSse2 (script);
+    RecordProperty ("instruction_sets_compared", sets);
+}
+
+TEST (InstructionSets, DenseStressRendersTheSameOnEverySet)
+{
+    for (const float rate : {48000.0f, 44100.0f})
+    {
+        SCOPED_TRACE (rate);
+        const RenderScript script = denseStress (rate);
+        ASSERT_GT (script.events.size(), 300u);
+        expectEverySetRendersLikeSse2 (script);
+    }
+}
+
+TEST (InstructionSets, EveryMemoryLiesInTheBlockAndNoTwoOverlap)
+{
+    for (const float rate : {44100.0f, 48000.0f})
+    {
+        auto engine = engine_test::makeEngine (rate);
+        const auto& bank = engine->bank;
+        ASSERT_EQ (bank.origin, engine->playingMemory.data());
+        struct Span
+        {
+            long long first, end;
+        };
+        std::vector<Span> spans;
+        for (int i = 0; i < ClaviEngine::numStrings; ++i)
+        {
+            // The vector passes reach them by offset, the SSE2 pass by pointer.
+            EXPECT_EQ (bank.origin + bank.memoryOffset[i], bank.memory[i]) << i;
+            EXPECT_EQ (bank.origin + bank.combOffset[i], bank.combMemory[i]) << i;
+            EXPECT_EQ (bank.capacity[i], engine->strings[(std::size_t) i].capacity) << i;
+            EXPECT_GE (bank.combCapacity[i], bank.combLength[i]) << i;
+            spans.push_back ({bank.memoryOffset[i], bank.memoryOffset[i] + bank.capacity[i] + 1LL});
+            spans.push_back ({bank.combOffset[i], bank.combOffset[i] + bank.combCapacity[i] + 1LL});
+        }
+        std::sort (spans.begin(), spans.end(),
+                   [] (const Span& a, const Span& b) { return a.first < b.first; });
+        EXPECT_GE (spans.front().first, 0);
+        EXPECT_LE (spans.back().end, (long long) engine->playingMemory.size());
+        for (std::size_t k = 1; k < spans.size(); ++k)
+            EXPECT_LE (spans[k - 1].end, spans[k].first) << "overlap at offset " << spans[k].first;
+    }
+}
