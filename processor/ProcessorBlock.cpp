@@ -17,6 +17,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     adoptPendingEngine();
     handleRequests();
     applyDirtyParameters();
+    applyMidiProgram();
 
     buffer.clear();
 
@@ -145,25 +146,30 @@ void VelmoraAudioProcessor::handleController (int controller, int value)
         if (parameterTable[index].midiCC != controller)
             continue;
 
-        // The controller changes the value the host shows, so the host is told, from the
-        // thread that renders: the framework's VST3 client keeps what it hears there and
-        // hands it to the host as the block's output parameter changes, on the thread the
-        // host called it from. Telling it from the message thread instead would, on
-        // Linux without an open editor, reach the host from a private thread of the
-        // framework at the moment the host's own thread writes the same values. The host
-        // hears the value the parameter keeps (it holds its own steps); the sound takes
-        // the controller's value as it came, and the editor's message is left to the
-        // message thread.
-        if (auto* parameter = getParameterAt (index))
-        {
-            parameter->setValue (x);
-            const ScopedProcessorContext announcing (this, ProcessorContext::announcement);
-            parameter->sendValueChangedMessageToListeners (parameter->getValue());
-        }
-
-        pendingEditorNotifications.raise (index);
-        applyParameter (index, x);
+        setFromAudioThread (index, x);
     }
+}
+
+// Audio thread: a value the instrument itself sets (a MIDI controller, the program a MIDI
+// program change selected). It changes the value the host shows, so the host is told,
+// from the thread that renders: the framework's VST3 client keeps what it hears there and
+// hands it to the host as the block's output parameter changes, on the thread the host
+// called it from. Telling it from the message thread instead would, on Linux without an
+// open editor, reach the host from a private thread of the framework at the moment the
+// host's own thread writes the same values. The host hears the value the parameter keeps
+// (it holds its own steps); the sound takes the value as it came, and the editor's
+// message is left to the message thread.
+void VelmoraAudioProcessor::setFromAudioThread (int index, float x)
+{
+    if (auto* parameter = getParameterAt (index))
+    {
+        parameter->setValue (x);
+        const ScopedProcessorContext announcing (this, ProcessorContext::announcement);
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    }
+
+    pendingEditorNotifications.raise (index);
+    applyParameter (index, x);
 }
 
 void VelmoraAudioProcessor::handleMidiProgramChange (int program)

@@ -5,7 +5,8 @@
 #include "ProcessorContext.h"
 
 // The bank serialises its own operations; it is never used on the audio thread, which
-// only reads its lock-free program count.
+// only reads its lock-free program count and marks a program current once it has applied
+// the values the message thread read for it.
 
 int VelmoraAudioProcessor::getNumPrograms()
 {
@@ -21,14 +22,20 @@ int VelmoraAudioProcessor::getCurrentProgram()
 }
 
 // Any thread. On the audio thread (a MIDI program change) only the resets happen there;
-// reading the program from the bank file is left to the message thread.
+// reading the program from the bank file is left to the message thread, and applying
+// its values to the next block.
 void VelmoraAudioProcessor::setCurrentProgram (int index)
 {
+    const auto selection = selectionCount.fetch_add (1) + 1;
+
     if (isAudioThreadContext())
     {
         // Here or between two blocks on the same thread: no block runs meanwhile.
         resetForProgramChange();
-        pendingProgramSelection.store (index);
+
+        if (index >= 0)
+            midiProgramRequest.store ((std::uint64_t{selection} << 32) | (std::uint32_t) (index + 1));
+
         return;
     }
 
@@ -56,6 +63,59 @@ void VelmoraAudioProcessor::selectProgramFromBank (int index)
 
     sendActionMessage (EditorMessages::programChanged);
     updateHostDisplay();
+}
+
+// Message thread: the program of the latest MIDI program change, read from the file and
+// handed to the audio thread. One still waiting there was overtaken and never applied.
+void VelmoraAudioProcessor::readMidiProgram()
+{
+    const auto request = midiProgramRequest.exchange (0);
+
+    if (request == 0)
+        return;
+
+    auto program = std::make_unique<MidiProgram>();
+    program->index = (int) (request & 0xFFFFFFFFu) - 1;
+    program->selection = (std::uint32_t) (request >> 32);
+    program->found = programBank->readProgram (program->index, program->values);
+
+    delete waitingMidiProgram.exchange (program.release());
+}
+
+// Audio thread, at the top of a block: the values of a MIDI program change reach the
+// sound, the parameters and the host as a controller's do. The host's own changes of this
+// block came first, so the program's values win and the host hears them. The spent
+// values wait for the timer to delete them; while the previous ones still wait, these stay
+// where they are until the next block.
+void VelmoraAudioProcessor::applyMidiProgram()
+{
+    if (waitingMidiProgram.isEmpty() || !spentMidiProgram.isEmpty())
+        return;
+
+    auto* program = waitingMidiProgram.take();
+
+    if (program == nullptr)
+        return;
+
+    if (program->selection == selectionCount.load())
+    {
+        if (program->found)
+        {
+            for (int index = 0; index < parameterCount; ++index)
+                if (program->values.gives (index))
+                    setFromAudioThread (index, program->values.values[(size_t) index]);
+
+            programBank->markCurrent (program->index);
+        }
+
+        // Only the program is news: the default details would also have the framework's
+        // VST3 client re-read every parameter's name, which allocates, on this thread,
+        // while the host may read them on its own.
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
+        midiProgramApplied.store (true);
+    }
+
+    (void) spentMidiProgram.putIfEmpty (program); // only this thread fills the slot
 }
 
 const juce::String VelmoraAudioProcessor::getProgramName (int index)
@@ -87,6 +147,8 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (element == nullptr)
         return;
 
+    // Values a MIDI program change left on their way would undo the restored ones.
+    selectionCount.fetch_add (1);
     (void) programBank->setStateFromXml (element->toString());
 
     sendActionMessage (EditorMessages::programChanged);

@@ -230,6 +230,26 @@ bool ProgramBank::selectProgram (int index)
     return true;
 }
 
+bool ProgramBank::readProgram (int index, ProgramValues& program) const
+{
+    static_assert (parameterCount <= 32, "one flag per parameter");
+    const juce::ScopedLock sl (lock);
+
+    const auto file = readProgramFromFile (index);
+    if (file.program == nullptr)
+        return false;
+
+    program = {};
+
+    for (const auto& change : BankFile::readParameterChanges (*file.program))
+    {
+        program.values[(size_t) change.parameterIndex] = change.normalisedValue;
+        program.given |= std::uint32_t{1} << change.parameterIndex;
+    }
+
+    return true;
+}
+
 void ProgramBank::applyChanges (const juce::XmlElement& program)
 {
     for (const auto& change : BankFile::readParameterChanges (program))

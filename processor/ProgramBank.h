@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ParameterTable.h"
 #include "ProgramInfo.h"
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 /** The instrument's programs: one XML bank file in the settings folder, its ".bak" copy,
@@ -67,6 +70,26 @@ public:
     /** Applies the program at that position, read from the file, and makes it current.
         False when the position or the program was not found; nothing changes then. */
     bool selectProgram (int index);
+
+    /** The values a program gives its parameters, by row: what selecting it would apply
+        (where a program names a parameter twice, the later value). */
+    struct ProgramValues
+    {
+        std::array<float, parameterCount> values{};
+        std::uint32_t given = 0; // one flag per row that the program gives a value
+
+        bool gives (int index) const noexcept { return ((given >> index) & 1u) != 0; }
+    };
+
+    /** Reads the program at that position from the file as selectProgram would, but
+        applies nothing and leaves the current position: for a caller that applies the
+        values on another thread and then calls markCurrent. False when the position or
+        the program was not found. */
+    bool readProgram (int index, ProgramValues& program) const;
+
+    /** Makes a position current whose values the caller has applied itself. Lock-free and
+        touches no file, so the audio thread may call it. */
+    void markCurrent (int index) noexcept { currentIndex.store (index); }
 
     /** Removes that program from the file (after backing it up). Deleting the last one
         leaves one "DEFAULT PROGRAM" with the defaults. False when nothing was removed. */

@@ -232,17 +232,20 @@ juce::AudioProcessorParameter* VelmoraAudioProcessor::getParameterAt (int index)
 // Message thread.
 void VelmoraAudioProcessor::runMessageThreadWork()
 {
-    const auto program = pendingProgramSelection.exchange (-1);
-
-    if (program >= 0)
-        selectProgramFromBank (program);
-
+    // Taken before the parameters' flags: the block raises it after theirs, so the
+    // editor hears of a program's values before it hears that the program changed.
+    const auto programApplied = midiProgramApplied.exchange (false);
     const auto editorFlags = pendingEditorNotifications.takeAll();
 
     for (int index = 0; index < parameterCount; ++index)
         if ((editorFlags >> index) & 1u)
             sendActionMessage (EditorMessages::updateParameter (index));
 
+    if (programApplied)
+        sendActionMessage (EditorMessages::programChanged);
+
+    readMidiProgram();
+    delete spentMidiProgram.take();
     disposeRetiredEngine();
 
     // A pitch change that arrived just as a retune was finishing could not start a new one.

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -37,7 +38,11 @@
 // - Requests that act on the DSP set (all notes off, program-change resets, the
 //   editor's pitch resets and special sample) are flags handled at the top of a block.
 // - A MIDI program change does its resets on the audio thread and leaves the index for
-//   the timer, which reads the bank file on the message thread.
+//   the timer, which reads the program from the bank file on the message thread and
+//   hands its values back through a hand-over slot. The next block applies them and
+//   announces them to the host as it does a controller's, so the host hears of them only
+//   from the thread that renders; the timer disposes of the spent values and tells the
+//   editor. Values read for a selection that another has overtaken are dropped.
 // - A new engine from the retune thread waits in a hand-over slot; the audio thread
 //   swaps it in at a block boundary and parks the old one in a second slot, which the
 //   timer (or the next retune, or the destructor) empties. The audio thread never
@@ -120,10 +125,11 @@ public:
 
     //==============================================================================
     // Message-thread work that the processor's timer does every few milliseconds:
-    // the program selection of a MIDI program change, "UpdateParameter=" messages for
-    // changes made on the audio thread, disposal of replaced
-    // engines and restarting a retune whose pitch went stale. Public so that code
-    // without a running message loop (tests, the render tool) can drive it.
+    // reading the program a MIDI program change selected, "UpdateParameter=" and
+    // "ProgramChanged" messages for changes made on the audio thread, disposal of
+    // replaced engines and spent program values, and restarting a retune whose pitch went
+    // stale. Public so that code without a running message loop (tests, the render tool)
+    // can drive it.
     void runMessageThreadWork();
 
     // For code that calls runMessageThreadWork itself and must not have the timer do the
@@ -155,6 +161,16 @@ private:
 
     class MessageThreadTimer;
 
+    // A program a MIDI program change selected, read from the bank file on the message
+    // thread, on its way to the audio thread.
+    struct MidiProgram
+    {
+        int index = -1;
+        std::uint32_t selection = 0; // the selectionCount it answers
+        bool found = false;          // false: the file held no such program
+        ProgramBank::ProgramValues values;
+    };
+
     void buildParameters();
     void initialiseDsp (float sampleRate);
     void resendAllParameters();
@@ -169,6 +185,9 @@ private:
     void handleMidiEvent (const juce::uint8* data, int size);
     void handleController (int controller, int value);
     void handleMidiProgramChange (int program);
+    void setFromAudioThread (int index, float value);
+    void applyMidiProgram();
+    void readMidiProgram();
     void renderBlock (juce::AudioBuffer<float>& buffer);
     void resetForProgramChange();
     void restartHold() noexcept;
@@ -217,7 +236,15 @@ private:
     AtomicFlagSet dirtyParameters;
     AtomicFlagSet pendingEditorNotifications;
     AtomicFlagSet requests;
-    std::atomic<int> pendingProgramSelection{-1};
+    // Every program selection (MIDI, editor, host, restored state) counts, so that values
+    // read for one are never applied once another has followed it.
+    std::atomic<std::uint32_t> selectionCount{0};
+    // The latest MIDI program change still to be read: its selection number in the high
+    // half, its position + 1 in the low half; 0 for none.
+    std::atomic<std::uint64_t> midiProgramRequest{0};
+    HandoverSlot<MidiProgram> waitingMidiProgram;
+    HandoverSlot<MidiProgram> spentMidiProgram;
+    std::atomic<bool> midiProgramApplied{false};
     std::atomic<float> outputPeak{0.0f};
     HandoverSlot<ClaviEngineHandle> pendingEngine;
     HandoverSlot<ClaviEngineHandle> retiredEngine;

@@ -11,6 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+# shellcheck source=common/display.sh
+source tools/common/display.sh
 
 copies=${1:-4}
 stage=${2:-release}
@@ -38,7 +40,7 @@ trap cleanup EXIT
 start_display() {
     local fd_file
     fd_file=$(mktemp "$logs/display.XXXXXX")
-    Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp > "$fd_file" 2>/dev/null &
+    Xvfb -displayfd 1 -screen 0 "$test_screen" -nolisten tcp > "$fd_file" 2>/dev/null &
     xvfb_pids+=($!)
     for _ in $(seq 300); do
         [ -s "$fd_file" ] && break

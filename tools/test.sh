@@ -31,6 +31,8 @@ root=$(pwd)
 tools/install-deps.sh
 # shellcheck source=common/stages.sh
 source tools/common/stages.sh
+# shellcheck source=common/display.sh
+source tools/common/display.sh
 
 jobs=$(nproc)
 stages=("$@")
@@ -104,7 +106,7 @@ trap cleanup EXIT
 start_display() {
     local fd_file
     fd_file=$(mktemp)
-    Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp > "$fd_file" 2>/dev/null &
+    Xvfb -displayfd 1 -screen 0 "$test_screen" -nolisten tcp > "$fd_file" 2>/dev/null &
     xvfb_pids+=($!)
     for _ in $(seq 300); do
         [ -s "$fd_file" ] && break

@@ -1,101 +1,399 @@
 // A host opens the instrument's window: the built Velmora.vst3 loaded through the SDK's
-// interfaces, its view embedded in an X window of the test's own, photographed.
+// interfaces, its view embedded in an X window of the test's own, driven by a user's
+// clicks and photographed.
 
-#include "Vst3ViewHost.h"
-#include "WindowScreenshot.h"
-#include "XHostWindow.h"
+#include "HostedView.h"
 
-#include "processor/Vst3HostedInstrument.h"
+#include "SafeNumberReader.h"
+#include "SafeXmlParser.h"
+#include "TuningData.h"
+#include "VelmoraAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
-#include <pluginterfaces/gui/iplugviewcontentscalesupport.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
 
-#include <juce_graphics/juce_graphics.h>
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
 
 using Vst3TestHost::HostedInstrument;
 using Vst3TestHost::OpenedModule;
 
 namespace
 {
-// Where the volume knob's face lies on the design surface, and its colour.
+// Where things lie on the design surface (the UI description's positions), and what
+// shows that a page is up: flat colours, the same at any scale.
 const juce::Point<int> knobFace{865 + 13, 78 + 37};
 const juce::Colour knobColour{0xFF888084};
+const juce::Point<int> helpIcon{940, 105};
+const juce::Point<int> gearIcon{990, 105};
+const juce::Point<int> closeIcon{998, 25}; // the same on the settings page and the manual
 
-juce::String windowIdText (const XHostWindow& window)
+// The lit half of the "Receive Program Change" switch, on by default.
+const juce::Point<int> programChangeSwitch{300, 106};
+const juce::Colour switchLitColour{0xFFA0A0A0};
+
+// The manual's own panel colour, beside its title.
+const juce::Point<int> manualHeader{600, 30};
+const juce::Colour manualPanelColour{0xFF202020};
+
+// The "Global Tuning" box; its list opens below it in rows of 26 pixels, with a dot in
+// the box's text colour left of the selected row.
+const juce::Point<int> tuningBox{110, 115};
+const int tuningListTop = 126;
+const int tuningRowHeight = 26;
+const int selectionDotX = 22;
+const juce::Colour tuningTextColour{0xFFD8D0D0};
+
+// The list's arrow that says more rows lie above, drawn in the box's text colour at half
+// strength only once the list has stopped moving (its shaft, 10 pixels inside its right
+// edge). The list opens scrolled down to the selected row, so past the first row there is
+// always more above.
+const juce::Point<int> tuningListUpArrow{200, 145};
+
+// The title bar of the wait dialog, 0xFFA0A0A0 once the dialog has faded in over the
+// page, whose colour there is about 0xFF181817: past the middle, the dialog shows.
+const juce::Point<int> waitDialogTitleBar{700, 152};
+const float fadedInTitleBarBrightness = 0.4f;
+
+bool shows (const HostedView& view, juce::Point<int> point, juce::Colour colour, const juce::Image& shot)
 {
-    return juce::String (window.getId());
+    return view.colourAt (shot, point) == colour;
 }
 
-bool showsKnobAt (const XHostWindow& window, float scale)
+juce::String scaleName (float scale)
 {
-    const auto shot = velmora::test::captureWindow (windowIdText (window));
-    return shot.isValid() && shot.getPixelAt (juce::roundToInt ((float) knobFace.x * scale),
-                                              juce::roundToInt ((float) knobFace.y * scale)) == knobColour;
+    return juce::String (juce::roundToInt (scale)) + "x";
 }
 
-void keepScreenshot (const XHostWindow& window, const juce::String& name)
+// Where the open tuning list shows the selected row: the middle of the dot beside it (a
+// run of its colour at least 7 pixels tall, which no letter of the closed box makes), or
+// -1 while no dot shows.
+int selectedTuningRowY (const HostedView& view, const juce::Image& shot)
 {
-    (void) velmora::test::writePng (velmora::test::captureWindow (windowIdText (window)),
-                                    juce::File (VELMORA_TEST_ARTEFACTS_DIR).getChildFile (name + ".png"));
+    int run = 0;
+
+    for (int y = tuningListTop; y < 512; ++y)
+    {
+        run = shows (view, {selectionDotX, y}, tuningTextColour, shot) ? run + 1 : 0;
+
+        if (run == 7)
+        {
+            while (y + 1 < 512 && shows (view, {selectionDotX, y + 1}, tuningTextColour, shot))
+                ++y, ++run;
+
+            return y - run / 2;
+        }
+    }
+
+    return -1;
 }
+
+// Whether the plug-in's retune runs: its thread names itself, and the threads it starts
+// for the tuning search carry the name on.
+bool retuneRunning()
+{
+    std::error_code error;
+
+    for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task", error))
+    {
+        std::ifstream comm (task.path() / "comm");
+        std::string name;
+
+        if (std::getline (comm, name) && name == "Retune")
+            return true;
+    }
+
+    return false;
+}
+
+juce::File instrumentFolder()
+{
+    return VelmoraAudioProcessor::getDefaultSettingsFolder();
+}
+
+// The stored "GlobalTuning" number (the list's item, 11 for A = 440 Hz), 11 when none is stored.
+int storedTuning()
+{
+    const auto globals = instrumentFolder().getChildFile (juce::String (ProductInfo::name) + ".globals");
+
+    if (const auto root = parseXmlSafely (globals.loadFileAsString()))
+        for (auto* value : root->getChildWithTagNameIterator ("VALUE"))
+            if (value->getStringAttribute ("name") == "GlobalTuning")
+                return SafeNumberReader::readInt (value->getStringAttribute ("val"), 0);
+
+    return 11;
+}
+
+// The reference pitch the tuning cache of the 44,100 Hz model holds; 0 without one.
+float cachedPitch()
+{
+    TuningData data;
+    const auto file = instrumentFolder().getChildFile ("ClaviTuning.bin").getFullPathName().toStdString();
+    return data.readFrom (file) ? data.referencePitch : 0.0f;
+}
+
+// Keeps this thread, and every thread started from it meanwhile, on the one core it runs
+// on now, as a host on a busy machine would be.
+class OnOneCore
+{
+public:
+    OnOneCore()
+    {
+        CPU_ZERO (&previous);
+        kept = pthread_getaffinity_np (pthread_self(), sizeof (previous), &previous) == 0;
+
+        cpu_set_t one;
+        CPU_ZERO (&one);
+        CPU_SET (std::max (sched_getcpu(), 0), &one);
+        pinned = pthread_setaffinity_np (pthread_self(), sizeof (one), &one) == 0;
+    }
+
+    ~OnOneCore()
+    {
+        if (kept)
+            (void) pthread_setaffinity_np (pthread_self(), sizeof (previous), &previous);
+    }
+
+    bool pinned = false;
+
+private:
+    cpu_set_t previous;
+    bool kept = false;
+};
+
+// The host's side of playing the instrument: prepared at 44,100 Hz, blocks of 256 with a
+// held key.
+class HostPlayer
+{
+public:
+    explicit HostPlayer (HostedInstrument& hosted) : instrument (hosted)
+    {
+        using namespace Steinberg::Vst;
+        ProcessSetup setup{kRealtime, kSample32, blockSize, 44100.0};
+        ready = instrument.processor->setupProcessing (setup) == Steinberg::kResultOk &&
+                instrument.component->activateBus (kAudio, kOutput, 0, true) == Steinberg::kResultOk &&
+                instrument.component->activateBus (kEvent, kInput, 0, true) == Steinberg::kResultOk &&
+                instrument.component->setActive (true) == Steinberg::kResultOk;
+        (void) instrument.processor->setProcessing (true);
+    }
+
+    ~HostPlayer()
+    {
+        (void) instrument.processor->setProcessing (false);
+        (void) instrument.component->setActive (false);
+    }
+
+    // One block; the peak of its output, or NaN when a sample was not finite or the
+    // call failed.
+    float play (bool strikeKey)
+    {
+        using namespace Steinberg::Vst;
+        Vst3TestHost::EventList events;
+        if (strikeKey)
+            events.addNoteOn (69, 0.8f);
+
+        float* channels[] = {left.data(), right.data()};
+        AudioBusBuffers outputs{};
+        outputs.numChannels = 2;
+        outputs.channelBuffers32 = channels;
+        ProcessData data{};
+        data.processMode = kRealtime;
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = blockSize;
+        data.numOutputs = 1;
+        data.outputs = &outputs;
+        data.inputEvents = &events;
+
+        if (instrument.processor->process (data) != Steinberg::kResultOk)
+            return std::nanf ("");
+
+        float peak = 0.0f;
+        for (const auto& channel : {left, right})
+            for (auto sample : channel)
+            {
+                if (!std::isfinite (sample))
+                    return std::nanf ("");
+                peak = std::max (peak, std::abs (sample));
+            }
+        return peak;
+    }
+
+    bool ready = false;
+
+private:
+    static constexpr int blockSize = 256;
+    HostedInstrument& instrument;
+    std::vector<float> left = std::vector<float> (blockSize), right = std::vector<float> (blockSize);
+};
 } // namespace
 
 // A host opens the instrument's window embedded in one of its own, at the design size and
-// at twice that (a host on a high-density screen), then closes it again, the last time
-// while the window has just asked for a retune.
+// at twice that (a host on a high-density screen); the gear shows the settings page, the
+// text icon the manual, and each close button leads back to the main panel. The pages are
+// photographed for a reviewer.
 TEST (PlugInLoad, HostShowsTheInstrumentsWindowAtOneAndTwoTimesItsSize)
 {
-    using namespace Steinberg;
-
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs an X display";
+    if (!haveXdotool())
+        GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
 
     OpenedModule module;
     ASSERT_NE (module.factory, nullptr) << dlerror();
     HostedInstrument instrument (*module.factory);
     ASSERT_TRUE (instrument.ready);
 
-    XHostWindow hostWindow (1024, 512);
-    ASSERT_TRUE (hostWindow.isValid());
-    Vst3TestHost::PlugFrame frame;
+    for (const auto scale : {1.0f, 2.0f})
+    {
+        HostedView view (instrument, scale);
+        ASSERT_TRUE (view.isOpen()) << scale;
+        const auto suffix = "-" + scaleName (scale);
+        const auto showsMain = [&] (const juce::Image& shot)
+        { return shows (view, knobFace, knobColour, shot); };
 
-    auto* view = instrument.controller->createView (Vst::ViewType::kEditor);
-    ASSERT_NE (view, nullptr);
-    EXPECT_EQ (view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID), kResultTrue);
+        ASSERT_TRUE (view.waitUntil (showsMain)) << scale;
+        view.keepScreenshot ("plugin-MAIN" + suffix);
 
-    ViewRect size{};
-    ASSERT_EQ (view->getSize (&size), kResultOk);
-    EXPECT_EQ (size.getWidth(), 1024);
-    EXPECT_EQ (size.getHeight(), 512);
+        ASSERT_TRUE (view.click (gearIcon));
+        ASSERT_TRUE (view.waitUntil ([&] (const juce::Image& shot)
+                                     { return shows (view, programChangeSwitch, switchLitColour, shot); }))
+            << scale;
+        view.keepScreenshot ("plugin-SETTINGS" + suffix);
+        ASSERT_TRUE (view.click (closeIcon));
+        ASSERT_TRUE (view.waitUntil (showsMain)) << scale;
 
-    ASSERT_EQ (view->setFrame (&frame), kResultOk);
-    ASSERT_EQ (view->attached (reinterpret_cast<void*> (hostWindow.getId()), kPlatformTypeX11EmbedWindowID),
-               kResultOk);
-    EXPECT_TRUE (frame.hasRunLoopClients()) << "the window's messages run on the host's loop";
-    EXPECT_TRUE (frame.pumpUntil ([&] { return showsKnobAt (hostWindow, 1.0f); }));
-    keepScreenshot (hostWindow, "plugin-MAIN-1x");
+        ASSERT_TRUE (view.click (helpIcon));
+        ASSERT_TRUE (view.waitUntil ([&] (const juce::Image& shot)
+                                     { return shows (view, manualHeader, manualPanelColour, shot); }))
+            << scale;
+        view.keepScreenshot ("plugin-HELP" + suffix);
+        ASSERT_TRUE (view.click (closeIcon));
+        ASSERT_TRUE (view.waitUntil (showsMain)) << scale;
+    }
+}
 
-    // Twice the size: the host says so, the view asks for a frame twice as large and
-    // draws every control at twice its size.
-    IPlugViewContentScaleSupport* scaleSupport = nullptr;
-    ASSERT_EQ (
-        view->queryInterface (IPlugViewContentScaleSupport_iid, reinterpret_cast<void**> (&scaleSupport)),
-        kResultOk);
-    ASSERT_NE (scaleSupport, nullptr);
-    EXPECT_EQ (scaleSupport->setContentScaleFactor (2.0f), kResultTrue);
-    frame.pumpUntil ([&] { return frame.resizeRequests > 0; }, 2000);
-    ASSERT_EQ (view->getSize (&size), kResultOk);
-    EXPECT_EQ (size.getWidth(), 2048);
-    EXPECT_EQ (size.getHeight(), 1024);
-    hostWindow.setSize (2048, 1024);
-    (void) view->onSize (&size);
-    EXPECT_TRUE (frame.pumpUntil ([&] { return showsKnobAt (hostWindow, 2.0f); }));
-    keepScreenshot (hostWindow, "plugin-MAIN-2x");
-    scaleSupport->release();
+// A user picks another reference pitch on the settings page; the wait dialog comes up and
+// the retune starts, and the host closes the window before it has finished. The plug-in
+// goes on: it plays, saves its state, finishes the retune on its own and keeps the pitch.
+// The pitch is two rows below the current one, so no tuning cache for it exists yet and
+// the strings are tuned by simulation.
+TEST (PlugInLoad, HostClosesTheWindowWhileARetuneRuns)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display";
+    if (!haveXdotool())
+        GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
 
-    ASSERT_EQ (view->removed(), kResultOk);
-    (void) view->setFrame (nullptr);
-    view->release();
-    frame.pump (0);
+    OpenedModule module;
+    ASSERT_NE (module.factory, nullptr) << dlerror();
+
+    int chosen = storedTuning();
+
+    for (const auto scale : {1.0f, 2.0f})
+    {
+        chosen += 2;
+        const auto chosenPitch = (float) (chosen + 429);
+        ASSERT_NE (cachedPitch(), chosenPitch);
+
+        HostedInstrument instrument (*module.factory);
+        ASSERT_TRUE (instrument.ready);
+        juce::Image dialogShot;
+
+        {
+            HostedView view (instrument, scale);
+            ASSERT_TRUE (view.isOpen()) << scale;
+            ASSERT_TRUE (view.waitUntil ([&] (const juce::Image& shot)
+                                         { return shows (view, knobFace, knobColour, shot); }))
+                << scale;
+
+            ASSERT_TRUE (view.click (gearIcon));
+            ASSERT_TRUE (
+                view.waitUntil ([&] (const juce::Image& shot)
+                                { return shows (view, programChangeSwitch, switchLitColour, shot); }))
+                << scale;
+
+            ASSERT_TRUE (view.click (tuningBox));
+            // The list slides open and scrolls as it grows; it has come to rest once its
+            // scroll arrow shows, and two pictures running agree on where the selected
+            // row is (one taken while the window was half redrawn may not).
+            int selectedRowY = -1;
+            ASSERT_TRUE (view.waitUntil (
+                [&] (const juce::Image& shot)
+                {
+                    const auto atRest = view.colourAt (shot, tuningListUpArrow).getBrightness() > 0.3f;
+                    const auto rowY = atRest ? selectedTuningRowY (view, shot) : -1;
+                    const auto previous = std::exchange (selectedRowY, rowY);
+                    return rowY > 0 && previous == rowY;
+                }))
+                << scale;
+            EXPECT_FALSE (retuneRunning());
+
+            {
+                // The retune thread starts from the thread that runs the window's messages,
+                // this one, and its tuning search from the retune thread: on one core
+                // they take most of a second, where eight idle cores finish in a tenth,
+                // before a host could have closed the window. Screenshots are taken on
+                // every core again, so that they take nothing from the retune.
+                const OnOneCore oneCore;
+                ASSERT_TRUE (oneCore.pinned);
+
+                ASSERT_TRUE (view.click ({tuningBox.x, selectedRowY + 2 * tuningRowHeight}));
+
+                // The dialog asks for the retune a moment after it appears.
+                ASSERT_TRUE (view.pumpUntil (retuneRunning)) << scale;
+            }
+
+            EXPECT_TRUE (view.waitUntil (
+                [&] (const juce::Image& shot)
+                {
+                    dialogShot = shot;
+                    return view.colourAt (shot, waitDialogTitleBar).getBrightness() >
+                           fadedInTitleBarBrightness;
+                }))
+                << "the wait dialog must show, at " << scale;
+
+            view.close();
+        }
+
+        EXPECT_TRUE (retuneRunning()) << "the window was to close while the retune ran, at " << scale;
+        HostedView::keep (dialogShot, "plugin-PLEASE-WAIT-" + scaleName (scale));
+
+        // The instrument answers: it plays a key and saves its state.
+        {
+            HostPlayer player (instrument);
+            ASSERT_TRUE (player.ready);
+            float peak = player.play (true);
+
+            for (int block = 0; block < 200 && peak == 0.0f; ++block)
+                peak = player.play (false);
+
+            EXPECT_GT (peak, 0.0f) << scale; // NaN fails too
+
+            Vst3TestHost::MemoryStream state;
+            ASSERT_EQ (instrument.component->getState (&state), Steinberg::kResultOk);
+            const std::string text (state.bytes.begin(), state.bytes.end());
+            EXPECT_EQ (text.compare (0, 4, "VC2!"), 0);
+            EXPECT_NE (text.find ("<Velmora"), std::string::npos);
+
+            // The retune finishes without a window, the new strings take over at a block
+            // boundary, and the cache now holds the chosen pitch.
+            const auto deadline = juce::Time::getMillisecondCounter() + 120000;
+            while ((retuneRunning() || cachedPitch() != chosenPitch) &&
+                   juce::Time::getMillisecondCounter() < deadline)
+                ASSERT_TRUE (std::isfinite (player.play (false)));
+            EXPECT_FALSE (retuneRunning()) << scale;
+            EXPECT_EQ (cachedPitch(), chosenPitch) << scale;
+        }
+    }
+
+    // The plug-in has gone; what it stored is the last pitch chosen.
+    EXPECT_EQ (storedTuning(), chosen);
 }

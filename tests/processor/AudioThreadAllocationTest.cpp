@@ -11,7 +11,8 @@ using namespace ProcessorTest;
 // The block callback runs on a thread that must never wait for the memory allocator:
 // everything a block does, with every kind of event at once, allocates and frees nothing
 // there. Work that would (posting a message to the editor, reading a program from the
-// bank file, deleting a replaced engine) is left to the message thread.
+// bank file, deleting a replaced engine or spent program values) is left to the message
+// thread.
 namespace
 {
 struct CountedBlock
@@ -64,9 +65,20 @@ TEST (AudioThreadAllocation, BlockWithEveryKindOfEventAndAFinishedRetuneAllocate
 
     juce::AudioBuffer<float> buffer (2, 256);
 
-    // Once through, so that nothing met for the first time counts.
+    // Once through, so that nothing met for the first time counts: the block with every
+    // event, then the one that applies the program its program change selected.
+    for (int pass = 0; pass < 2; ++pass)
     {
-        auto midi = everyKindOfEvent();
+        auto midi = pass == 0 ? everyKindOfEvent() : juce::MidiBuffer();
+        processor.processBlock (buffer, midi);
+        processor.runMessageThreadWork();
+    }
+
+    // A program that a MIDI program change selected, read from the bank file and waiting
+    // for the block to apply it.
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::programChange (1, 6), 0);
         processor.processBlock (buffer, midi);
         processor.runMessageThreadWork();
     }
@@ -102,6 +114,11 @@ TEST (AudioThreadAllocation, BlockWithEveryKindOfEventAndAFinishedRetuneAllocate
     const auto messages = log.take();
     EXPECT_TRUE (messages.contains (EditorMessages::updateParameter (ParameterIndex::volume)));
     EXPECT_TRUE (messages.contains (EditorMessages::programChanged));
+    EXPECT_EQ (processor.getCurrentProgram(), 6);
+
+    // The block's own program change follows with the next block.
+    juce::MidiBuffer none;
+    processor.processBlock (buffer, none);
     EXPECT_EQ (processor.getCurrentProgram(), 4);
 
     processor.editorBeingDeleted (editor.get());

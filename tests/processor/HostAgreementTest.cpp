@@ -1,6 +1,7 @@
 #include "ParameterTable.h"
 #include "SafeNumberReader.h"
 #include "SafeXmlParser.h"
+#include "VelmoraAudioProcessor.h"
 #include "Vst3HostedInstrument.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <pluginterfaces/gui/iplugview.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <random>
@@ -15,11 +17,12 @@
 #include <thread>
 
 // The host and the instrument must never disagree about a parameter. A host opens and
-// closes the editor, automates parameters from a thread of its own while blocks run and
-// prepares the plug-in again meanwhile; whatever the interleaving, every value the host
-// then shows is the value the instrument saves in its state, and everything the
-// instrument tells the host arrives from a thread the host called it on. It is a race,
-// so the sequence runs many times; most useful in the ThreadSanitizer build.
+// closes the editor, automates parameters from a thread of its own while blocks run with
+// MIDI controllers and program changes, and prepares the plug-in again meanwhile; whatever
+// the interleaving, every value the host then shows is the value the instrument saves in
+// its state, and everything the instrument tells the host arrives from a thread the host
+// called it on. It is a race, so the sequence runs many times; most useful in the
+// ThreadSanitizer build.
 namespace
 {
 using namespace Steinberg;
@@ -63,11 +66,15 @@ public:
         pending[id] = value;
     }
 
-    // A change the plug-in reported with a block.
+    // A change the plug-in reported with a block. A change of the host's own that has not
+    // reached the plug-in yet is newer: the next block overrides the reported value with
+    // it, so the host keeps showing it.
     void heard (ParamID id, double value)
     {
         const std::lock_guard<std::mutex> lock (mutex);
-        believed[id] = value;
+
+        if (pending.count (id) == 0)
+            believed[id] = value;
     }
 
     void takePending (Vst3TestHost::ParameterChanges& changes)
@@ -135,6 +142,28 @@ std::map<int, double> valuesInState (const std::vector<char>& bytes)
     return values;
 }
 
+// The values the bank file gives the program with that ID, by parameter row. The factory
+// bank numbers its programs 0 to 10 in order, so there the ID is also the position a
+// program change names.
+std::map<int, double> programInBank (int id)
+{
+    std::map<int, double> values;
+    const auto bank = VelmoraAudioProcessor::getDefaultSettingsFolder().getChildFile (
+        juce::String (ProductInfo::name) + ".programs");
+    const auto root = parseXmlSafely (bank.loadFileAsString());
+
+    if (root == nullptr)
+        return values;
+
+    for (auto* program : root->getChildWithTagNameIterator ("Program"))
+        if (SafeNumberReader::readIntAttribute (*program, "ID", -1) == id)
+            for (auto* parameter : program->getChildWithTagNameIterator ("Parameter"))
+                if (const auto index = findParameterIndex (parameter->getStringAttribute ("ID")); index >= 0)
+                    values[index] = SafeNumberReader::readDoubleAttribute (*parameter, "Value", -1.0);
+
+    return values;
+}
+
 // Spins until `counter` has moved on by `steps` from `from` or `running` goes false.
 void waitForBlocks (const std::atomic<int>& counter, int from, int steps, const std::atomic<bool>& running)
 {
@@ -148,6 +177,7 @@ TEST (HostAgreement, HostAndStateAgreeAfterAutomationRacesWithPreparation)
     constexpr int repetitions = 60;
     constexpr int blockSize = 64;
     constexpr int controllerNumber = 91; // drives the reverb level
+    constexpr int factoryPrograms = 11;
 
     Vst3TestHost::OpenedModule module;
     ASSERT_NE (module.factory, nullptr) << dlerror();
@@ -185,21 +215,19 @@ TEST (HostAgreement, HostAndStateAgreeAfterAutomationRacesWithPreparation)
     ASSERT_EQ (instrument.component->setActive (true), kResultOk);
     (void) instrument.processor->setProcessing (true);
 
-    std::mt19937 random (2026);
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
+    std::atomic<int> programToSend{-1}; // sent with the next block
+    std::mutex processing;
 
-    for (int repetition = 0; repetition < repetitions; ++repetition)
+    // The host's audio thread: blocks one after another with what the host has pending.
+    // With `randomMidi`, every third block also moves the reverb level by its controller
+    // and every fifth selects a random program by a MIDI program change.
+    const auto startAudio = [&] (std::uint32_t seed, bool randomMidi)
     {
-        // The host opens the editor and closes it again.
-        if (auto* view = instrument.controller->createView (ViewType::kEditor))
-            view->release();
-
-        std::atomic<bool> running{true};
-        std::atomic<int> blocks{0};
-        std::mutex processing;
-        const auto seed = random();
-
-        std::thread audio (
-            [&]
+        running.store (true);
+        return std::thread (
+            [&, seed, randomMidi]
             {
                 std::vector<float> left (blockSize), right (blockSize);
                 float* channels[] = {left.data(), right.data()};
@@ -208,20 +236,27 @@ TEST (HostAgreement, HostAndStateAgreeAfterAutomationRacesWithPreparation)
                 outputs.channelBuffers32 = channels;
                 Vst3TestHost::ParameterChanges in, out;
                 Vst3TestHost::EventList events;
-                std::mt19937 controllerValues (seed);
+                std::mt19937 midiValues (seed);
 
                 while (running.load())
                 {
                     in.clear();
                     out.clear();
+                    events.events.clear();
                     host.takePending (in);
 
-                    if (blocks.load() % 3 == 0)
+                    if (randomMidi && blocks.load() % 3 == 0)
                     {
                         int32 index = 0;
-                        const auto value = (controllerValues() % 128 + 0.5) / 128.0;
+                        const auto value = (midiValues() % 128 + 0.5) / 128.0;
                         (void) in.addParameterData (controllerId, index)->addPoint (0, value, index);
                     }
+
+                    if (randomMidi && blocks.load() % 5 == 1)
+                        events.addProgramChange ((int) (midiValues() % factoryPrograms));
+
+                    if (const auto program = programToSend.exchange (-1); program >= 0)
+                        events.addProgramChange (program);
 
                     ProcessData data{};
                     data.processMode = kRealtime;
@@ -244,6 +279,31 @@ TEST (HostAgreement, HostAndStateAgreeAfterAutomationRacesWithPreparation)
                     ++blocks;
                 }
             });
+    };
+
+    const auto hostAgreesWithState = [&] (const std::string& when)
+    {
+        Vst3TestHost::MemoryStream state;
+        ASSERT_EQ (instrument.component->getState (&state), kResultOk);
+        const auto saved = valuesInState (state.bytes);
+        ASSERT_EQ ((int) saved.size(), parameterCount) << when;
+
+        for (int index = 0; index < parameterCount; ++index)
+            ASSERT_NEAR (host.believedValue (ids[(size_t) index]), saved.at (index), 1.0e-5)
+                << parameterTable[index].id << ", " << when;
+    };
+
+    std::mt19937 random (2026);
+
+    for (int repetition = 0; repetition < repetitions; ++repetition)
+    {
+        // The host opens the editor and closes it again.
+        if (auto* view = instrument.controller->createView (ViewType::kEditor))
+            view->release();
+
+        blocks.store (0);
+        const auto seed = random();
+        auto audio = startAudio (seed, true);
 
         // Automation from a thread of the host's own, one change per block; the reverb
         // level belongs to the controller above.
@@ -282,15 +342,46 @@ TEST (HostAgreement, HostAndStateAgreeAfterAutomationRacesWithPreparation)
         running.store (false);
         audio.join();
 
-        Vst3TestHost::MemoryStream state;
-        ASSERT_EQ (instrument.component->getState (&state), kResultOk);
-        const auto saved = valuesInState (state.bytes);
-        ASSERT_EQ ((int) saved.size(), parameterCount) << "repetition " << repetition;
-
-        for (int index = 0; index < parameterCount; ++index)
-            ASSERT_NEAR (host.believedValue (ids[(size_t) index]), saved.at (index), 1.0e-5)
-                << parameterTable[index].id << ", repetition " << repetition;
+        hostAgreesWithState ("repetition " + std::to_string (repetition));
     }
+
+    // A program change by itself: the host comes to show every value of the program it
+    // selected, as the instrument saves them. Two programs in turn, so that the second
+    // wait cannot be met by values left from before.
+    const auto first = programInBank (1);
+    const auto second = programInBank (4);
+    ASSERT_FALSE (first.empty());
+    ASSERT_FALSE (second.empty());
+
+    const auto hostShows = [&] (const std::map<int, double>& program)
+    {
+        for (const auto& [index, value] : program)
+            if (std::abs (host.believedValue (ids[(size_t) index]) - value) >
+                0.5 / steps[(size_t) index] + 1.0e-6)
+                return false;
+        return true;
+    };
+    ASSERT_NE (first, second);
+
+    blocks.store (0);
+    auto audio = startAudio (0, false);
+
+    for (const auto& [id, program] : {std::pair<int, const std::map<int, double>*> (1, &first), {4, &second}})
+    {
+        programToSend.store (id);
+
+        // The bank is read on the plug-in's message thread, which runs by itself here: the
+        // deadline only bounds the wait for it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+        while (!hostShows (*program) && std::chrono::steady_clock::now() < deadline)
+            waitForBlocks (blocks, blocks.load(), 1, running);
+
+        EXPECT_TRUE (hostShows (*program)) << "program " << id;
+    }
+
+    running.store (false);
+    audio.join();
+    hostAgreesWithState ("after the program changes");
 
     EXPECT_EQ (host.callsFromOtherThreads(), 0);
 

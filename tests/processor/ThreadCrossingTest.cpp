@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 
 using namespace ProcessorTest;
@@ -70,31 +74,155 @@ TEST (ThreadCrossing, ControllerMessagesFromTheAudioThreadReachTheEditorThroughT
     EXPECT_EQ (instrument.processor->getParameters()[ParameterIndex::volume]->getValue(), 1.0f);
 }
 
-TEST (ThreadCrossing, MidiProgramChangeReadsTheBankOnTheMessageThread)
+namespace
+{
+// What a host's wrapper hears, and on which threads.
+struct HostRecord : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        heard[index] = value;
+        threads.insert (std::this_thread::get_id());
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        ++displayUpdates;
+        threads.insert (std::this_thread::get_id());
+    }
+
+    std::mutex mutex;
+    std::map<int, float> heard;
+    std::set<std::thread::id> threads;
+    int displayUpdates = 0;
+};
+
+// Renders one block on a thread of its own, as a host's audio thread; returns that thread.
+std::thread::id playOnAudioThread (Instrument& instrument, const std::vector<MidiEvent>& events)
+{
+    std::thread audio ([&] { (void) instrument.play (events, 64); });
+    const auto id = audio.get_id();
+    audio.join();
+    return id;
+}
+
+std::vector<float> parameterValues (VelmoraAudioProcessor& processor)
+{
+    std::vector<float> values;
+    for (auto* parameter : processor.getParameters())
+        values.push_back (parameter->getValue());
+    return values;
+}
+
+// The values selecting that program on the message thread gives, in a processor of its
+// own over the same bank.
+std::vector<float> valuesOfProgram (const Instrument& instrument, int index)
+{
+    VelmoraAudioProcessor reference (instrument.folder.get());
+    reference.setCurrentProgram (index);
+    return parameterValues (reference);
+}
+} // namespace
+
+// A MIDI program change resets the sound in its block and leaves the program to the
+// message thread, which reads it from the bank file; the next block applies the values
+// and tells the host, from the thread that renders, as it does a controller's. The editor
+// hears of every value, then of the new program.
+TEST (ThreadCrossing, MidiProgramChangeIsReadOnTheMessageThreadAndAppliedByTheNextBlock)
 {
     Instrument instrument;
-    MessageLog log (*instrument.processor);
-    instrument.processor->setCurrentProgram (0);
+    auto& processor = *instrument.processor;
+    MessageLog log (processor);
+    processor.setCurrentProgram (0);
     (void) log.take();
+    const auto expected = valuesOfProgram (instrument, 5);
+    ASSERT_NE (parameterValues (processor), expected);
 
-    (void) instrument.play ({programChange (5)}, 64);
-    EXPECT_EQ (instrument.processor->getCurrentProgram(), 0);
+    HostRecord host;
+    processor.addListener (&host);
 
-    instrument.processor->runMessageThreadWork();
-    EXPECT_EQ (instrument.processor->getCurrentProgram(), 5);
+    (void) playOnAudioThread (instrument, {programChange (5)});
+    processor.runMessageThreadWork();
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_TRUE (log.take().isEmpty());
+    EXPECT_TRUE (host.heard.empty());
+
+    const auto secondBlockThread = playOnAudioThread (instrument, {});
+    EXPECT_EQ (processor.getCurrentProgram(), 5);
+    EXPECT_EQ (parameterValues (processor), expected);
+    EXPECT_EQ ((int) host.heard.size(), parameterCount);
+    for (const auto& [index, value] : host.heard)
+        EXPECT_EQ (value, expected[(size_t) index]) << parameterTable[index].id;
+    EXPECT_GE (host.displayUpdates, 1);
+    EXPECT_EQ (host.threads, (std::set<std::thread::id>{secondBlockThread}));
+
+    processor.runMessageThreadWork();
     const auto messages = log.take();
-    ASSERT_FALSE (messages.isEmpty());
-    EXPECT_EQ (messages[messages.size() - 1], EditorMessages::programChanged);
+    ASSERT_EQ (messages.size(), parameterCount + 1);
+    for (int index = 0; index < parameterCount; ++index)
+        EXPECT_EQ (messages[index], EditorMessages::updateParameter (index));
+    EXPECT_EQ (messages[parameterCount], EditorMessages::programChanged);
 
     // Out of the bank's range, or switched off: ignored.
-    (void) instrument.play ({programChange (11)}, 64);
-    instrument.processor->runMessageThreadWork();
-    EXPECT_EQ (instrument.processor->getCurrentProgram(), 5);
+    for (const auto& [program, receive] : {std::pair<int, const char*> (11, "1"), {2, "0"}})
+    {
+        processor.setGlobalSetting ("ReceiveMidiPC", receive);
+        (void) instrument.play ({programChange (program)}, 64);
+        processor.runMessageThreadWork();
+        (void) instrument.play (64);
+        EXPECT_EQ (processor.getCurrentProgram(), 5) << program;
+        EXPECT_EQ (parameterValues (processor), expected) << program;
+    }
 
-    instrument.processor->setGlobalSetting ("ReceiveMidiPC", "0");
-    (void) instrument.play ({programChange (2)}, 64);
-    instrument.processor->runMessageThreadWork();
-    EXPECT_EQ (instrument.processor->getCurrentProgram(), 5);
+    processor.removeListener (&host);
+}
+
+// A MIDI program change that a later selection overtakes before its values reach the
+// audio thread never applies them, whoever made the later one.
+TEST (ThreadCrossing, OvertakenMidiProgramChangeIsNeverApplied)
+{
+    struct Case
+    {
+        const char* overtakenBy;
+        std::function<void (Instrument&)> select;
+        int expectedProgram;
+    };
+
+    const std::vector<Case> cases{
+        {"the editor's selection", [] (Instrument& i) { i.processor->setCurrentProgram (2); }, 2},
+        {"a later MIDI program change", [] (Instrument& i) { (void) i.play ({programChange (7)}, 64); }, 7},
+        {"a restored state",
+         [] (Instrument& i)
+         {
+             VelmoraAudioProcessor other (i.folder.get());
+             other.setCurrentProgram (9);
+             juce::MemoryBlock state;
+             other.getStateInformation (state);
+             i.processor->setStateInformation (state.getData(), (int) state.getSize());
+         },
+         9},
+    };
+
+    for (const auto& c : cases)
+    {
+        Instrument instrument;
+        auto& processor = *instrument.processor;
+        processor.setCurrentProgram (0);
+        const auto expected = valuesOfProgram (instrument, c.expectedProgram);
+
+        (void) instrument.play ({programChange (5)}, 64);
+        c.select (instrument);
+
+        processor.runMessageThreadWork(); // reads whatever a MIDI program change left
+        (void) instrument.play (64);
+        processor.runMessageThreadWork();
+        (void) instrument.play (64);
+
+        EXPECT_EQ (processor.getCurrentProgram(), c.expectedProgram) << c.overtakenBy;
+        EXPECT_EQ (parameterValues (processor), expected) << c.overtakenBy;
+    }
 }
 
 TEST (ThreadCrossing, WritersHammerWhileBlocksRender)

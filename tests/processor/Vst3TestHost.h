@@ -4,6 +4,7 @@
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/vst/ivstevents.h>
 #include <pluginterfaces/vst/ivsthostapplication.h>
+#include <pluginterfaces/vst/ivstmidicontrollers.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 
 #include <algorithm>
@@ -134,6 +135,18 @@ public:
         event.noteOn.pitch = (Steinberg::int16) pitch;
         event.noteOn.velocity = velocity;
         event.noteOn.noteId = -1;
+        events.push_back (event);
+    }
+
+    // VST3 has no event of its own for a MIDI program change: a host passes it on in the
+    // form the SDK names for MIDI the plug-in sends out.
+    void addProgramChange (int program, int channel = 0)
+    {
+        Steinberg::Vst::Event event{};
+        event.type = Steinberg::Vst::Event::kLegacyMIDICCOutEvent;
+        event.midiCCOut.controlNumber = Steinberg::Vst::kCtrlProgramChange;
+        event.midiCCOut.channel = (Steinberg::int8) channel;
+        event.midiCCOut.value = (Steinberg::int8) program;
         events.push_back (event);
     }
 

@@ -33,7 +33,8 @@ constexpr int exitDeadlineMs = 60000;
 
 // Where the first run leaves its window: clear of the corner where other GUI tests of a
 // parallel run open theirs, so that the clicks below land on this program only, and
-// whole on the 1920 x 1080 display (the program moves a window that sticks out back in).
+// whole on a display of 1920 x 1080 or more (the program moves a window that sticks out
+// back in).
 constexpr int movedX = 880;
 constexpr int movedY = 520;
 
