@@ -267,7 +267,35 @@ bool typeIntoWindow (const WindowGeometry& window, const juce::String& text)
 {
     return runCommand ({"xdotool", "windowfocus", "--sync", window.id, "key", "--clearmodifiers", "ctrl+a",
                         "type", "--delay", "20", text})
-                   .exitCode == 0 &&
+               .exitCode == 0;
+}
+
+juce::Image surfaceShot (const WindowGeometry& window);
+juce::Image settledSurface (const WindowGeometry& window);
+bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance = 0);
+
+// Types a text into a prompt's field and enters it. The field takes the keyboard focus a
+// moment after the prompt has faded in, later still on a loaded machine, and keys sent
+// before that are lost: the text goes again until the field shows a change, and once
+// more then, since the focus may have come in the middle of it (the field's text is
+// selected first, so typing it again replaces it).
+bool typeIntoPrompt (const WindowGeometry& window, juce::Rectangle<int> field, const juce::String& text)
+{
+    const auto before = settledSurface (window);
+    if (!before.isValid())
+        return false;
+
+    const bool focused = pumpMessagesUntil (
+        [&]
+        {
+            if (!typeIntoWindow (window, text))
+                return false;
+            const auto shot = surfaceShot (window);
+            return shot.isValid() && !sameArea (shot, before, field);
+        },
+        60000);
+
+    return focused && typeIntoWindow (window, text) &&
            runCommand ({"xdotool", "key", "--clearmodifiers", "Return"}).exitCode == 0;
 }
 
@@ -298,7 +326,7 @@ juce::Image surfaceShot (const WindowGeometry& window)
 }
 
 // Equal pixels, or nearly: `tolerance` per channel allows for shadows blended anew.
-bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance = 0)
+bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance)
 {
     if (!a.isValid() || !b.isValid())
         return false;
@@ -373,6 +401,8 @@ const juce::Point<int> gearIcon{990, 105};
 const juce::Point<int> helpIcon{940, 105};
 const juce::Point<int> closeIcon{998, 25};
 const juce::Point<int> writeIcon{654, 36};
+// The save prompt's field: 480 x 36, centred at 46 % and 16 % of the surface.
+const juce::Rectangle<int> savePromptField{231, 64, 480, 36};
 const juce::Point<int> midiChannelBox{110, 185};
 const juce::Point<int> emptySpot{200, 100};
 // The file menu lies over its icon; its rows, 30 pixels high, open below it: "User's
@@ -483,7 +513,6 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
         ASSERT_TRUE (moveWindow (*window, movedX, movedY)) << showLog();
         (void) runCommand ({"xdotool", "windowraise", window->id});
 
-        // The main panel, with the volume knob's face where the description puts it.
         // The main panel, with the volume knob's face where the description puts it. A
         // slow program (a sanitizer build) may show its window before it has painted it.
         const juce::Point<int> knobFace{volumeKnob.getCentreX() - 12, volumeKnob.getCentreY() + 12};
@@ -524,8 +553,7 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
 
             // Save the sound as a new program.
             ASSERT_TRUE (clickSurface (*window, writeIcon));
-            (void) settledSurface (*window);
-            ASSERT_TRUE (typeIntoWindow (*window, programName));
+            ASSERT_TRUE (typeIntoPrompt (*window, savePromptField, programName));
             EXPECT_TRUE (
                 pumpMessagesUntil ([&] { return bankFile.loadFileAsString().contains (programName); }))
                 << showLog();
