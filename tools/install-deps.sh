@@ -12,7 +12,8 @@ packages=(
     libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     fonts-dejavu-core fonts-liberation
-    xvfb xdotool x11-apps xauth
+    xvfb xdotool x11-apps x11-utils xauth
+    libglib2.0-bin gsettings-desktop-schemas
 )
 
 missing=()

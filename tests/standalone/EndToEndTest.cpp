@@ -72,7 +72,8 @@ bool haveXdotool()
 class ProgramProcess
 {
 public:
-    ProgramProcess (const juce::File& homeFolder, const juce::File& logFile)
+    ProgramProcess (const juce::File& homeFolder, const juce::File& logFile,
+                    const std::vector<std::string>& extraVariables = {})
     {
         std::vector<std::string> variables;
         std::string sanitizerOptions;
@@ -85,6 +86,7 @@ public:
                 variables.push_back (variable);
         }
         variables.push_back ("HOME=" + homeFolder.getFullPathName().toStdString());
+        variables.insert (variables.end(), extraVariables.begin(), extraVariables.end());
 
         // In a sanitizer build the program's leak check runs after the framework has
         // unloaded the X libraries it opened at run time; whatever those libraries kept
@@ -171,6 +173,7 @@ struct WindowGeometry
 {
     juce::String id;
     int x = 0, y = 0, width = 0, height = 0;
+    int scale = 1; // physical pixels per pixel of the design surface
 };
 
 std::optional<WindowGeometry> getGeometry (const juce::String& windowId)
@@ -190,7 +193,7 @@ std::optional<WindowGeometry> getGeometry (const juce::String& windowId)
 
 // The program's visible main window titled "Velmora", once it is there and the splash
 // screen, titled the same and always on top, has gone.
-std::optional<WindowGeometry> waitForWindow (ProgramProcess& program)
+std::optional<WindowGeometry> waitForWindow (ProgramProcess& program, int scale = 1)
 {
     juce::String windowId;
     pumpMessagesUntil (
@@ -211,7 +214,7 @@ std::optional<WindowGeometry> waitForWindow (ProgramProcess& program)
                     const auto geometry = getGeometry (line.trim());
                     // The splash screen, or a window on its way out (it reports no size).
                     if (!geometry || geometry->width <= 0 || geometry->height <= 0 ||
-                        (geometry->width == splashWidth && geometry->height == splashHeight))
+                        (geometry->width == splashWidth * scale && geometry->height == splashHeight * scale))
                         settled = false;
                     else if (windowId.isEmpty())
                         windowId = line.trim();
@@ -223,7 +226,10 @@ std::optional<WindowGeometry> waitForWindow (ProgramProcess& program)
     if (windowId.isEmpty())
         return std::nullopt;
 
-    return getGeometry (windowId);
+    auto geometry = getGeometry (windowId);
+    if (geometry)
+        geometry->scale = scale;
+    return geometry;
 }
 
 bool click (const WindowGeometry& window, int x, int y)
@@ -236,14 +242,14 @@ bool click (const WindowGeometry& window, int x, int y)
 // The design surface's place in the window: below the title bar the program draws itself.
 juce::Point<int> surfaceOrigin (const WindowGeometry& window)
 {
-    const auto border = (window.width - 1024) / 2;
-    return {border, window.height - 512 - border};
+    const auto border = (window.width - 1024 * window.scale) / 2;
+    return {border, window.height - 512 * window.scale - border};
 }
 
 // A click at a point of the design surface.
 bool clickSurface (const WindowGeometry& window, juce::Point<int> at)
 {
-    const auto p = surfaceOrigin (window) + at;
+    const auto p = surfaceOrigin (window) + at * window.scale;
     return runCommand (
                {"xdotool", "mousemove", "--window", window.id, juce::String (p.x), juce::String (p.y)})
                    .exitCode == 0 &&
@@ -259,7 +265,7 @@ bool xdotool (const juce::StringArray& arguments)
 
 bool moveMouse (const WindowGeometry& window, juce::Point<int> at)
 {
-    const auto p = surfaceOrigin (window) + at;
+    const auto p = surfaceOrigin (window) + at * window.scale;
     return xdotool ({"mousemove", "--window", window.id, juce::String (p.x), juce::String (p.y)});
 }
 
@@ -322,7 +328,7 @@ juce::Image surfaceShot (const WindowGeometry& window)
     if (!shot.isValid())
         return {};
     const auto origin = surfaceOrigin (window);
-    return shot.getClippedImage ({origin.x, origin.y, 1024, 512}).createCopy();
+    return shot.getClippedImage ({origin.x, origin.y, 1024 * window.scale, 512 * window.scale}).createCopy();
 }
 
 // Equal pixels, or nearly: `tolerance` per channel allows for shadows blended anew.
@@ -352,7 +358,7 @@ juce::Image settledSurface (const WindowGeometry& window)
         [&]
         {
             auto next = surfaceShot (window);
-            if (sameArea (next, last, {0, 0, 1024, 512}))
+            if (sameArea (next, last, {0, 0, 1024 * window.scale, 512 * window.scale}))
             {
                 settled = next;
                 return true;
@@ -641,6 +647,88 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
     EXPECT_TRUE (differingParameters (secondState, firstState).isEmpty())
         << "changed across the restart: "
         << differingParameters (secondState, firstState).joinIntoString (", ");
+}
+
+// The desktop asks for twice the size, as a high-density screen's desktop does: the
+// window opens at 2048 x 1024 and shows its pages drawn at that size. The desktop's
+// scale reaches the framework through GNOME's setting, given here in the program's own
+// settings folder; the framework reads it only where a window manager has published the
+// screen's work area, which a bare test X server has not, so the test publishes the whole
+// screen as one when nothing has.
+TEST (Program, ShowsItsPagesAtTwiceTheSizeOnADoubleScaleDesktop)
+{
+    VELMORA_REQUIRE_DISPLAY();
+    if (!haveXdotool())
+        GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
+    if (runCommand ({"gsettings", "help"}).exitCode != 0 || runCommand ({"xprop", "-version"}).exitCode != 0)
+        GTEST_SKIP() << "needs gsettings and xprop (tools/install-deps.sh installs them)";
+
+    const auto display = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+    if (display.getWidth() < 2048 + 32 || display.getHeight() < 1024 + 64)
+        GTEST_SKIP() << "the display is too small for the window at twice its size: " << display.toString();
+
+    if (!runCommand ({"xprop", "-root", "_NET_WORKAREA"}).output.contains ("="))
+    {
+        ASSERT_EQ (runCommand ({"xprop", "-root", "-format", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
+                                "0,0," + juce::String (display.getWidth()) + "," +
+                                    juce::String (display.getHeight())})
+                       .exitCode,
+                   0);
+    }
+
+    const UniqueTemporaryFolder home;
+    ASSERT_NE (home.get(), juce::File());
+    const auto log = home.getChildFile ("program.log");
+    (void) untouchedState (home.getChildFile (".config/Orvane/Velmora"));
+    ASSERT_TRUE (home.getChildFile (".config/glib-2.0/settings/keyfile").create().wasOk());
+    ASSERT_TRUE (home.getChildFile (".config/glib-2.0/settings/keyfile")
+                     .replaceWithText ("[org/gnome/desktop/interface]\nscaling-factor=uint32 2\n"));
+
+    ProgramProcess program (home.get(), log, {"GSETTINGS_BACKEND=keyfile"});
+    const auto showLog = [&]
+    { return "program " + program.describe() + ", its output:\n" + log.loadFileAsString().toStdString(); };
+    ASSERT_TRUE (program.started());
+
+    const auto window = waitForWindow (program, 2);
+    ASSERT_TRUE (window.has_value()) << showLog();
+    ASSERT_GE (window->width, 2048) << showLog();
+    ASSERT_GE (window->height, 1024) << showLog();
+    (void) runCommand ({"xdotool", "windowraise", window->id});
+
+    // The knob's face in its colour where twice its design position puts it: the surface
+    // is drawn at the window's size, not a picture of the small one stretched.
+    const juce::Point<int> knobFace{(volumeKnob.getCentreX() - 12) * 2, (volumeKnob.getCentreY() + 12) * 2};
+    EXPECT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            const auto shot = surfaceShot (*window);
+            return shot.isValid() && shot.getPixelAt (knobFace.x, knobFace.y) == juce::Colour (0xFF888084);
+        },
+        60000))
+        << showLog();
+    const auto main = settledSurface (*window);
+    ASSERT_TRUE (main.isValid());
+    keepScreenshot (main, "standalone-MAIN-2x");
+
+    int iconSize = 0;
+    if (EmbeddedResources::getNamedResource ("gears_w128_png", iconSize) != nullptr)
+    {
+        for (const auto& [icon, name] :
+             {std::pair<juce::Point<int>, const char*> (gearIcon, "SETTINGS"), {helpIcon, "HELP"}})
+        {
+            ASSERT_TRUE (clickSurface (*window, icon));
+            const auto page = settledSurface (*window);
+            keepScreenshot (page, juce::String ("standalone-") + name + "-2x");
+            EXPECT_FALSE (sameArea (page, main, volumeKnob * 2)) << name << " must cover the main panel";
+            ASSERT_TRUE (clickSurface (*window, closeIcon));
+            EXPECT_TRUE (
+                pumpMessagesUntil ([&] { return sameArea (surfaceShot (*window), main, volumeKnob * 2, 2); }))
+                << "the close icon must bring the main panel back";
+        }
+    }
+
+    program.sendSignal (SIGTERM);
+    ASSERT_EQ (program.waitForExit(), 0) << showLog();
 }
 
 // A settings file nested 200,000 deep that still holds a window position far off every
