@@ -68,6 +68,14 @@ bool shows (const HostedView& view, juce::Point<int> point, juce::Colour colour,
     return view.colourAt (shot, point) == colour;
 }
 
+// The gear clicked, and the settings page shown: its program-change switch lit.
+bool openSettingsPage (HostedView& view)
+{
+    return view.click (gearIcon) &&
+           view.waitUntil ([&] (const juce::Image& shot)
+                           { return shows (view, programChangeSwitch, switchLitColour, shot); });
+}
+
 juce::String scaleName (float scale)
 {
     return juce::String (juce::roundToInt (scale)) + "x";
@@ -204,13 +212,7 @@ public:
         AudioBusBuffers outputs{};
         outputs.numChannels = 2;
         outputs.channelBuffers32 = channels;
-        ProcessData data{};
-        data.processMode = kRealtime;
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = blockSize;
-        data.numOutputs = 1;
-        data.outputs = &outputs;
-        data.inputEvents = &events;
+        auto data = Vst3TestHost::realtimeBlock (outputs, blockSize, &events);
 
         if (instrument.processor->process (data) != Steinberg::kResultOk)
             return std::nanf ("");
@@ -262,10 +264,7 @@ TEST (PlugInLoad, HostShowsTheInstrumentsWindowAtOneAndTwoTimesItsSize)
         ASSERT_TRUE (view.waitUntil (showsMain)) << scale;
         view.keepScreenshot ("plugin-MAIN" + suffix);
 
-        ASSERT_TRUE (view.click (gearIcon));
-        ASSERT_TRUE (view.waitUntil ([&] (const juce::Image& shot)
-                                     { return shows (view, programChangeSwitch, switchLitColour, shot); }))
-            << scale;
+        ASSERT_TRUE (openSettingsPage (view)) << scale;
         view.keepScreenshot ("plugin-SETTINGS" + suffix);
         ASSERT_TRUE (view.click (closeIcon));
         ASSERT_TRUE (view.waitUntil (showsMain)) << scale;
@@ -314,11 +313,7 @@ TEST (PlugInLoad, HostClosesTheWindowWhileARetuneRuns)
                                          { return shows (view, knobFace, knobColour, shot); }))
                 << scale;
 
-            ASSERT_TRUE (view.click (gearIcon));
-            ASSERT_TRUE (
-                view.waitUntil ([&] (const juce::Image& shot)
-                                { return shows (view, programChangeSwitch, switchLitColour, shot); }))
-                << scale;
+            ASSERT_TRUE (openSettingsPage (view)) << scale;
 
             ASSERT_TRUE (view.click (tuningBox));
             // The list slides open and scrolls as it grows; it has come to rest once its

@@ -258,13 +258,7 @@ TEST (HostAgreement, HostAndStateAgreeAfterAutomationRacesWithPreparation)
                     if (const auto program = programToSend.exchange (-1); program >= 0)
                         events.addProgramChange (program);
 
-                    ProcessData data{};
-                    data.processMode = kRealtime;
-                    data.symbolicSampleSize = kSample32;
-                    data.numSamples = blockSize;
-                    data.numOutputs = 1;
-                    data.outputs = &outputs;
-                    data.inputEvents = &events;
+                    auto data = Vst3TestHost::realtimeBlock (outputs, blockSize, &events);
                     data.inputParameterChanges = &in;
                     data.outputParameterChanges = &out;
                     {

@@ -143,13 +143,7 @@ TEST (PlugInLoad, HostPlaysTheInstrumentAndRestoresItsState)
 
     for (int block = 0; block < 20; ++block)
     {
-        ProcessData data{};
-        data.processMode = kRealtime;
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = blockSize;
-        data.numOutputs = 1;
-        data.outputs = &outputs;
-        data.inputEvents = block == 0 ? &noteOn : &nothing;
+        auto data = Vst3TestHost::realtimeBlock (outputs, blockSize, block == 0 ? &noteOn : &nothing);
         ASSERT_EQ (instrument.processor->process (data), kResultOk);
 
         for (int i = 0; i < blockSize; ++i)

@@ -2,6 +2,7 @@
 
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstevents.h>
 #include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstmidicontrollers.h>
@@ -305,6 +306,19 @@ public:
     static constexpr size_t capacity = 4096;
     std::vector<ParameterQueue> queues;
 };
+// One real-time block of 32-bit samples into one output bus, as a host hands it over.
+inline Steinberg::Vst::ProcessData realtimeBlock (Steinberg::Vst::AudioBusBuffers& outputs, int numSamples,
+                                                  Steinberg::Vst::IEventList* events)
+{
+    Steinberg::Vst::ProcessData data{};
+    data.processMode = Steinberg::Vst::kRealtime;
+    data.symbolicSampleSize = Steinberg::Vst::kSample32;
+    data.numSamples = numSamples;
+    data.numOutputs = 1;
+    data.outputs = &outputs;
+    data.inputEvents = events;
+    return data;
+}
 } // namespace Vst3TestHost
 
 #pragma GCC diagnostic pop
