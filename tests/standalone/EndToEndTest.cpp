@@ -280,14 +280,37 @@ juce::Image surfaceShot (const WindowGeometry& window);
 juce::Image settledSurface (const WindowGeometry& window);
 bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance = 0);
 
-// Types a text into a prompt's field and enters it. The field takes the keyboard focus a
-// moment after the prompt has faded in, later still on a loaded machine, and keys sent
-// before that are lost: the text goes again until the field shows a change, and once
-// more then, since the focus may have come in the middle of it (the field's text is
-// selected first, so typing it again replaces it).
-bool typeIntoPrompt (const WindowGeometry& window, juce::Rectangle<int> field, const juce::String& text)
+// Clicks a point of the surface and waits until the window has answered: until the area
+// looks different from `reference` (or, with `untilAlike`, like it again), then until the
+// surface has settled. A slow program (a sanitizer build) may show the same picture for a
+// while after the click. An invalid image when the answer never came.
+juce::Image clickAndWait (const WindowGeometry& window, juce::Point<int> at, const juce::Image& reference,
+                          juce::Rectangle<int> area, bool untilAlike = false)
 {
-    const auto before = settledSurface (window);
+    if (!clickSurface (window, at))
+        return {};
+
+    const auto answered = pumpMessagesUntil (
+        [&]
+        {
+            const auto shot = surfaceShot (window);
+            return shot.isValid() &&
+                   sameArea (shot, reference, area * window.scale, untilAlike ? 2 : 0) == untilAlike;
+        },
+        60000);
+
+    return answered ? settledSurface (window) : juce::Image();
+}
+
+// Opens a prompt with a click, types a text into its field and enters it. The field takes
+// the keyboard focus a moment after the prompt has faded in, later still on a loaded
+// machine, and keys sent before that are lost: the text goes again until the field shows
+// a change, and once more then, since the focus may have come in the middle of it (the
+// field's text is selected first, so typing it again replaces it).
+bool typeIntoPrompt (const WindowGeometry& window, juce::Point<int> opener, juce::Rectangle<int> field,
+                     const juce::String& text)
+{
+    const auto before = clickAndWait (window, opener, settledSurface (window), field);
     if (!before.isValid())
         return false;
 
@@ -297,7 +320,7 @@ bool typeIntoPrompt (const WindowGeometry& window, juce::Rectangle<int> field, c
             if (!typeIntoWindow (window, text))
                 return false;
             const auto shot = surfaceShot (window);
-            return shot.isValid() && !sameArea (shot, before, field);
+            return shot.isValid() && !sameArea (shot, before, field * window.scale);
         },
         60000);
 
@@ -402,6 +425,8 @@ void keepScreenshot (const juce::Image& image, const juce::String& name)
 // Where the controls the test uses lie on the design surface (the UI description's
 // positions), and the knob face's colour there.
 const juce::Rectangle<int> volumeKnob{865, 78, 50, 50};
+// The knob's face without its rim, which the value bubble's pointer overlaps.
+const juce::Rectangle<int> knobFaceArea = volumeKnob.reduced (10);
 const juce::Rectangle<int> programSelector{392, 20, 240, 32};
 const juce::Point<int> gearIcon{990, 105};
 const juce::Point<int> helpIcon{940, 105};
@@ -536,30 +561,31 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
 
         // Turn the volume knob down.
         ASSERT_TRUE (dragSurface (*window, volumeKnob, 60)) << "the press showed no value bubble";
+        const auto turned = settledSurface (*window);
+        ASSERT_TRUE (turned.isValid());
 
         // The icons of the settings page, the manual and the save command are pictures;
         // a build without them has no such buttons to click.
         if (hasIcons)
         {
-            // The gear shows the settings page; choose MIDI channel 10 there.
-            ASSERT_TRUE (clickSurface (*window, gearIcon));
-            const auto settingsPage = settledSurface (*window);
+            // The gear shows the settings page; choose MIDI channel 10 there. The list
+            // opens over the boxes below and closes once a row is chosen; its third row is
+            // watched, well away from the pointer, which lights whatever lies under it.
+            const auto settingsPage = clickAndWait (*window, gearIcon, turned, knobFaceArea);
+            ASSERT_TRUE (settingsPage.isValid()) << "the gear must leave the main panel";
             keepScreenshot (settingsPage, "standalone-SETTINGS-1x");
-            EXPECT_FALSE (sameArea (settingsPage, main, volumeKnob)) << "the gear must leave the main panel";
-            ASSERT_TRUE (clickSurface (*window, midiChannelBox));
-            (void) settledSurface (*window);
-            ASSERT_TRUE (clickSurface (*window, channel10Row));
-            (void) settledSurface (*window);
-            ASSERT_TRUE (clickSurface (*window, closeIcon));
+            const juce::Rectangle<int> channel3Area{channel10Row.x - 40, 200 + 2 * 26 + 5, 80, 16};
+            ASSERT_TRUE (clickAndWait (*window, midiChannelBox, settingsPage, channel3Area).isValid());
+            ASSERT_TRUE (clickAndWait (*window, channel10Row, settingsPage, channel3Area, true).isValid());
+            ASSERT_TRUE (clickAndWait (*window, closeIcon, turned, knobFaceArea, true).isValid());
 
             // The manual's icon, and back.
-            ASSERT_TRUE (clickSurface (*window, helpIcon));
-            EXPECT_FALSE (sameArea (settledSurface (*window), main, volumeKnob));
-            ASSERT_TRUE (clickSurface (*window, closeIcon));
+            ASSERT_TRUE (clickAndWait (*window, helpIcon, turned, knobFaceArea).isValid())
+                << "the manual must cover the main panel";
+            ASSERT_TRUE (clickAndWait (*window, closeIcon, turned, knobFaceArea, true).isValid());
 
             // Save the sound as a new program.
-            ASSERT_TRUE (clickSurface (*window, writeIcon));
-            ASSERT_TRUE (typeIntoPrompt (*window, savePromptField, programName));
+            ASSERT_TRUE (typeIntoPrompt (*window, writeIcon, savePromptField, programName));
             EXPECT_TRUE (
                 pumpMessagesUntil ([&] { return bankFile.loadFileAsString().contains (programName); }))
                 << showLog();
@@ -580,12 +606,11 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
         keepScreenshot (firstMain, "standalone-MAIN-saved-1x");
 
         // The file menu opens the manual.
-        ASSERT_TRUE (clickSurface (*window, fileMenuIcon));
-        (void) settledSurface (*window);
-        ASSERT_TRUE (clickSurface (*window, usersManualRow));
-        const auto manual = settledSurface (*window);
+        const juce::Rectangle<int> manualRowArea{usersManualRow.x - 40, usersManualRow.y - 8, 80, 16};
+        ASSERT_TRUE (clickAndWait (*window, fileMenuIcon, firstMain, manualRowArea).isValid());
+        const auto manual = clickAndWait (*window, usersManualRow, firstMain, volumeKnob);
+        ASSERT_TRUE (manual.isValid()) << "the manual must cover the main panel";
         keepScreenshot (manual, "standalone-HELP-1x");
-        EXPECT_FALSE (sameArea (manual, firstMain, volumeKnob)) << "the manual must cover the main panel";
 
         // The close button is the rightmost one in the title bar.
         ASSERT_TRUE (click (*window, window->width - 20, 12));
@@ -716,13 +741,10 @@ TEST (Program, ShowsItsPagesAtTwiceTheSizeOnADoubleScaleDesktop)
         for (const auto& [icon, name] :
              {std::pair<juce::Point<int>, const char*> (gearIcon, "SETTINGS"), {helpIcon, "HELP"}})
         {
-            ASSERT_TRUE (clickSurface (*window, icon));
-            const auto page = settledSurface (*window);
+            const auto page = clickAndWait (*window, icon, main, volumeKnob);
+            ASSERT_TRUE (page.isValid()) << name << " must cover the main panel";
             keepScreenshot (page, juce::String ("standalone-") + name + "-2x");
-            EXPECT_FALSE (sameArea (page, main, volumeKnob * 2)) << name << " must cover the main panel";
-            ASSERT_TRUE (clickSurface (*window, closeIcon));
-            EXPECT_TRUE (
-                pumpMessagesUntil ([&] { return sameArea (surfaceShot (*window), main, volumeKnob * 2, 2); }))
+            ASSERT_TRUE (clickAndWait (*window, closeIcon, main, volumeKnob, true).isValid())
                 << "the close icon must bring the main panel back";
         }
     }
