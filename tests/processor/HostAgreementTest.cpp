@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <random>
@@ -117,18 +119,24 @@ private:
 #pragma GCC diagnostic pop
 
 // Every parameter value in a state block, by the parameter's row. The block is the
-// framework's binary-wrapped XML text, possibly followed by data of the wrapper's own.
+// framework's binary-wrapped XML text ("VC2!", the text's length as four bytes, little
+// end first, the text and a zero), possibly followed by data of the wrapper's own. The
+// length is read, never searched past: its bytes may be any value, '<' included.
 std::map<int, double> valuesInState (const std::vector<char>& bytes)
 {
     std::map<int, double> values;
-    const std::string all (bytes.begin(), bytes.end());
-    const auto start = all.find ('<');
 
-    if (start == std::string::npos)
+    if (bytes.size() < 8 || std::string (bytes.data(), 4) != "VC2!")
         return values;
 
-    const auto end = all.find ('\0', start);
-    const auto text = all.substr (start, end == std::string::npos ? std::string::npos : end - start);
+    std::uint32_t length = 0;
+    for (int i = 3; i >= 0; --i)
+        length = (length << 8) | (std::uint8_t) bytes[(size_t) (4 + i)];
+
+    if (length > bytes.size() - 8)
+        return values;
+
+    const std::string text (bytes.data() + 8, strnlen (bytes.data() + 8, length));
     const auto root = parseXmlSafely (juce::String::fromUTF8 (text.data(), (int) text.size()));
 
     if (root == nullptr)
