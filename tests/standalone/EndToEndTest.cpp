@@ -283,23 +283,34 @@ bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> 
 // Clicks a point of the surface and waits until the window has answered: until the area
 // looks different from `reference` (or, with `untilAlike`, like it again), then until the
 // surface has settled. A slow program (a sanitizer build) may show the same picture for a
-// while after the click. An invalid image when the answer never came.
+// while after the click. With several `attempts` the click goes again when no answer has
+// come after its share of the minute: with many sanitizer builds at once, a click now and
+// then goes unanswered while the program sits idle in its message loop with the pointer
+// over the control, and one more reaches it. Not for a point where a second click would
+// do harm should the first one's answer merely be late (the file menu opens over its own
+// icon); elsewhere an answer that has not come in half a minute is not coming.
 juce::Image clickAndWait (const WindowGeometry& window, juce::Point<int> at, const juce::Image& reference,
-                          juce::Rectangle<int> area, bool untilAlike = false)
+                          juce::Rectangle<int> area, bool untilAlike = false, int attempts = 1)
 {
-    if (!clickSurface (window, at))
-        return {};
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        if (!clickSurface (window, at))
+            return {};
 
-    const auto answered = pumpMessagesUntil (
-        [&]
-        {
-            const auto shot = surfaceShot (window);
-            return shot.isValid() &&
-                   sameArea (shot, reference, area * window.scale, untilAlike ? 2 : 0) == untilAlike;
-        },
-        60000);
+        const auto answered = pumpMessagesUntil (
+            [&]
+            {
+                const auto shot = surfaceShot (window);
+                return shot.isValid() &&
+                       sameArea (shot, reference, area * window.scale, untilAlike ? 2 : 0) == untilAlike;
+            },
+            60000 / attempts);
 
-    return answered ? settledSurface (window) : juce::Image();
+        if (answered)
+            return settledSurface (window);
+    }
+
+    return {};
 }
 
 // Opens a prompt with a click, types a text into its field and enters it. The field takes
@@ -310,7 +321,7 @@ juce::Image clickAndWait (const WindowGeometry& window, juce::Point<int> at, con
 bool typeIntoPrompt (const WindowGeometry& window, juce::Point<int> opener, juce::Rectangle<int> field,
                      const juce::String& text)
 {
-    const auto before = clickAndWait (window, opener, settledSurface (window), field);
+    const auto before = clickAndWait (window, opener, settledSurface (window), field, false, 2);
     if (!before.isValid())
         return false;
 
@@ -571,18 +582,19 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
             // The gear shows the settings page; choose MIDI channel 10 there. The list
             // opens over the boxes below and closes once a row is chosen; its third row is
             // watched, well away from the pointer, which lights whatever lies under it.
-            const auto settingsPage = clickAndWait (*window, gearIcon, turned, knobFaceArea);
+            const auto settingsPage = clickAndWait (*window, gearIcon, turned, knobFaceArea, false, 4);
             ASSERT_TRUE (settingsPage.isValid()) << "the gear must leave the main panel";
             keepScreenshot (settingsPage, "standalone-SETTINGS-1x");
             const juce::Rectangle<int> channel3Area{channel10Row.x - 40, 200 + 2 * 26 + 5, 80, 16};
-            ASSERT_TRUE (clickAndWait (*window, midiChannelBox, settingsPage, channel3Area).isValid());
-            ASSERT_TRUE (clickAndWait (*window, channel10Row, settingsPage, channel3Area, true).isValid());
-            ASSERT_TRUE (clickAndWait (*window, closeIcon, turned, knobFaceArea, true).isValid());
+            ASSERT_TRUE (
+                clickAndWait (*window, midiChannelBox, settingsPage, channel3Area, false, 2).isValid());
+            ASSERT_TRUE (clickAndWait (*window, channel10Row, settingsPage, channel3Area, true, 2).isValid());
+            ASSERT_TRUE (clickAndWait (*window, closeIcon, turned, knobFaceArea, true, 2).isValid());
 
             // The manual's icon, and back.
-            ASSERT_TRUE (clickAndWait (*window, helpIcon, turned, knobFaceArea).isValid())
+            ASSERT_TRUE (clickAndWait (*window, helpIcon, turned, knobFaceArea, false, 4).isValid())
                 << "the manual must cover the main panel";
-            ASSERT_TRUE (clickAndWait (*window, closeIcon, turned, knobFaceArea, true).isValid());
+            ASSERT_TRUE (clickAndWait (*window, closeIcon, turned, knobFaceArea, true, 2).isValid());
 
             // Save the sound as a new program.
             ASSERT_TRUE (typeIntoPrompt (*window, writeIcon, savePromptField, programName));
@@ -608,7 +620,7 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
         // The file menu opens the manual.
         const juce::Rectangle<int> manualRowArea{usersManualRow.x - 40, usersManualRow.y - 8, 80, 16};
         ASSERT_TRUE (clickAndWait (*window, fileMenuIcon, firstMain, manualRowArea).isValid());
-        const auto manual = clickAndWait (*window, usersManualRow, firstMain, volumeKnob);
+        const auto manual = clickAndWait (*window, usersManualRow, firstMain, volumeKnob, false, 2);
         ASSERT_TRUE (manual.isValid()) << "the manual must cover the main panel";
         keepScreenshot (manual, "standalone-HELP-1x");
 
@@ -741,10 +753,10 @@ TEST (Program, ShowsItsPagesAtTwiceTheSizeOnADoubleScaleDesktop)
         for (const auto& [icon, name] :
              {std::pair<juce::Point<int>, const char*> (gearIcon, "SETTINGS"), {helpIcon, "HELP"}})
         {
-            const auto page = clickAndWait (*window, icon, main, volumeKnob);
+            const auto page = clickAndWait (*window, icon, main, volumeKnob, false, 4);
             ASSERT_TRUE (page.isValid()) << name << " must cover the main panel";
             keepScreenshot (page, juce::String ("standalone-") + name + "-2x");
-            ASSERT_TRUE (clickAndWait (*window, closeIcon, main, volumeKnob, true).isValid())
+            ASSERT_TRUE (clickAndWait (*window, closeIcon, main, volumeKnob, true, 2).isValid())
                 << "the close icon must bring the main panel back";
         }
     }
