@@ -10,6 +10,7 @@
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <optional>
 #include <spawn.h>
@@ -289,28 +290,41 @@ bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> 
 // over the control, and one more reaches it. Not for a point where a second click would
 // do harm should the first one's answer merely be late (the file menu opens over its own
 // icon); elsewhere an answer that has not come in half a minute is not coming.
-juce::Image clickAndWait (const WindowGeometry& window, juce::Point<int> at, const juce::Image& reference,
-                          juce::Rectangle<int> area, bool untilAlike = false, int attempts = 1)
+void keepScreenshot (const juce::Image& image, const juce::String& name);
+
+juce::Image clickAndWait (const WindowGeometry& window, juce::Point<int> at,
+                          const std::function<bool (const juce::Image&)>& hasAnswered, int attempts = 1)
 {
+    juce::Image shot;
     for (int attempt = 0; attempt < attempts; ++attempt)
     {
         if (!clickSurface (window, at))
             return {};
 
-        const auto answered = pumpMessagesUntil (
-            [&]
-            {
-                const auto shot = surfaceShot (window);
-                return shot.isValid() &&
-                       sameArea (shot, reference, area * window.scale, untilAlike ? 2 : 0) == untilAlike;
-            },
-            60000 / attempts);
-
-        if (answered)
+        if (pumpMessagesUntil (
+                [&]
+                {
+                    shot = surfaceShot (window);
+                    return shot.isValid() && hasAnswered (shot);
+                },
+                60000 / attempts))
             return settledSurface (window);
     }
 
+    // What the window showed instead, for whoever reads the failure.
+    keepScreenshot (shot, "unanswered-click-at-" + juce::String (at.x) + "-" + juce::String (at.y) + "-" +
+                              juce::String (window.scale) + "x");
     return {};
+}
+
+juce::Image clickAndWait (const WindowGeometry& window, juce::Point<int> at, const juce::Image& reference,
+                          juce::Rectangle<int> area, bool untilAlike = false, int attempts = 1)
+{
+    return clickAndWait (
+        window, at,
+        [&] (const juce::Image& shot)
+        { return sameArea (shot, reference, area * window.scale, untilAlike ? 2 : 0) == untilAlike; },
+        attempts);
 }
 
 // Opens a prompt with a click, types a text into its field and enters it. The field takes
@@ -438,6 +452,15 @@ void keepScreenshot (const juce::Image& image, const juce::String& name)
 const juce::Rectangle<int> volumeKnob{865, 78, 50, 50};
 // The knob's face without its rim, which the value bubble's pointer overlaps.
 const juce::Rectangle<int> knobFaceArea = volumeKnob.reduced (10);
+
+// The main panel shows: a point of the volume knob's face, clear of its pointer whatever
+// the volume, in the face's colour.
+bool showsMainPanel (const juce::Image& shot, int scale)
+{
+    const juce::Point<int> knobFace{volumeKnob.getCentreX() - 12, volumeKnob.getCentreY() + 12};
+    return shot.isValid() &&
+           shot.getPixelAt (knobFace.x * scale, knobFace.y * scale) == juce::Colour (0xFF888084);
+}
 const juce::Rectangle<int> programSelector{392, 20, 240, 32};
 const juce::Point<int> gearIcon{990, 105};
 const juce::Point<int> helpIcon{940, 105};
@@ -557,15 +580,8 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
 
         // The main panel, with the volume knob's face where the description puts it. A
         // slow program (a sanitizer build) may show its window before it has painted it.
-        const juce::Point<int> knobFace{volumeKnob.getCentreX() - 12, volumeKnob.getCentreY() + 12};
-        EXPECT_TRUE (pumpMessagesUntil (
-            [&]
-            {
-                const auto shot = surfaceShot (*window);
-                return shot.isValid() &&
-                       shot.getPixelAt (knobFace.x, knobFace.y) == juce::Colour (0xFF888084);
-            },
-            60000));
+        const auto showsMain = [&] (const juce::Image& shot) { return showsMainPanel (shot, window->scale); };
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return showsMain (surfaceShot (*window)); }, 60000));
         const auto main = settledSurface (*window);
         ASSERT_TRUE (main.isValid());
         keepScreenshot (main, "standalone-MAIN-1x");
@@ -589,12 +605,12 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
             ASSERT_TRUE (
                 clickAndWait (*window, midiChannelBox, settingsPage, channel3Area, false, 2).isValid());
             ASSERT_TRUE (clickAndWait (*window, channel10Row, settingsPage, channel3Area, true, 2).isValid());
-            ASSERT_TRUE (clickAndWait (*window, closeIcon, turned, knobFaceArea, true, 2).isValid());
+            ASSERT_TRUE (clickAndWait (*window, closeIcon, showsMain, 2).isValid());
 
             // The manual's icon, and back.
             ASSERT_TRUE (clickAndWait (*window, helpIcon, turned, knobFaceArea, false, 4).isValid())
                 << "the manual must cover the main panel";
-            ASSERT_TRUE (clickAndWait (*window, closeIcon, turned, knobFaceArea, true, 2).isValid());
+            ASSERT_TRUE (clickAndWait (*window, closeIcon, showsMain, 2).isValid());
 
             // Save the sound as a new program.
             ASSERT_TRUE (typeIntoPrompt (*window, writeIcon, savePromptField, programName));
@@ -606,14 +622,7 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
         // A click on an empty part of the panel sends the last value bubble away; the
         // prompt's overlay has gone once the knob's face shows again.
         ASSERT_TRUE (clickSurface (*window, emptySpot));
-        EXPECT_TRUE (pumpMessagesUntil (
-            [&]
-            {
-                const auto shot = surfaceShot (*window);
-                return shot.isValid() &&
-                       shot.getPixelAt (knobFace.x, knobFace.y) == juce::Colour (0xFF888084);
-            },
-            60000));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return showsMain (surfaceShot (*window)); }, 60000));
         firstMain = settledSurface (*window);
         keepScreenshot (firstMain, "standalone-MAIN-saved-1x");
 
@@ -734,15 +743,8 @@ TEST (Program, ShowsItsPagesAtTwiceTheSizeOnADoubleScaleDesktop)
 
     // The knob's face in its colour where twice its design position puts it: the surface
     // is drawn at the window's size, not a picture of the small one stretched.
-    const juce::Point<int> knobFace{(volumeKnob.getCentreX() - 12) * 2, (volumeKnob.getCentreY() + 12) * 2};
-    EXPECT_TRUE (pumpMessagesUntil (
-        [&]
-        {
-            const auto shot = surfaceShot (*window);
-            return shot.isValid() && shot.getPixelAt (knobFace.x, knobFace.y) == juce::Colour (0xFF888084);
-        },
-        60000))
-        << showLog();
+    const auto showsMain = [&] (const juce::Image& shot) { return showsMainPanel (shot, window->scale); };
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return showsMain (surfaceShot (*window)); }, 60000)) << showLog();
     const auto main = settledSurface (*window);
     ASSERT_TRUE (main.isValid());
     keepScreenshot (main, "standalone-MAIN-2x");
@@ -756,7 +758,7 @@ TEST (Program, ShowsItsPagesAtTwiceTheSizeOnADoubleScaleDesktop)
             const auto page = clickAndWait (*window, icon, main, volumeKnob, false, 4);
             ASSERT_TRUE (page.isValid()) << name << " must cover the main panel";
             keepScreenshot (page, juce::String ("standalone-") + name + "-2x");
-            ASSERT_TRUE (clickAndWait (*window, closeIcon, main, volumeKnob, true, 2).isValid())
+            ASSERT_TRUE (clickAndWait (*window, closeIcon, showsMain, 2).isValid())
                 << "the close icon must bring the main panel back";
         }
     }
