@@ -323,8 +323,15 @@ TEST (HostAgreement, HostAndStateAgreeAfterAutomationRacesWithPreparation)
 
                     const auto step = steps[(size_t) index];
                     const auto value = (double) (choices() % (unsigned) (step + 1)) / step;
-                    host.set (ids[(size_t) index], value);
+                    // As a host does: its view of the value (the controller) first, then the
+                    // change queued for the processor. The framework's controller also writes
+                    // the value straight into the plug-in's parameter while the transport is
+                    // not playing, so in the other order a block could take the queued value,
+                    // apply a program change's value over it, and then have the late
+                    // controller call put the automated value back without the host hearing
+                    // of it.
                     (void) instrument.controller->setParamNormalized (ids[(size_t) index], value);
+                    host.set (ids[(size_t) index], value);
                     waitForBlocks (blocks, blocks.load(), 1, running);
                 }
             });
