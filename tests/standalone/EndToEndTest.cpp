@@ -288,8 +288,9 @@ bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> 
 // come after its share of the minute: with many sanitizer builds at once, a click now and
 // then goes unanswered while the program sits idle in its message loop with the pointer
 // over the control, and one more reaches it. Not for a point where a second click would
-// do harm should the first one's answer merely be late (the file menu opens over its own
-// icon); elsewhere an answer that has not come in half a minute is not coming.
+// do harm should the first one's answer merely be late: the file menu opens over its own
+// icon, and a page's close icon lies over the logo of the main panel, which a second
+// click would open.
 void keepScreenshot (const juce::Image& image, const juce::String& name);
 
 juce::Image clickAndWait (const WindowGeometry& window, juce::Point<int> at,
@@ -605,12 +606,12 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
             ASSERT_TRUE (
                 clickAndWait (*window, midiChannelBox, settingsPage, channel3Area, false, 2).isValid());
             ASSERT_TRUE (clickAndWait (*window, channel10Row, settingsPage, channel3Area, true, 2).isValid());
-            ASSERT_TRUE (clickAndWait (*window, closeIcon, showsMain, 2).isValid());
+            ASSERT_TRUE (clickAndWait (*window, closeIcon, showsMain).isValid());
 
             // The manual's icon, and back.
             ASSERT_TRUE (clickAndWait (*window, helpIcon, turned, knobFaceArea, false, 4).isValid())
                 << "the manual must cover the main panel";
-            ASSERT_TRUE (clickAndWait (*window, closeIcon, showsMain, 2).isValid());
+            ASSERT_TRUE (clickAndWait (*window, closeIcon, showsMain).isValid());
 
             // Save the sound as a new program.
             ASSERT_TRUE (typeIntoPrompt (*window, writeIcon, savePromptField, programName));
@@ -758,7 +759,7 @@ TEST (Program, ShowsItsPagesAtTwiceTheSizeOnADoubleScaleDesktop)
             const auto page = clickAndWait (*window, icon, main, volumeKnob, false, 4);
             ASSERT_TRUE (page.isValid()) << name << " must cover the main panel";
             keepScreenshot (page, juce::String ("standalone-") + name + "-2x");
-            ASSERT_TRUE (clickAndWait (*window, closeIcon, showsMain, 2).isValid())
+            ASSERT_TRUE (clickAndWait (*window, closeIcon, showsMain).isValid())
                 << "the close icon must bring the main panel back";
         }
     }
