@@ -36,19 +36,6 @@ xvfb_pids=()
 cleanup() { for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
-# Starts an X server of its own and sets "display" to its name.
-start_display() {
-    local fd_file
-    fd_file=$(mktemp "$logs/display.XXXXXX")
-    Xvfb -displayfd 1 -screen 0 "$test_screen" -nolisten tcp > "$fd_file" 2>/dev/null &
-    xvfb_pids+=($!)
-    for _ in $(seq 300); do
-        [ -s "$fd_file" ] && break
-        sleep 0.1
-    done
-    display=":$(head -n 1 "$fd_file")"
-    [ "$display" != ":" ] || { echo "no X server could be started" >&2; exit 1; }
-}
 
 echo "=== $copies copies of ${#programs[@]} programs of build/$stage at once"
 SECONDS=0

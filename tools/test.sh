@@ -101,21 +101,6 @@ xvfb_pids=()
 cleanup() { for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
-# Starts an X server of its own and sets "display" to its name. Without one, the window
-# tests would skip themselves and the stage would pass without them: that fails instead.
-start_display() {
-    local fd_file
-    fd_file=$(mktemp)
-    Xvfb -displayfd 1 -screen 0 "$test_screen" -nolisten tcp > "$fd_file" 2>/dev/null &
-    xvfb_pids+=($!)
-    for _ in $(seq 300); do
-        [ -s "$fd_file" ] && break
-        sleep 0.1
-    done
-    display=":$(head -n 1 "$fd_file")"
-    rm -f "$fd_file"
-    [ "$display" != ":" ] || { echo "=== no X server could be started for the window tests"; exit 1; }
-}
 
 test_stage() {
     local stage=$1
