@@ -10,6 +10,7 @@
 #include "OrvHtmlTextEdit.h"
 #include "ProductInfo.h"
 #include "VelmoraAudioProcessor.h"
+#include "WaitingWindowInput.h"
 
 namespace
 {
@@ -182,6 +183,10 @@ void VelmoraAudioProcessorEditor::timerCallback()
         logo->showLevel (level);
         shownLevel = level;
     }
+
+    // A click that reached the program but waits unread is answered now, not when the
+    // pointer next moves. Last: what it answers may close the window.
+    (void) WaitingWindowInput::deliver();
 }
 
 void VelmoraAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)

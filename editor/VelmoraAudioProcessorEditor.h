@@ -51,7 +51,8 @@ public:
     static constexpr int designWidth = 1024;
     static constexpr int designHeight = 512;
 
-    // How often the logo follows the output level and the about screen animates.
+    // How often the logo follows the output level, the about screen animates and input
+    // that waits unread is fetched (see WaitingWindowInput.h).
     static constexpr int timerIntervalMs = 33;
 
     void paint (juce::Graphics& g) override;

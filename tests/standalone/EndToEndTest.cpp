@@ -285,12 +285,11 @@ bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> 
 // looks different from `reference` (or, with `untilAlike`, like it again), then until the
 // surface has settled. A slow program (a sanitizer build) may show the same picture for a
 // while after the click. With several `attempts` the click goes again when no answer has
-// come after its share of the minute: with many sanitizer builds at once, a click now and
-// then goes unanswered while the program sits idle in its message loop with the pointer
-// over the control, and one more reaches it. Not for a point where a second click would
-// do harm should the first one's answer merely be late: the file menu opens over its own
-// icon, and a page's close icon lies over the logo of the main panel, which a second
-// click would open.
+// come after its share of the minute: a run beside many sanitizer builds is no place to
+// judge whether a click can be lost (WaitingWindowInputTest is). Not for a point where a
+// second click would do harm should the first one's answer merely be late: the file menu
+// opens over its own icon, and a page's close icon lies over the logo of the main panel,
+// which a second click would open.
 void keepScreenshot (const juce::Image& image, const juce::String& name);
 
 juce::Image clickAndWait (const WindowGeometry& window, juce::Point<int> at,
