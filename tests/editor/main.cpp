@@ -9,5 +9,7 @@ int main (int argc, char** argv)
     options.applicationName = "editor_tests";
     // The processors of the window tests keep their tuning cache for the run here.
     options.temporaryHomePrefix = "velmora-editor-tests-";
+    // Clicks that come through the window system leave Xlib holding memory until exit.
+    options.keepXlibLoaded = true;
     return velmora::test::runTestsAsApplication (argc, argv, options);
 }
