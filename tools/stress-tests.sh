@@ -32,10 +32,7 @@ done < <(find "$build/tests/fuzz" -maxdepth 1 -type f -executable -name '*_fuzze
 [ ${#programs[@]} -gt 0 ] || { echo "no test programs in build/$stage/tests" >&2; exit 2; }
 
 logs=$(mktemp -d "${TMPDIR:-/tmp}/velmora-stress.XXXXXX")
-xvfb_pids=()
-cleanup() { for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
-trap cleanup EXIT
-
+trap stop_displays EXIT
 
 echo "=== $copies copies of ${#programs[@]} programs of build/$stage at once"
 SECONDS=0

@@ -97,10 +97,7 @@ echo "=== built in ${SECONDS}s"
 
 # Each stage's tests get an X server of their own, so window tests of one stage never
 # take the focus from another's.
-xvfb_pids=()
-cleanup() { for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
-trap cleanup EXIT
-
+trap stop_displays EXIT
 
 test_stage() {
     local stage=$1

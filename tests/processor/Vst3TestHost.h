@@ -306,6 +306,7 @@ public:
     static constexpr size_t capacity = 4096;
     std::vector<ParameterQueue> queues;
 };
+
 // One real-time block of 32-bit samples into one output bus, as a host hands it over.
 inline Steinberg::Vst::ProcessData realtimeBlock (Steinberg::Vst::AudioBusBuffers& outputs, int numSamples,
                                                   Steinberg::Vst::IEventList* events)

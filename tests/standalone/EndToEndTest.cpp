@@ -280,6 +280,7 @@ bool typeIntoWindow (const WindowGeometry& window, const juce::String& text)
 juce::Image surfaceShot (const WindowGeometry& window);
 juce::Image settledSurface (const WindowGeometry& window);
 bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance = 0);
+void keepScreenshot (const juce::Image& image, const juce::String& name);
 
 // Clicks a point of the surface and waits until the window has answered: until the area
 // looks different from `reference` (or, with `untilAlike`, like it again), then until the
@@ -290,8 +291,6 @@ bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> 
 // second click would do harm should the first one's answer merely be late: the file menu
 // opens over its own icon, and a page's close icon lies over the logo of the main panel,
 // which a second click would open.
-void keepScreenshot (const juce::Image& image, const juce::String& name);
-
 juce::Image clickAndWait (const WindowGeometry& window, juce::Point<int> at,
                           const std::function<bool (const juce::Image&)>& hasAnswered, int attempts = 1)
 {
@@ -726,9 +725,10 @@ TEST (Program, ShowsItsPagesAtTwiceTheSizeOnADoubleScaleDesktop)
     ASSERT_NE (home.get(), juce::File());
     const auto log = home.getChildFile ("program.log");
     (void) untouchedState (home.getChildFile (".config/Orvane/Velmora"));
-    ASSERT_TRUE (home.getChildFile (".config/glib-2.0/settings/keyfile").create().wasOk());
-    ASSERT_TRUE (home.getChildFile (".config/glib-2.0/settings/keyfile")
-                     .replaceWithText ("[org/gnome/desktop/interface]\nscaling-factor=uint32 2\n"));
+    const auto desktopSettings = home.getChildFile (".config/glib-2.0/settings/keyfile");
+    ASSERT_TRUE (desktopSettings.create().wasOk());
+    ASSERT_TRUE (
+        desktopSettings.replaceWithText ("[org/gnome/desktop/interface]\nscaling-factor=uint32 2\n"));
 
     ProgramProcess program (home.get(), log, {"GSETTINGS_BACKEND=keyfile"});
     const auto showLog = [&]

@@ -1,10 +1,16 @@
 # The screen of the X servers that tools/test.sh and tools/stress-tests.sh start for the
-# window tests, and how they start one; sourced. The sourcing script keeps `xvfb_pids` and
-# stops them on exit.
+# window tests, and how they start and stop them; sourced. The sourcing script calls
+# stop_displays on exit.
 
 # Large enough for the instrument's window at twice its design size (2048 x 1024) with
 # room to spare: a window that runs off the screen's edge is photographed cut off.
 test_screen=2560x1600x24
+
+xvfb_pids=()
+
+stop_displays() {
+    for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
 
 # Starts an X server of its own and sets "display" to its name; exits the script when
 # none could be started (window tests would otherwise skip themselves and pass).
