@@ -20,7 +20,21 @@ void DelayLine::setLength (int newLength)
     if (capacity < 1)
         return;
 
-    length = std::clamp (newLength, 1, capacity);
+    newLength = std::clamp (newLength, 1, capacity);
+
+    // Past the old wrap point lie the values of whenever the line was last that long,
+    // perhaps seconds ago: read out, a pickup moved back would sound a note long gone.
+    // Instead the oldest values move to the new end and the places they leave, read
+    // first, repeat the oldest one: the delayed signal pauses for the added length.
+    if (newLength > length)
+    {
+        const auto oldest = buffer.begin() + write;
+        const auto added = newLength - length;
+        std::copy_backward (oldest, buffer.begin() + length, buffer.begin() + newLength);
+        std::fill (oldest + 1, oldest + added, *oldest);
+    }
+
+    length = newLength;
     if (write >= length)
         write = 0;
 }

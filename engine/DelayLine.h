@@ -28,8 +28,10 @@ struct DelayLine
     void allocate (int maximumCapacity, int initialLength);
 
     // Never allocates. The length is clamped to 1..capacity; the write position is put
-    // back inside the new length so the next push stays within it. Does not clear.
-    // Without an allocated buffer it does nothing.
+    // back inside the new length so the next push stays within it. Does not clear: a
+    // shorter line skips part of its history and a longer one repeats its oldest value for
+    // the added length, so reads stay in the order pushed. Without an allocated buffer it
+    // does nothing.
     void setLength (int newLength);
 
     // Zeroes the whole buffer and sets write to 0. Never allocates.

@@ -77,6 +77,46 @@ TEST (DelayLine, SetLengthNeverAllocatesAndKeepsWriteInside)
     EXPECT_EQ (line.capacity, 10);
 }
 
+// A line made longer again must not play back what it held when it was last that long:
+// a pickup moved back would sound a note long gone. What it reads stays in the order
+// pushed, pausing on the last value read for the added length.
+TEST (DelayLine, LengtheningReadsOnlyItsOwnHistoryInOrder)
+{
+    struct Case
+    {
+        int shorter, longer, pushesBetween; // the write position ends anywhere in the short line
+    };
+    for (const Case c : {Case{4, 10, 101}, Case{3, 7, 3}, Case{1, 88, 37}, Case{9, 10, 12}, Case{5, 12, 13}})
+    {
+        DelayLine line;
+        line.allocate (c.longer, c.longer);
+        float next = 1.0f;
+
+        // Values from before the line was shortened are negative: none may come back.
+        for (int i = 0; i < 2 * c.longer; ++i)
+            line.push (-(next++));
+
+        line.setLength (c.shorter);
+        float lastRead = 0.0f;
+        for (int i = 0; i < c.pushesBetween; ++i)
+        {
+            line.push (next++);
+            lastRead = line.front();
+        }
+        ASSERT_EQ (lastRead, next - (float) c.shorter) << c.shorter;
+
+        line.setLength (c.longer);
+        const int added = c.longer - c.shorter;
+        for (int i = 0; i < 2 * c.longer; ++i)
+        {
+            line.push (next++);
+            const float expected = i < added ? lastRead : lastRead + (float) (i - added + 1);
+            ASSERT_EQ (line.front(), expected) << c.shorter << " to " << c.longer << ", read " << i;
+        }
+        EXPECT_EQ (line.front(), next - (float) c.longer); // the whole new length behind
+    }
+}
+
 TEST (DelayLine, ClearZeroesAndRewinds)
 {
     DelayLine line;
