@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 // Lock-free pieces through which other threads hand work to the audio thread and back.
 // Each is wait-free for the audio thread: one atomic read-modify-write, no allocation.
@@ -58,3 +59,21 @@ public:
 private:
     std::atomic<Object*> slot{nullptr};
 };
+
+// Audio thread: puts the object waiting in `pending` in place of `current` and parks the
+// one it replaces in `retired`, for another thread to delete. The audio thread never
+// deletes, so a new object keeps waiting while the previous old one is still parked.
+template<typename Object>
+void adoptWaitingObject (HandoverSlot<Object>& pending, std::unique_ptr<Object>& current,
+                         HandoverSlot<Object>& retired) noexcept
+{
+    if (pending.isEmpty() || !retired.isEmpty())
+        return;
+
+    if (auto* fresh = pending.take())
+    {
+        auto* old = current.release();
+        current.reset (fresh);
+        (void) retired.putIfEmpty (old); // only the audio thread fills it
+    }
+}

@@ -4,6 +4,7 @@
 #include "SafeNumberReader.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -12,6 +13,29 @@ namespace BankFile
 std::unique_ptr<juce::XmlElement> read (const juce::File& file)
 {
     return ExternalDocument::readFile (file).root;
+}
+
+Stamp stampOf (const juce::File& file)
+{
+#if JUCE_WINDOWS
+    const std::filesystem::path path (file.getFullPathName().toWideCharPointer());
+#else
+    const std::filesystem::path path (file.getFullPathName().toStdString());
+#endif
+
+    // The framework's own modification time has whole seconds on some systems, too coarse
+    // to tell two writes of one second apart.
+    std::error_code error;
+    const auto size = std::filesystem::file_size (path, error);
+    if (error)
+        return {};
+
+    const auto written = std::filesystem::last_write_time (path, error);
+    if (error)
+        return {};
+
+    return {(std::int64_t) size, (std::int64_t) written.time_since_epoch().count(),
+            (std::uint64_t) file.getFileIdentifier()};
 }
 
 bool belongsToBank (const juce::XmlElement& root, const juce::String& bankName)

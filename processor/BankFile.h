@@ -2,6 +2,7 @@
 
 #include "ProgramInfo.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,26 @@ namespace BankFile
 {
 /** The document in `file`, or null when it is missing, unreadable or not well-formed. */
 std::unique_ptr<juce::XmlElement> read (const juce::File& file);
+
+/** What tells one version of a file from another without reading it: its size, the time
+    it was last written as finely as the file system keeps it, and which file it is (a
+    file replaced through a temporary one is another file). A missing file has the stamp
+    of a default Stamp. */
+struct Stamp
+{
+    std::int64_t size = -1;
+    std::int64_t writeTime = 0;
+    std::uint64_t identity = 0;
+
+    bool operator== (const Stamp& other) const noexcept
+    {
+        return size == other.size && writeTime == other.writeTime && identity == other.identity;
+    }
+    bool operator!= (const Stamp& other) const noexcept { return !(*this == other); }
+};
+
+/** Reads only the file's metadata: cheap enough for a timer. */
+Stamp stampOf (const juce::File& file);
 
 /** True for a root whose tag is the bank name in any letter case. */
 bool belongsToBank (const juce::XmlElement& root, const juce::String& bankName);

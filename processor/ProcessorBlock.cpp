@@ -15,9 +15,9 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         return;
 
     adoptPendingEngine();
+    adoptWaitingObject (pendingSnapshot, programSnapshot, retiredSnapshot);
     handleRequests();
     applyDirtyParameters();
-    applyMidiProgram();
 
     buffer.clear();
 
@@ -34,17 +34,8 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
 void VelmoraAudioProcessor::adoptPendingEngine()
 {
-    // A new engine waits while the previous old one is still parked: the audio thread
-    // may not delete, and the parked one is gone after the next timer tick.
-    if (pendingEngine.isEmpty() || !retiredEngine.isEmpty())
-        return;
-
-    if (auto* fresh = pendingEngine.take())
-    {
-        auto* old = dsp->engine.release();
-        dsp->engine.reset (fresh);
-        (void) retiredEngine.putIfEmpty (old); // only this thread fills the slot
-    }
+    // The parked engine is gone after the next timer tick.
+    adoptWaitingObject (pendingEngine, dsp->engine, retiredEngine);
 }
 
 void VelmoraAudioProcessor::handleRequests()
@@ -172,9 +163,11 @@ void VelmoraAudioProcessor::setFromAudioThread (int index, float x)
     applyParameter (index, x);
 }
 
+// The bank's program count is the snapshot's: the programs a MIDI program change can
+// select are the ones it holds.
 void VelmoraAudioProcessor::handleMidiProgramChange (int program)
 {
-    if (program < programBank->getNumPrograms())
+    if (programSnapshot != nullptr && program < programSnapshot->size())
         setCurrentProgram (program);
 }
 

@@ -5,8 +5,8 @@
 #include "ProcessorContext.h"
 
 // The bank serialises its own operations; it is never used on the audio thread, which
-// only reads its lock-free program count and marks a program current once it has applied
-// the values the message thread read for it.
+// only reads its lock-free program count and current index, selects programs from the
+// snapshots it hands out and marks the position it applied current.
 
 int VelmoraAudioProcessor::getNumPrograms()
 {
@@ -21,21 +21,15 @@ int VelmoraAudioProcessor::getCurrentProgram()
     return programBank->getCurrentProgramIndex();
 }
 
-// Any thread. On the audio thread (a MIDI program change) only the resets happen there;
-// reading the program from the bank file is left to the message thread, and applying
-// its values to the next block.
+// Any thread. On the audio thread (a MIDI program change) the program comes from the
+// newest snapshot, and everything happens there and then; elsewhere it is read from the
+// bank file and its values reach the sound with the next block.
 void VelmoraAudioProcessor::setCurrentProgram (int index)
 {
-    const auto selection = selectionCount.fetch_add (1) + 1;
-
     if (isAudioThreadContext())
     {
         // Here or between two blocks on the same thread: no block runs meanwhile.
-        resetForProgramChange();
-
-        if (index >= 0)
-            midiProgramRequest.store ((std::uint64_t{selection} << 32) | (std::uint32_t) (index + 1));
-
+        selectProgramOnAudioThread (index);
         return;
     }
 
@@ -53,69 +47,46 @@ void VelmoraAudioProcessor::setCurrentProgram (int index)
             break;
     }
 
-    selectProgramFromBank (index);
-}
-
-// Not on the audio thread.
-void VelmoraAudioProcessor::selectProgramFromBank (int index)
-{
     (void) programBank->selectProgram (index);
 
     sendActionMessage (EditorMessages::programChanged);
     updateHostDisplay();
 }
 
-// Message thread: the program of the latest MIDI program change, read from the file and
-// handed to the audio thread. One still waiting there was overtaken and never applied.
-void VelmoraAudioProcessor::readMidiProgram()
+// Audio thread: the resets and the program's values reach the sound before any audio
+// that follows, and the parameters and the host as a controller's do. A position the
+// snapshot holds no program for (beyond the list, or missing from the file when it was
+// read) only resets, as a selection from the window does.
+void VelmoraAudioProcessor::selectProgramOnAudioThread (int index)
 {
-    const auto request = midiProgramRequest.exchange (0);
+    resetForProgramChange();
 
-    if (request == 0)
-        return;
-
-    auto program = std::make_unique<MidiProgram>();
-    program->index = (int) (request & 0xFFFFFFFFu) - 1;
-    program->selection = (std::uint32_t) (request >> 32);
-    program->found = programBank->readProgram (program->index, program->values);
-
-    delete waitingMidiProgram.exchange (program.release());
-}
-
-// Audio thread, at the top of a block: the values of a MIDI program change reach the
-// sound, the parameters and the host as a controller's do. The host's own changes of this
-// block came first, so the program's values win and the host hears them. The spent
-// values wait for the timer to delete them; while the previous ones still wait, these stay
-// where they are until the next block.
-void VelmoraAudioProcessor::applyMidiProgram()
-{
-    if (waitingMidiProgram.isEmpty() || !spentMidiProgram.isEmpty())
-        return;
-
-    auto* program = waitingMidiProgram.take();
-
-    if (program == nullptr)
-        return;
-
-    if (program->selection == selectionCount.load())
+    if (programSnapshot != nullptr && juce::isPositiveAndBelow (index, programSnapshot->size()))
     {
-        if (program->found)
+        const auto& program = programSnapshot->programs[(size_t) index];
+
+        if (program.found)
         {
-            for (int index = 0; index < parameterCount; ++index)
-                if (program->values.gives (index))
-                    setFromAudioThread (index, program->values.values[(size_t) index]);
+            for (int row = 0; row < parameterCount; ++row)
+                if (program.gives (row))
+                    setFromAudioThread (row, program.values[(size_t) row]);
 
-            programBank->markCurrent (program->index);
+            programBank->markCurrent (index);
         }
-
-        // Only the program is news: the default details would also have the framework's
-        // VST3 client re-read every parameter's name, which allocates, on this thread,
-        // while the host may read them on its own.
-        updateHostDisplay (ChangeDetails().withProgramChanged (true));
-        midiProgramApplied.store (true);
     }
 
-    (void) spentMidiProgram.putIfEmpty (program); // only this thread fills the slot
+    // Only the program is news: the default details would also have the framework's
+    // VST3 client re-read every parameter's name, which allocates, on this thread, while
+    // the host may read them on its own.
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    programChangedOnAudioThread.store (true);
+}
+
+// Whichever thread made the bank read its file (never the audio thread). A snapshot still
+// waiting was never used.
+void VelmoraAudioProcessor::takeSnapshot (std::unique_ptr<ProgramSnapshot> snapshot)
+{
+    delete pendingSnapshot.exchange (snapshot.release());
 }
 
 const juce::String VelmoraAudioProcessor::getProgramName (int index)
@@ -147,8 +118,6 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (element == nullptr)
         return;
 
-    // Values a MIDI program change left on their way would undo the restored ones.
-    selectionCount.fetch_add (1);
     (void) programBank->setStateFromXml (element->toString());
 
     sendActionMessage (EditorMessages::programChanged);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <set>
 
 const char* const ProgramBank::notLoadedName = "PROGRAMS NOT LOADED!";
@@ -67,6 +68,7 @@ juce::File ProgramBank::getUnreadableCopyFile (int number) const
 ProgramBank::ReadResult ProgramBank::readProgramList()
 {
     programs.clearQuick();
+    const auto stamp = BankFile::stampOf (bankFile);
     auto root = BankFile::read (bankFile);
     auto result = ReadResult::loaded;
 
@@ -86,7 +88,72 @@ ProgramBank::ReadResult ProgramBank::readProgramList()
     }
 
     programCount = programs.size();
+    publishSnapshot (root.get(), stamp);
     return result;
+}
+
+void ProgramBank::publishSnapshot (const juce::XmlElement* root, const BankFile::Stamp& stamp)
+{
+    if (snapshotTarget == nullptr)
+        return;
+
+    auto snapshot = std::make_unique<ProgramSnapshot>();
+    snapshot->programs.resize ((size_t) programs.size());
+
+    if (root != nullptr && BankFile::belongsToBank (*root, bankName))
+    {
+        // A selection finds a program by the first element with its ID.
+        std::map<int, const juce::XmlElement*> elements;
+        for (auto* child : root->getChildIterator())
+            if (BankFile::isProgram (*child))
+                elements.emplace (BankFile::readInt (*child, "ID", 0), child);
+
+        for (int index = 0; index < programs.size(); ++index)
+        {
+            const auto element = elements.find (programs.getReference (index).id);
+            if (element == elements.end())
+                continue;
+
+            auto& program = snapshot->programs[(size_t) index];
+            program.found = true;
+
+            for (const auto& change : BankFile::readParameterChanges (*element->second))
+            {
+                program.values[(size_t) change.parameterIndex] = change.normalisedValue;
+                program.given |= std::uint32_t{1} << change.parameterIndex;
+            }
+        }
+    }
+
+    snapshotStamp = stamp;
+    snapshotTarget->takeSnapshot (std::move (snapshot));
+}
+
+void ProgramBank::setSnapshotTarget (SnapshotTarget* target)
+{
+    const juce::ScopedLock sl (lock);
+    snapshotTarget = target;
+
+    if (target != nullptr)
+        publishSnapshotOfFile();
+}
+
+void ProgramBank::publishSnapshotOfFile()
+{
+    const auto stamp = BankFile::stampOf (bankFile);
+    const auto root = BankFile::read (bankFile);
+    publishSnapshot (root.get(), stamp);
+}
+
+bool ProgramBank::checkFileForChanges()
+{
+    const juce::ScopedTryLock sl (lock);
+
+    if (!sl.isLocked() || snapshotTarget == nullptr || BankFile::stampOf (bankFile) == snapshotStamp)
+        return false;
+
+    publishSnapshotOfFile();
+    return true;
 }
 
 bool ProgramBank::loadBank()
@@ -227,26 +294,6 @@ bool ProgramBank::selectProgram (int index)
 
     applyChanges (*file.program);
     currentIndex = index;
-    return true;
-}
-
-bool ProgramBank::readProgram (int index, ProgramValues& program) const
-{
-    static_assert (parameterCount <= 32, "one flag per parameter");
-    const juce::ScopedLock sl (lock);
-
-    const auto file = readProgramFromFile (index);
-    if (file.program == nullptr)
-        return false;
-
-    program = {};
-
-    for (const auto& change : BankFile::readParameterChanges (*file.program))
-    {
-        program.values[(size_t) change.parameterIndex] = change.normalisedValue;
-        program.given |= std::uint32_t{1} << change.parameterIndex;
-    }
-
     return true;
 }
 

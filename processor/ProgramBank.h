@@ -1,11 +1,11 @@
 #pragma once
 
+#include "BankFile.h"
 #include "ParameterTable.h"
 #include "ProgramInfo.h"
+#include "ProgramSnapshot.h"
 
-#include <array>
 #include <atomic>
-#include <cstdint>
 #include <memory>
 
 /** The instrument's programs: one XML bank file in the settings folder, its ".bak" copy,
@@ -19,7 +19,8 @@
     write files). One recursive lock serialises them, held while values are applied, so
     parameter listeners run on the calling thread under it and may call back into the
     bank; they must not wait for another thread that calls into the bank. The program
-    count and the current index are also readable without the lock, from any thread.
+    count and the current index are also readable without the lock, from any thread. The
+    audio thread selects programs from the snapshots the bank hands out instead.
 */
 class ProgramBank
 {
@@ -71,21 +72,28 @@ public:
         False when the position or the program was not found; nothing changes then. */
     bool selectProgram (int index);
 
-    /** The values a program gives its parameters, by row: what selecting it would apply
-        (where a program names a parameter twice, the later value). */
-    struct ProgramValues
+    /** Receives a snapshot of every program (see ProgramSnapshot) each time the bank has
+        read its file anew: under the bank's lock, on the thread of the operation that read
+        it, never the audio thread. */
+    class SnapshotTarget
     {
-        std::array<float, parameterCount> values{};
-        std::uint32_t given = 0; // one flag per row that the program gives a value
-
-        bool gives (int index) const noexcept { return ((given >> index) & 1u) != 0; }
+    public:
+        virtual ~SnapshotTarget() = default;
+        virtual void takeSnapshot (std::unique_ptr<ProgramSnapshot> snapshot) = 0;
     };
 
-    /** Reads the program at that position from the file as selectProgram would, but
-        applies nothing and leaves the current position: for a caller that applies the
-        values on another thread and then calls markCurrent. False when the position or
-        the program was not found. */
-    bool readProgram (int index, ProgramValues& program) const;
+    /** Hands `target` (null: nobody) a snapshot of the file as it is now, then one after
+        every reload of the list (start, save, rename, delete, restore, reload) and every
+        change on disk that checkFileForChanges finds. */
+    void setSnapshotTarget (SnapshotTarget* target);
+
+    /** Compares the file's stamp with the one it had when the last snapshot was read and,
+        when they differ, reads it again for a new snapshot: a program a MIDI program change
+        selects is then what selecting it from the window would apply, even after the file
+        was rewritten by hand or by another instance. The list keeps its programs (it only
+        reloads after the bank's own changes). Cheap while nothing changed; does nothing
+        when another operation holds the bank. True when it handed over a new snapshot. */
+    bool checkFileForChanges();
 
     /** Makes a position current whose values the caller has applied itself. Lock-free and
         touches no file, so the audio thread may call it. */
@@ -157,6 +165,10 @@ private:
     };
 
     ReadResult readProgramList();
+    /** The values every program of the list has in `root` (null or not this bank's: none
+        found), for the snapshot target; the file had `stamp` before it was read. */
+    void publishSnapshot (const juce::XmlElement* root, const BankFile::Stamp& stamp);
+    void publishSnapshotOfFile();
     ProgramInFile readProgramFromFile (int index) const;
     /** Replaces the bank file with `root` and reloads the list; false (and no reload) when
         nothing was written. */
@@ -186,6 +198,8 @@ private:
     juce::Array<ProgramInfo> programs; // sorted by ascending id
     std::atomic<int> currentIndex{-1};
     bool backupMustStay = false; // it could not be kept aside: nothing may replace it
+    SnapshotTarget* snapshotTarget = nullptr;
+    BankFile::Stamp snapshotStamp; // the file's stamp before the latest snapshot's read
     std::atomic<int> programCount{0};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgramBank)

@@ -72,6 +72,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
     bankParameters = std::make_unique<ProgramBank::ProcessorParameters> (getParameters());
     programBank = std::make_unique<ProgramBank> (
         settingsFolder, juce::String (ProductInfo::name).replace (" ", "-"), *bankParameters);
+    programBank->setSnapshotTarget (this);
     (void) programBank->selectProgram (0);
 
     timer = std::make_unique<MessageThreadTimer> (*this);
@@ -86,6 +87,7 @@ void VelmoraAudioProcessor::stopMessageThreadTimer()
 VelmoraAudioProcessor::~VelmoraAudioProcessor()
 {
     timer.reset();
+    programBank->setSnapshotTarget (nullptr);
     stopRetune();
     retuner.reset();
 
@@ -234,7 +236,7 @@ void VelmoraAudioProcessor::runMessageThreadWork()
 {
     // Taken before the parameters' flags: the block raises it after theirs, so the
     // editor hears of a program's values before it hears that the program changed.
-    const auto programApplied = midiProgramApplied.exchange (false);
+    const auto programApplied = programChangedOnAudioThread.exchange (false);
     const auto editorFlags = pendingEditorNotifications.takeAll();
 
     for (int index = 0; index < parameterCount; ++index)
@@ -244,8 +246,8 @@ void VelmoraAudioProcessor::runMessageThreadWork()
     if (programApplied)
         sendActionMessage (EditorMessages::programChanged);
 
-    readMidiProgram();
-    delete spentMidiProgram.take();
+    (void) programBank->checkFileForChanges();
+    delete retiredSnapshot.take();
     disposeRetiredEngine();
 
     // A pitch change that arrived just as a retune was finishing could not start a new one.

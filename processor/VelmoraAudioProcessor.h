@@ -11,7 +11,6 @@
 
 #include <array>
 #include <atomic>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -37,12 +36,13 @@
 //   write the stale values back over newer ones.
 // - Requests that act on the DSP set (all notes off, program-change resets, the
 //   editor's pitch resets and special sample) are flags handled at the top of a block.
-// - A MIDI program change does its resets on the audio thread and leaves the index for
-//   the timer, which reads the program from the bank file on the message thread and
-//   hands its values back through a hand-over slot. The next block applies them and
-//   announces them to the host as it does a controller's, so the host hears of them only
-//   from the thread that renders; the timer disposes of the spent values and tells the
-//   editor. Values read for a selection that another has overtaken are dropped.
+// - A MIDI program change (or a host's selection on its audio thread) is applied where it
+//   arrives, before any audio that follows it: the resets, then the program's values from
+//   a snapshot of the bank (ProgramSnapshot), announced to the host as a controller's are,
+//   so the host hears of them only from the thread that renders; the timer tells the
+//   editor. The bank hands a new snapshot over whenever it reads its file (and the timer
+//   has it check the file on disk); the audio thread takes it at the top of a block and
+//   parks the old one for the timer to delete.
 // - A new engine from the retune thread waits in a hand-over slot; the audio thread
 //   swaps it in at a block boundary and parks the old one in a second slot, which the
 //   timer (or the next retune, or the destructor) empties. The audio thread never
@@ -51,7 +51,8 @@
 class VelmoraAudioProcessor : public juce::AudioProcessor,
                               public juce::ActionBroadcaster,
                               public juce::AudioProcessorParameter::Listener,
-                              private ClickFreeSwitcher::Target
+                              private ClickFreeSwitcher::Target,
+                              private ProgramBank::SnapshotTarget
 {
 public:
     // The settings folder holds the bank file, the ".globals" file and the tuning cache.
@@ -125,11 +126,10 @@ public:
 
     //==============================================================================
     // Message-thread work that the processor's timer does every few milliseconds:
-    // reading the program a MIDI program change selected, "UpdateParameter=" and
-    // "ProgramChanged" messages for changes made on the audio thread, disposal of
-    // replaced engines and spent program values, and restarting a retune whose pitch went
-    // stale. Public so that code without a running message loop (tests, the render tool)
-    // can drive it.
+    // "UpdateParameter=" and "ProgramChanged" messages for changes made on the audio
+    // thread, a look at the bank file for changes on disk, disposal of replaced engines
+    // and program snapshots, and restarting a retune whose pitch went stale. Public so
+    // that code without a running message loop (tests, the render tool) can drive it.
     void runMessageThreadWork();
 
     // For code that calls runMessageThreadWork itself and must not have the timer do the
@@ -161,22 +161,13 @@ private:
 
     class MessageThreadTimer;
 
-    // A program a MIDI program change selected, read from the bank file on the message
-    // thread, on its way to the audio thread.
-    struct MidiProgram
-    {
-        int index = -1;
-        std::uint32_t selection = 0; // the selectionCount it answers
-        bool found = false;          // false: the file held no such program
-        ProgramBank::ProgramValues values;
-    };
-
     void buildParameters();
     void initialiseDsp (float sampleRate);
     void resendAllParameters();
     void applyParameter (int index, float value);
     void postSwitchAction (int index, float value);
     void applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value) override;
+    void takeSnapshot (std::unique_ptr<ProgramSnapshot> snapshot) override;
     static bool writeEngineSetting (ClaviEngineHandle& engine, int index, float value);
 
     void adoptPendingEngine();
@@ -186,15 +177,13 @@ private:
     void handleController (int controller, int value);
     void handleMidiProgramChange (int program);
     void setFromAudioThread (int index, float value);
-    void applyMidiProgram();
-    void readMidiProgram();
+    void selectProgramOnAudioThread (int index);
     void renderBlock (juce::AudioBuffer<float>& buffer);
     void resetForProgramChange();
     void restartHold() noexcept;
 
     bool isAudioThreadContext() const noexcept;
     std::string getTuningFilePath() const;
-    void selectProgramFromBank (int index);
     void startRetune();
     void retune();
     bool stopRetune();
@@ -236,15 +225,10 @@ private:
     AtomicFlagSet dirtyParameters;
     AtomicFlagSet pendingEditorNotifications;
     AtomicFlagSet requests;
-    // Every program selection (MIDI, editor, host, restored state) counts, so that values
-    // read for one are never applied once another has followed it.
-    std::atomic<std::uint32_t> selectionCount{0};
-    // The latest MIDI program change still to be read: its selection number in the high
-    // half, its position + 1 in the low half; 0 for none.
-    std::atomic<std::uint64_t> midiProgramRequest{0};
-    HandoverSlot<MidiProgram> waitingMidiProgram;
-    HandoverSlot<MidiProgram> spentMidiProgram;
-    std::atomic<bool> midiProgramApplied{false};
+    std::unique_ptr<const ProgramSnapshot> programSnapshot; // audio thread
+    HandoverSlot<const ProgramSnapshot> pendingSnapshot;
+    HandoverSlot<const ProgramSnapshot> retiredSnapshot;
+    std::atomic<bool> programChangedOnAudioThread{false};
     std::atomic<float> outputPeak{0.0f};
     HandoverSlot<ClaviEngineHandle> pendingEngine;
     HandoverSlot<ClaviEngineHandle> retiredEngine;

@@ -10,9 +10,8 @@ using namespace ProcessorTest;
 
 // The block callback runs on a thread that must never wait for the memory allocator:
 // everything a block does, with every kind of event at once, allocates and frees nothing
-// there. Work that would (posting a message to the editor, reading a program from the
-// bank file, deleting a replaced engine or spent program values) is left to the message
-// thread.
+// there. Work that would (posting a message to the editor, reading the bank file,
+// deleting a replaced engine or program snapshot) is left to other threads.
 namespace
 {
 struct CountedBlock
@@ -65,23 +64,20 @@ TEST (AudioThreadAllocation, BlockWithEveryKindOfEventAndAFinishedRetuneAllocate
 
     juce::AudioBuffer<float> buffer (2, 256);
 
-    // Once through, so that nothing met for the first time counts: the block with every
-    // event, then the one that applies the program its program change selected.
-    for (int pass = 0; pass < 2; ++pass)
+    // Once through, so that nothing met for the first time counts.
     {
-        auto midi = pass == 0 ? everyKindOfEvent() : juce::MidiBuffer();
+        auto midi = everyKindOfEvent();
         processor.processBlock (buffer, midi);
         processor.runMessageThreadWork();
     }
 
-    // A program that a MIDI program change selected, read from the bank file and waiting
-    // for the block to apply it.
-    {
-        juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::programChange (1, 6), 0);
-        processor.processBlock (buffer, midi);
-        processor.runMessageThreadWork();
-    }
+    // Program 4 saved with a volume of its own: the bank's new snapshot waits for the
+    // block, whose program change must take it and park the old one.
+    auto* volume = processor.getParameters()[ParameterIndex::volume];
+    volume->setValueNotifyingHost (0.375f);
+    const auto savedVolume = volume->getValue(); // as the parameter keeps it
+    auto& bank = processor.getProgramBank();
+    ASSERT_EQ (bank.saveProgram (bank.getProgramName (4)), 4);
 
     // A retune that has finished and waits to be taken over, parameter changes made on
     // another thread, and requests from the editor.
@@ -107,6 +103,8 @@ TEST (AudioThreadAllocation, BlockWithEveryKindOfEventAndAFinishedRetuneAllocate
     EXPECT_EQ (counted.allocations, 0);
     EXPECT_EQ (counted.releases, 0);
     EXPECT_FALSE (processor.isRetuning()); // the new engine was taken over in that block
+    EXPECT_EQ (processor.getCurrentProgram(), 4);
+    EXPECT_EQ (volume->getValue(), savedVolume); // from the new snapshot, after controller 7
 
     // What the block left for the message thread still happens there.
     MessageLog log (processor);
@@ -114,12 +112,6 @@ TEST (AudioThreadAllocation, BlockWithEveryKindOfEventAndAFinishedRetuneAllocate
     const auto messages = log.take();
     EXPECT_TRUE (messages.contains (EditorMessages::updateParameter (ParameterIndex::volume)));
     EXPECT_TRUE (messages.contains (EditorMessages::programChanged));
-    EXPECT_EQ (processor.getCurrentProgram(), 6);
-
-    // The block's own program change follows with the next block.
-    juce::MidiBuffer none;
-    processor.processBlock (buffer, none);
-    EXPECT_EQ (processor.getCurrentProgram(), 4);
 
     processor.editorBeingDeleted (editor.get());
 }

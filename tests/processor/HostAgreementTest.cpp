@@ -9,7 +9,6 @@
 #include <pluginterfaces/gui/iplugview.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -354,9 +353,9 @@ TEST (HostAgreement, HostAndStateAgreeAfterAutomationRacesWithPreparation)
         hostAgreesWithState ("repetition " + std::to_string (repetition));
     }
 
-    // A program change by itself: the host comes to show every value of the program it
-    // selected, as the instrument saves them. Two programs in turn, so that the second
-    // wait cannot be met by values left from before.
+    // A program change by itself: once the block that carried it is done, the host shows
+    // every value of the program it selected, as the instrument saves them. Two programs
+    // in turn, so that the second cannot be met by values left from before.
     const auto first = programInBank (1);
     const auto second = programInBank (4);
     ASSERT_FALSE (first.empty());
@@ -377,14 +376,10 @@ TEST (HostAgreement, HostAndStateAgreeAfterAutomationRacesWithPreparation)
 
     for (const auto& [id, program] : {std::pair<int, const std::map<int, double>*> (1, &first), {4, &second}})
     {
+        // The block running now may have looked for a change already; the next one takes it.
         programToSend.store (id);
-
-        // The bank is read on the plug-in's message thread, which runs by itself here: the
-        // deadline only bounds the wait for it.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
-        while (!hostShows (*program) && std::chrono::steady_clock::now() < deadline)
-            waitForBlocks (blocks, blocks.load(), 1, running);
-
+        waitForBlocks (blocks, blocks.load(), 2, running);
+        EXPECT_EQ (programToSend.load(), -1);
         EXPECT_TRUE (hostShows (*program)) << "program " << id;
     }
 

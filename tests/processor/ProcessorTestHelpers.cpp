@@ -74,6 +74,14 @@ float peakOf (const juce::AudioBuffer<float>& buffer)
     return peak;
 }
 
+std::vector<float> parameterValues (juce::AudioProcessor& processor)
+{
+    std::vector<float> values;
+    for (auto* parameter : processor.getParameters())
+        values.push_back (parameter->getValue());
+    return values;
+}
+
 StereoStream renderScript (Instrument& instrument, const std::vector<ScriptEvent>& script, int length,
                            const std::function<int()>& nextBlockSize)
 {

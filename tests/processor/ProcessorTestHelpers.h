@@ -121,6 +121,9 @@ inline MidiEvent programChange (int program, int channel = 1)
 
 float peakOf (const juce::AudioBuffer<float>& buffer);
 
+// Every parameter's normalised value, in index order.
+std::vector<float> parameterValues (juce::AudioProcessor& processor);
+
 // Something that happens at a host sample position of a script: MIDI events for the
 // block that starts there, and what the editor or host does just before that block.
 struct ScriptEvent

@@ -13,14 +13,6 @@ juce::MemoryBlock stateOf (VelmoraAudioProcessor& processor)
     processor.getStateInformation (block);
     return block;
 }
-
-std::vector<float> valuesOf (VelmoraAudioProcessor& processor)
-{
-    std::vector<float> values;
-    for (auto* parameter : processor.getParameters())
-        values.push_back (parameter->getValue());
-    return values;
-}
 } // namespace
 
 TEST (ProgramState, RoundTripIntoAFreshInstanceRestoresIndexAndEveryValue)
@@ -35,7 +27,7 @@ TEST (ProgramState, RoundTripIntoAFreshInstanceRestoresIndexAndEveryValue)
         processor.getParameters()[ParameterIndex::volume]->setValueNotifyingHost (0.123f);
         processor.getParameters()[ParameterIndex::ampType]->setValueNotifyingHost (0.75f);
         processor.getParameters()[ParameterIndex::reverbSize]->setValueNotifyingHost (0.9f);
-        saved = valuesOf (processor);
+        saved = parameterValues (processor);
         state = stateOf (processor);
     }
 
@@ -48,7 +40,7 @@ TEST (ProgramState, RoundTripIntoAFreshInstanceRestoresIndexAndEveryValue)
     fresh.setStateInformation (state.getData(), (int) state.getSize());
 
     EXPECT_EQ (fresh.getCurrentProgram(), 3);
-    EXPECT_EQ (valuesOf (fresh), saved);
+    EXPECT_EQ (parameterValues (fresh), saved);
     EXPECT_TRUE (log.take().contains (EditorMessages::programChanged));
     EXPECT_EQ (bank.getLastModificationTime(), bankTime);
 }
@@ -77,7 +69,7 @@ TEST (ProgramState, GarbageBlocksChangeNothing)
     VelmoraAudioProcessor processor (folder.get());
     processor.setCurrentProgram (2);
     processor.getParameters()[ParameterIndex::soft]->setValueNotifyingHost (0.0f);
-    const auto before = valuesOf (processor);
+    const auto before = parameterValues (processor);
     auto good = stateOf (processor);
 
     std::vector<juce::MemoryBlock> blocks;
@@ -112,12 +104,12 @@ TEST (ProgramState, GarbageBlocksChangeNothing)
     for (const auto& block : blocks)
     {
         processor.setStateInformation (block.getData(), (int) block.getSize());
-        EXPECT_EQ (valuesOf (processor), before) << block.getSize();
+        EXPECT_EQ (parameterValues (processor), before) << block.getSize();
         EXPECT_EQ (processor.getCurrentProgram(), 2);
     }
 
     processor.setStateInformation (nullptr, 0);
-    EXPECT_EQ (valuesOf (processor), before);
+    EXPECT_EQ (parameterValues (processor), before);
 }
 
 TEST (ProgramState, OutOfRangeAndNonFiniteValuesNeverReachTheListenerUnclamped)

@@ -108,14 +108,6 @@ std::thread::id playOnAudioThread (Instrument& instrument, const std::vector<Mid
     return id;
 }
 
-std::vector<float> parameterValues (VelmoraAudioProcessor& processor)
-{
-    std::vector<float> values;
-    for (auto* parameter : processor.getParameters())
-        values.push_back (parameter->getValue());
-    return values;
-}
-
 // The values selecting that program on the message thread gives, in a processor of its
 // own over the same bank.
 std::vector<float> valuesOfProgram (const Instrument& instrument, int index)
@@ -126,11 +118,10 @@ std::vector<float> valuesOfProgram (const Instrument& instrument, int index)
 }
 } // namespace
 
-// A MIDI program change resets the sound in its block and leaves the program to the
-// message thread, which reads it from the bank file; the next block applies the values
-// and tells the host, from the thread that renders, as it does a controller's. The editor
-// hears of every value, then of the new program.
-TEST (ThreadCrossing, MidiProgramChangeIsReadOnTheMessageThreadAndAppliedByTheNextBlock)
+// A MIDI program change applies the program in its own block, from the bank's snapshot:
+// the values reach the parameters and the host from the thread that renders, as a
+// controller's do. The editor hears of every value, then of the new program.
+TEST (ThreadCrossing, MidiProgramChangeIsAppliedInItsOwnBlock)
 {
     Instrument instrument;
     auto& processor = *instrument.processor;
@@ -143,20 +134,15 @@ TEST (ThreadCrossing, MidiProgramChangeIsReadOnTheMessageThreadAndAppliedByTheNe
     HostRecord host;
     processor.addListener (&host);
 
-    (void) playOnAudioThread (instrument, {programChange (5)});
-    processor.runMessageThreadWork();
-    EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_TRUE (log.take().isEmpty());
-    EXPECT_TRUE (host.heard.empty());
-
-    const auto secondBlockThread = playOnAudioThread (instrument, {});
+    const auto blockThread = playOnAudioThread (instrument, {programChange (5)});
     EXPECT_EQ (processor.getCurrentProgram(), 5);
     EXPECT_EQ (parameterValues (processor), expected);
     EXPECT_EQ ((int) host.heard.size(), parameterCount);
     for (const auto& [index, value] : host.heard)
         EXPECT_EQ (value, expected[(size_t) index]) << parameterTable[index].id;
     EXPECT_GE (host.displayUpdates, 1);
-    EXPECT_EQ (host.threads, (std::set<std::thread::id>{secondBlockThread}));
+    EXPECT_EQ (host.threads, (std::set<std::thread::id>{blockThread}));
+    EXPECT_TRUE (log.take().isEmpty()); // nothing was posted from the audio thread
 
     processor.runMessageThreadWork();
     const auto messages = log.take();
@@ -170,8 +156,6 @@ TEST (ThreadCrossing, MidiProgramChangeIsReadOnTheMessageThreadAndAppliedByTheNe
     {
         processor.setGlobalSetting ("ReceiveMidiPC", receive);
         (void) instrument.play ({programChange (program)}, 64);
-        processor.runMessageThreadWork();
-        (void) instrument.play (64);
         EXPECT_EQ (processor.getCurrentProgram(), 5) << program;
         EXPECT_EQ (parameterValues (processor), expected) << program;
     }
@@ -179,19 +163,18 @@ TEST (ThreadCrossing, MidiProgramChangeIsReadOnTheMessageThreadAndAppliedByTheNe
     processor.removeListener (&host);
 }
 
-// A MIDI program change that a later selection overtakes before its values reach the
-// audio thread never applies them, whoever made the later one.
-TEST (ThreadCrossing, OvertakenMidiProgramChangeIsNeverApplied)
+// A selection made after a MIDI program change wins, whoever made it.
+TEST (ThreadCrossing, SelectionAfterAMidiProgramChangeWins)
 {
     struct Case
     {
-        const char* overtakenBy;
+        const char* selectedBy;
         std::function<void (Instrument&)> select;
         int expectedProgram;
     };
 
     const std::vector<Case> cases{
-        {"the editor's selection", [] (Instrument& i) { i.processor->setCurrentProgram (2); }, 2},
+        {"the editor", [] (Instrument& i) { i.processor->setCurrentProgram (2); }, 2},
         {"a later MIDI program change", [] (Instrument& i) { (void) i.play ({programChange (7)}, 64); }, 7},
         {"a restored state",
          [] (Instrument& i)
@@ -214,14 +197,10 @@ TEST (ThreadCrossing, OvertakenMidiProgramChangeIsNeverApplied)
 
         (void) instrument.play ({programChange (5)}, 64);
         c.select (instrument);
-
-        processor.runMessageThreadWork(); // reads whatever a MIDI program change left
-        (void) instrument.play (64);
-        processor.runMessageThreadWork();
         (void) instrument.play (64);
 
-        EXPECT_EQ (processor.getCurrentProgram(), c.expectedProgram) << c.overtakenBy;
-        EXPECT_EQ (parameterValues (processor), expected) << c.overtakenBy;
+        EXPECT_EQ (processor.getCurrentProgram(), c.expectedProgram) << c.selectedBy;
+        EXPECT_EQ (parameterValues (processor), expected) << c.selectedBy;
     }
 }
 
