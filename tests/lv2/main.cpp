@@ -1,0 +1,42 @@
+#include "common/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+// The hosted plug-in keeps its files under the user's application-data folder, which it
+// finds through HOME: each run gets a home of its own. The plug-in is looked for where
+// LV2_PATH says, as every LV2 host looks for it; without one, in the build's own bundle
+// folder (the package tests point it at the package's tree instead).
+int main (int argc, char** argv)
+{
+    testing::InitGoogleTest (&argc, argv);
+
+    // CTest reads the list right after the build: no home, no framework.
+    if (GTEST_FLAG_GET (list_tests))
+        return RUN_ALL_TESTS();
+
+    std::unique_ptr<velmora::test::TemporaryFolder> home;
+
+    try
+    {
+        home = std::make_unique<velmora::test::TemporaryFolder> ("velmora-lv2-tests-home-");
+    }
+    catch (const std::exception& failure)
+    {
+        std::fprintf (stderr, "%s\n", failure.what());
+        return 1;
+    }
+
+    setenv ("HOME", home->path.c_str(), 1);
+    unsetenv ("XDG_CONFIG_HOME");
+    setenv ("LV2_PATH", VELMORA_LV2_FOLDER, 0);
+
+    juce::ScopedJuceInitialiser_GUI framework;
+    return RUN_ALL_TESTS();
+}
