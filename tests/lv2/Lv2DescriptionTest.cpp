@@ -4,6 +4,8 @@
 #include <lv2/midi/midi.h>
 #include <lv2/patch/patch.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
 // What an LV2 host reads about the plug-in before it loads its library: one instrument,
@@ -39,11 +41,22 @@ TEST (Lv2Description, OneInstrumentWithMidiInAndAStereoOutput)
     const auto* plugin = world.findPlugin (VELMORA_LV2_URI);
     ASSERT_NE (plugin, nullptr) << VELMORA_LV2_URI << " is not on LV2_PATH";
 
+    // Found where LV2_PATH looks first: the build's bundle, or the package's.
+    const std::string path (std::getenv ("LV2_PATH"));
+    const auto firstFolder = std::filesystem::weakly_canonical (path.substr (0, path.find (':')));
+    auto* bundlePath = lilv_file_uri_parse (lilv_node_as_uri (lilv_plugin_get_bundle_uri (plugin)), nullptr);
+    auto bundle = std::filesystem::weakly_canonical (bundlePath);
+    lilv_free (bundlePath);
+    if (!bundle.has_filename())
+        bundle = bundle.parent_path();
+    EXPECT_EQ (bundle.parent_path(), firstFolder);
+
     const Node name (lilv_plugin_get_name (plugin));
     EXPECT_STREQ (lilv_node_as_string (name.node), "Velmora");
     const Node author (lilv_plugin_get_author_name (plugin));
     EXPECT_STREQ (lilv_node_as_string (author.node), "Orvane");
-    EXPECT_STREQ (lilv_node_as_string (lilv_plugin_class_get_label (lilv_plugin_get_class (plugin))), "Instrument");
+    EXPECT_STREQ (lilv_node_as_string (lilv_plugin_class_get_label (lilv_plugin_get_class (plugin))),
+                  "Instrument Plugin");
 
     auto* lilv = world.get();
     const Node audio (lilv_new_uri (lilv, LV2_CORE__AudioPort));
@@ -72,9 +85,11 @@ TEST (Lv2Description, ParametersInTableOrderWithTheNamesOfTheirValues)
     const auto* plugin = world.findPlugin (VELMORA_LV2_URI);
     ASSERT_NE (plugin, nullptr);
     auto* lilv = world.get();
+    lilv_world_load_resource (lilv, lilv_plugin_get_uri (plugin));
 
     const Node writable (lilv_new_uri (lilv, LV2_PATCH__writable));
-    const Nodes parameters (lilv_world_find_nodes (lilv, lilv_plugin_get_uri (plugin), writable.node, nullptr));
+    const Nodes parameters (
+        lilv_world_find_nodes (lilv, lilv_plugin_get_uri (plugin), writable.node, nullptr));
     ASSERT_EQ (lilv_nodes_size (parameters.nodes), (unsigned) parameterCount);
 
     const Node scalePoint (lilv_new_uri (lilv, LV2_CORE__scalePoint));
@@ -84,7 +99,8 @@ TEST (Lv2Description, ParametersInTableOrderWithTheNamesOfTheirValues)
         const Node parameter (lilv_new_uri (lilv, parameterUri (index).c_str()));
         ASSERT_TRUE (lilv_nodes_contains (parameters.nodes, parameter.node)) << parameterUri (index);
         EXPECT_EQ (textOf (lilv, parameter.node, LILV_NS_RDFS "label"), parameterTable[index].name);
-        EXPECT_EQ (textOf (lilv, parameter.node, LV2_CORE__maximum).getFloatValue(), parameterTable[index].maxValue);
+        EXPECT_EQ (textOf (lilv, parameter.node, LV2_CORE__maximum).getFloatValue(),
+                   parameterTable[index].maxValue);
     }
 
     // Each value of a choice is named as its box names it in the window; a switch is off

@@ -1,6 +1,8 @@
 #include "HostedPlugin.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 // What a host hears from the LV2 plug-in is what the processor renders from the same
@@ -45,25 +47,47 @@ std::vector<MidiEvent> eventsOf (int block)
 struct Render
 {
     std::vector<float> left, right;
+    // The events of every block the host ran, in order: the script's blocks, and after
+    // the program change as many silent ones as it took the plug-in to read the program.
+    std::vector<std::vector<MidiEvent>> blocks;
     int programAppliedAt = -1; // the block the program's values were applied to
 };
+
+void keep (Render& render, const float* left, const float* right)
+{
+    render.left.insert (render.left.end(), left, left + HostedPlugin::blockSize);
+    render.right.insert (render.right.end(), right, right + HostedPlugin::blockSize);
+}
 
 Render renderInHost (HostedPlugin& host)
 {
     Render render;
     auto& instance = *host.instance;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes (1);
 
     for (int block = 0; block < blockCount; ++block)
     {
-        instance.run (HostedPlugin::blockSize, eventsOf (block));
-        const auto& left = instance.left();
-        const auto& right = instance.right();
-        render.left.insert (render.left.end(), left.begin(), left.begin() + HostedPlugin::blockSize);
-        render.right.insert (render.right.end(), right.begin(), right.begin() + HostedPlugin::blockSize);
+        auto events = eventsOf (block);
 
-        // The program's values reach the sound in the block that reports them to the host.
-        if (block > programChangeBlock && render.programAppliedAt < 0 && instance.reportedValues().size() > 8)
-            render.programAppliedAt = block;
+        // The plug-in reads the program a MIDI program change selects on its message
+        // thread, and its values reach the sound in the block that reports them to the
+        // host. Until then the script waits.
+        const bool waiting = block > programChangeBlock && render.programAppliedAt < 0;
+        if (waiting)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                break;
+            std::this_thread::yield();
+            events.clear();
+            --block;
+        }
+
+        instance.run (HostedPlugin::blockSize, events);
+        render.blocks.push_back (events);
+        keep (render, instance.left().data(), instance.right().data());
+
+        if (waiting && !instance.reportedValues().empty())
+            render.programAppliedAt = (int) render.blocks.size() - 1;
     }
 
     return render;
@@ -71,7 +95,7 @@ Render renderInHost (HostedPlugin& host)
 
 // The processor alone, given the same blocks; the program selected by MIDI is read on the
 // message thread before the block the plug-in applied it to.
-Render renderInProcessor (const juce::File& folder, int programAppliedAt)
+Render renderInProcessor (const juce::File& folder, const Render& hosted)
 {
     velmora::test::provideTuningCache (folder);
     VelmoraAudioProcessor processor (folder);
@@ -82,20 +106,17 @@ Render renderInProcessor (const juce::File& folder, int programAppliedAt)
     Render render;
     juce::AudioBuffer<float> buffer (2, HostedPlugin::blockSize);
 
-    for (int block = 0; block < blockCount; ++block)
+    for (int block = 0; block < (int) hosted.blocks.size(); ++block)
     {
-        if (block == programAppliedAt)
+        if (block == hosted.programAppliedAt)
             processor.runMessageThreadWork();
 
         juce::MidiBuffer midi;
-        for (const auto& event : eventsOf (block))
+        for (const auto& event : hosted.blocks[(size_t) block])
             midi.addEvent (event.bytes.data(), (int) event.bytes.size(), (int) event.frame);
 
         processor.processBlock (buffer, midi);
-        render.left.insert (render.left.end(), buffer.getReadPointer (0),
-                            buffer.getReadPointer (0) + HostedPlugin::blockSize);
-        render.right.insert (render.right.end(), buffer.getReadPointer (1),
-                             buffer.getReadPointer (1) + HostedPlugin::blockSize);
+        keep (render, buffer.getReadPointer (0), buffer.getReadPointer (1));
     }
 
     processor.releaseResources();
@@ -117,7 +138,7 @@ TEST (Lv2Render, HostHearsWhatTheProcessorRendersFromTheSameEvents)
     ASSERT_GT (hosted.programAppliedAt, programChangeBlock) << "the program change never reached the host";
 
     velmora::test::TemporaryFolder reference ("velmora-lv2-reference-");
-    const auto expected = renderInProcessor (juce::File (reference.path.string()), hosted.programAppliedAt);
+    const auto expected = renderInProcessor (juce::File (reference.path.string()), hosted);
 
     EXPECT_TRUE (sameBits (hosted.left, expected.left));
     EXPECT_TRUE (sameBits (hosted.right, expected.right));

@@ -98,15 +98,11 @@ TEST (Lv2State, SavedStateRestoresTheSameValuesInAnotherInstance)
 // user has: choosing one gives the sound it is named after.
 TEST (Lv2State, PresetsAreTheFactoryProgramsWithTheirValues)
 {
-    {
-        // The user has deleted the first program: every program has moved up one place.
-        const auto userFolder = VelmoraAudioProcessor::getDefaultSettingsFolder();
-        velmora::test::provideTuningCache (userFolder);
-        VelmoraAudioProcessor user (userFolder);
-        ASSERT_TRUE (user.getProgramBank().deleteProgram (0));
-    }
-
-    HostedPlugin host;
+    // The user has deleted the first program: every program has moved up one place.
+    bool deleted = false;
+    HostedPlugin host ([&deleted] (const juce::File& settings)
+                       { deleted = VelmoraAudioProcessor (settings).getProgramBank().deleteProgram (0); });
+    ASSERT_TRUE (deleted);
     ASSERT_TRUE (host.isReady());
     host.instance->run (HostedPlugin::blockSize, {});
 
@@ -136,6 +132,8 @@ TEST (Lv2State, PresetsAreTheFactoryProgramsWithTheirValues)
             if (reference.getProgramName (index) == name)
                 program = index;
         ASSERT_GE (program, 0) << name << " is no factory program";
+        // What a program does not name keeps its default.
+        reference.getProgramBank().initialiseProgram();
         reference.setCurrentProgram (program);
 
         const State state (lilv_state_new_from_world (world, host.world.urids.getMap(), preset));

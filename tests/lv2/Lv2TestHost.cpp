@@ -6,6 +6,7 @@
 #include <lv2/midi/midi.h>
 #include <lv2/parameters/parameters.h>
 #include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
 
 #include <cstring>
 
@@ -14,7 +15,8 @@ namespace Lv2TestHost
 UridMap::UridMap()
 {
     mapData.handle = this;
-    mapData.map = [] (LV2_URID_Map_Handle self, const char* uri) { return static_cast<UridMap*> (self)->map (uri); };
+    mapData.map = [] (LV2_URID_Map_Handle self, const char* uri)
+    { return static_cast<UridMap*> (self)->map (uri); };
     unmapData.handle = this;
     unmapData.unmap = [] (LV2_URID_Unmap_Handle self, LV2_URID urid)
     { return static_cast<UridMap*> (self)->unmap (urid); };
@@ -72,7 +74,8 @@ uint32_t portIndex (LilvWorld* world, const LilvPlugin& plugin, const char* symb
 } // namespace
 
 Instance::Instance (World& hostWorld, const LilvPlugin& hostedPlugin, double sampleRate, int maximumBlock)
-    : world (hostWorld), plugin (hostedPlugin), maximumBlockSize (maximumBlock), sampleRateOption ((float) sampleRate)
+    : world (hostWorld), plugin (hostedPlugin), maximumBlockSize (maximumBlock),
+      sampleRateOption ((float) sampleRate)
 {
     auto& urids = world.urids;
     urid = {urids.map (LV2_ATOM__Float),
@@ -119,8 +122,12 @@ Instance::Instance (World& hostWorld, const LilvPlugin& hostedPlugin, double sam
 
     auto* lilv = world.get();
     const std::pair<const char*, void*> ports[] = {
-        {"audio_out_1", outputs[0].data()}, {"audio_out_2", outputs[1].data()}, {"in", atomInput.data()},
-        {"out", atomOutput.data()},         {"latency", &latency},              {"freeWheeling", &freeWheeling},
+        {"audio_out_1", outputs[0].data()},
+        {"audio_out_2", outputs[1].data()},
+        {"in", atomInput.data()},
+        {"out", atomOutput.data()},
+        {"latency", &latency},
+        {"freeWheeling", &freeWheeling},
         {"enabled", &enabled},
     };
 
@@ -151,7 +158,8 @@ Instance::~Instance()
     }
 }
 
-void Instance::run (int frames, const std::vector<MidiEvent>& midi, const std::vector<ParameterChange>& changes)
+void Instance::run (int frames, const std::vector<MidiEvent>& midi,
+                    const std::vector<ParameterChange>& changes)
 {
     writeInput (midi, changes);
 
@@ -216,7 +224,8 @@ void Instance::readOutput()
         const LV2_Atom* value = nullptr;
         lv2_atom_object_get (object, urid.patchProperty, &property, urid.patchValue, &value, 0);
 
-        if (property != nullptr && property->type == urid.atomUrid && value != nullptr && value->type == urid.atomFloat)
+        if (property != nullptr && property->type == urid.atomUrid && value != nullptr &&
+            value->type == urid.atomFloat)
             if (const auto* uri = world.urids.unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body))
                 reported.push_back ({uri, reinterpret_cast<const LV2_Atom_Float*> (value)->body});
     }
@@ -224,8 +233,9 @@ void Instance::readOutput()
 
 LilvState* Instance::saveState()
 {
-    return lilv_state_new_from_instance (&plugin, instance, world.urids.getMap(), nullptr, nullptr, nullptr, nullptr,
-                                         portValue, this, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
+    return lilv_state_new_from_instance (&plugin, instance, world.urids.getMap(), nullptr, nullptr, nullptr,
+                                         nullptr, portValue, this, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
+                                         features.data());
 }
 
 void Instance::restoreState (const LilvState& state)

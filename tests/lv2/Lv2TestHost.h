@@ -84,7 +84,8 @@ public:
     bool isReady() const noexcept { return instance != nullptr; }
 
     // One block: the events go in through the atom input, at their frames.
-    void run (int frames, const std::vector<MidiEvent>& midi, const std::vector<ParameterChange>& changes = {});
+    void run (int frames, const std::vector<MidiEvent>& midi,
+              const std::vector<ParameterChange>& changes = {});
 
     const std::vector<float>& left() const noexcept { return outputs[0]; }
     const std::vector<float>& right() const noexcept { return outputs[1]; }
@@ -101,7 +102,8 @@ private:
     void writeInput (const std::vector<MidiEvent>& midi, const std::vector<ParameterChange>& changes);
     void readOutput();
     static const void* portValue (const char* symbol, void* self, uint32_t* size, uint32_t* type);
-    static void setPortValue (const char* symbol, void* self, const void* value, uint32_t size, uint32_t type);
+    static void setPortValue (const char* symbol, void* self, const void* value, uint32_t size,
+                              uint32_t type);
 
     World& world;
     const LilvPlugin& plugin;

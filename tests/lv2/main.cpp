@@ -12,7 +12,8 @@
 // The hosted plug-in keeps its files under the user's application-data folder, which it
 // finds through HOME: each run gets a home of its own. The plug-in is looked for where
 // LV2_PATH says, as every LV2 host looks for it; without one, in the build's own bundle
-// folder (the package tests point it at the package's tree instead).
+// folder (the package tests point it at the package's tree instead), followed by the
+// system's, which holds the LV2 specifications that say what its description means.
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
@@ -35,7 +36,7 @@ int main (int argc, char** argv)
 
     setenv ("HOME", home->path.c_str(), 1);
     unsetenv ("XDG_CONFIG_HOME");
-    setenv ("LV2_PATH", VELMORA_LV2_FOLDER, 0);
+    setenv ("LV2_PATH", VELMORA_LV2_FOLDER ":/usr/lib/lv2", 0);
 
     juce::ScopedJuceInitialiser_GUI framework;
     return RUN_ALL_TESTS();

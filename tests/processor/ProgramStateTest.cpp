@@ -165,7 +165,8 @@ TEST (ProgramState, NumberOfProgramsDependsOnTheWrapper)
         EXPECT_EQ (standalone.getProgramName (-1), "");
     }
 
-    for (const auto plugInFormat : {juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_LV2})
+    for (const auto plugInFormat :
+         {juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_LV2})
     {
         juce::AudioProcessor::setTypeOfNextNewPlugin (plugInFormat);
         VelmoraAudioProcessor plugIn (folder.get());

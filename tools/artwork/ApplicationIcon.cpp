@@ -46,14 +46,16 @@ juce::Image paintApplicationIcon (int size)
     g.setColour (palette::steel);
     for (int string = 0; string < strings; ++string)
     {
-        const auto y = snap (stringArea.getY() + stringArea.getHeight() * (float) string / (float) (strings - 1));
+        const auto y =
+            snap (stringArea.getY() + stringArea.getHeight() * (float) string / (float) (strings - 1));
         g.fillRect (stringArea.getX(), y, stringArea.getWidth(), stringWidth);
     }
 
     // The pickup lies across them, lit amber as the window's lamps are.
     const auto pickupWidth = juce::jmax (2.0f, snap (s * 0.1f));
-    const auto pickup = juce::Rectangle<float> (snap (inner.getX() + inner.getWidth() * 0.62f), stringArea.getY() - 1.0f,
-                                                pickupWidth, stringArea.getHeight() + stringWidth + 2.0f);
+    const auto pickup =
+        juce::Rectangle<float> (snap (inner.getX() + inner.getWidth() * 0.62f), stringArea.getY() - 1.0f,
+                                pickupWidth, stringArea.getHeight() + stringWidth + 2.0f);
     g.setColour (palette::amber);
     g.fillRoundedRectangle (pickup, small ? 0.0f : pickupWidth * 0.25f);
 

@@ -127,7 +127,8 @@ std::vector<TurtleMends::ValueNames> readValueNames (juce::StringArray& errors)
 }
 
 // The factory programs as their state blocks: what the plug-in gives a host to keep when
-// one of them is current.
+// one of them is current. A program that names no value for a parameter leaves it as it
+// was; in its preset the parameter has its default, as in an instrument just made.
 std::vector<TurtleMends::Preset> readFactoryPresets()
 {
     std::vector<TurtleMends::Preset> presets;
@@ -137,6 +138,7 @@ std::vector<TurtleMends::Preset> readFactoryPresets()
     const auto count = processor.getProgramBank().getNumPrograms();
     for (int index = 0; index < count; ++index)
     {
+        processor.getProgramBank().initialiseProgram();
         processor.setCurrentProgram (index);
         TurtleMends::Preset preset{processor.getProgramName (index), {}};
         processor.getStateInformation (preset.state);
