@@ -44,7 +44,7 @@ done
 # Stripped: no symbol table, no debug information.
 for binary in "$root/usr/bin/velmora" "$root/usr/lib/vst3/Velmora.vst3/Contents/x86_64-linux/Velmora.so" \
     "$root/usr/lib/lv2/Velmora.lv2/libVelmora.so"; do
-    sections=$(readelf -SW "$binary" | grep -oE '\.(symtab|debug_[a-z]+|comment)\b' | sort -u | tr '\n' ' ')
+    sections=$(readelf -SW "$binary" | { grep -oE '\.(symtab|debug_[a-z]+|comment)\b' || true; } | sort -u | tr '\n' ' ')
     [ -z "$sections" ] || fail "${binary#"$root"} is not stripped: $sections"
 done
 
@@ -62,8 +62,10 @@ package_version=$(dpkg-deb -f "$package" Version)
 # Control: the libraries the binaries link and those the framework opens while it runs;
 # JACK only recommended.
 depends=$(dpkg-deb -f "$package" Depends)
-for needed in libasound2 libfreetype6 libc6 libstdc++6 libx11-6 libxext6 libxcursor1 libxinerama1 libxrandr2 libxrender1 libxss1; do
-    grep -qE "(^|, )$needed( |,|$)" <<< "$depends" || fail "Depends lacks $needed: $depends"
+depended=$(tr ',' '\n' <<< "$depends" | sed -E 's/\(.*\)//; s/^ +//; s/ +$//')
+for needed in libasound2 libfreetype6 libc6 libstdc++6 libx11-6 libxext6 libxcursor1 libxinerama1 libxrandr2 \
+    libxrender1 libxss1 fonts-dejavu-core fonts-liberation; do
+    grep -qxF "$needed" <<< "$depended" || fail "Depends lacks $needed: $depends"
 done
 grep -q 'jack' <<< "$depends" && fail "JACK is a dependency, not a recommendation: $depends"
 dpkg-deb -f "$package" Recommends | grep -q 'libjack-jackd2-0' || fail "JACK is not recommended"

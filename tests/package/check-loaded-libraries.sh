@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every library the program loads while it runs (those it links and those the framework
-# opens later: X11, JACK, ...) and every other file of the system it maps (fonts) belongs
-# to a package that the package's Depends or Recommends bring, directly or through
-# theirs. The program runs from the unpacked tree, in a home of its own, until its window
+# opens later: X11, JACK, ...) and every other file of the system it maps belongs to a
+# package that the package's Depends or Recommends bring, directly or through theirs; the
+# fonts its window is lettered in to packages it names itself. The program runs from the unpacked tree, in a home of its own, until its window
 # shows; then its memory map is read and it is asked to quit.
 #
 #   check-loaded-libraries.sh <package test folder>
@@ -38,7 +38,9 @@ while [ $SECONDS -lt 120 ]; do
 done
 [ $shown -eq 1 ] || { echo "the program's window never showed"; exit 1; }
 
-mapped=$(awk '$6 ~ /^\// {print $6}' "/proc/$program_pid/maps" | sort -u | grep -v "^$root/" || true)
+# ALSA's own plug-ins are what the system's sound setup chose (a sound server's, say), not
+# something the program asks for; the program's own files are the package's.
+mapped=$(awk '$6 ~ /^\// {print $6}' "/proc/$program_pid/maps" | sort -u | grep -vE "^$root/|/alsa-lib/" || true)
 kill -TERM "$program_pid"
 wait "$program_pid" || true
 program_pid=""
@@ -67,9 +69,15 @@ while read -r file; do
         echo "  (no package holds $file)"
         continue
     fi
+    echo "  $file ($owner)"
     checked=$((checked + 1))
     if ! grep -qxF "$owner" <<< "$brought"; then
         echo "FAIL: $file comes from $owner, which the package neither depends on nor recommends"
+        failures=$((failures + 1))
+    elif [[ "$file" == /usr/share/fonts/* ]] && ! grep -qxF "$owner" <<< "$direct"; then
+        # One of several fonts some dependency would settle for is not enough: the
+        # window would be lettered in another.
+        echo "FAIL: the font $file comes from $owner, which the package does not name"
         failures=$((failures + 1))
     fi
 done <<< "$mapped"

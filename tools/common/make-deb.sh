@@ -44,6 +44,9 @@ while read -r soname _; do
     [ -n "$package" ] || { echo "no installed package holds $soname" >&2; exit 1; }
     opened+=("$package")
 done < "$source_root/packaging/loaded-at-run-time"
+# And the fonts the window's lettering is drawn in (fontconfig alone would settle for
+# any one of several families).
+opened+=(fonts-dejavu-core fonts-liberation)
 depends="$linked, $(printf '%s\n' "${opened[@]}" | sort -u | paste -sd, - | sed 's/,/, /g')"
 
 install -d -m 0755 "$root/DEBIAN"
