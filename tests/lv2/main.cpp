@@ -1,13 +1,10 @@
-#include "common/TemporaryFolder.h"
+#include "common/RunHome.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <exception>
-#include <memory>
 
 // The hosted plug-in keeps its files under the user's application-data folder, which it
 // finds through HOME: each run gets a home of its own. The plug-in is looked for where
@@ -22,19 +19,10 @@ int main (int argc, char** argv)
     if (GTEST_FLAG_GET (list_tests))
         return RUN_ALL_TESTS();
 
-    std::unique_ptr<velmora::test::TemporaryFolder> home;
-
-    try
-    {
-        home = std::make_unique<velmora::test::TemporaryFolder> ("velmora-lv2-tests-home-");
-    }
-    catch (const std::exception& failure)
-    {
-        std::fprintf (stderr, "%s\n", failure.what());
+    const auto home = velmora::test::makeRunHome ("velmora-lv2-tests-home-");
+    if (home == nullptr)
         return 1;
-    }
 
-    setenv ("HOME", home->path.c_str(), 1);
     unsetenv ("XDG_CONFIG_HOME");
     setenv ("LV2_PATH", VELMORA_LV2_FOLDER ":/usr/lib/lv2", 0);
 
