@@ -58,6 +58,24 @@ TEST (Lv2State, AFreshInstanceReportsEveryValueInItsFirstBlock)
     EXPECT_TRUE (host.instance->reportedValues().empty());
 }
 
+// A host that asks for the values (patch:Get) hears every one of them, the values it set
+// itself included, with the block that asked.
+TEST (Lv2State, AskedForItsValuesThePlugInReportsEveryOne)
+{
+    HostedPlugin host;
+    ASSERT_TRUE (host.isReady());
+    host.instance->run (HostedPlugin::blockSize, {}, {{parameterUri (ParameterIndex::reverbSize), 0.75f}});
+    host.instance->run (HostedPlugin::blockSize, {});
+    ASSERT_TRUE (host.instance->reportedValues().empty());
+
+    host.instance->run (HostedPlugin::blockSize, {}, {}, true);
+    const auto reported = byParameter (host.instance->reportedValues());
+
+    ASSERT_EQ (reported.size(), (size_t) parameterCount);
+    EXPECT_NEAR (reported.at (ParameterIndex::reverbSize), 0.75f, 0.0005f);
+    EXPECT_EQ (reported.at (ParameterIndex::volume), 1.0f);
+}
+
 // What a host saves from one instance and restores into another gives the same values,
 // the host's own edits and a controller's included, and saves as the same state again.
 TEST (Lv2State, SavedStateRestoresTheSameValuesInAnotherInstance)

@@ -85,6 +85,7 @@ Instance::Instance (World& hostWorld, const LilvPlugin& hostedPlugin, double sam
             urids.map (LV2_ATOM__URID),
             urids.map (LV2_MIDI__MidiEvent),
             urids.map (LV2_PATCH__Set),
+            urids.map (LV2_PATCH__Get),
             urids.map (LV2_PATCH__property),
             urids.map (LV2_PATCH__value),
             urids.map (LV2_BUF_SIZE__maxBlockLength),
@@ -159,9 +160,9 @@ Instance::~Instance()
 }
 
 void Instance::run (int frames, const std::vector<MidiEvent>& midi,
-                    const std::vector<ParameterChange>& changes)
+                    const std::vector<ParameterChange>& changes, bool askForValues)
 {
-    writeInput (midi, changes);
+    writeInput (midi, changes, askForValues);
 
     // The output's size tells the plug-in how much room it has.
     auto* output = reinterpret_cast<LV2_Atom_Sequence*> (atomOutput.data());
@@ -172,7 +173,8 @@ void Instance::run (int frames, const std::vector<MidiEvent>& midi,
     readOutput();
 }
 
-void Instance::writeInput (const std::vector<MidiEvent>& midi, const std::vector<ParameterChange>& changes)
+void Instance::writeInput (const std::vector<MidiEvent>& midi, const std::vector<ParameterChange>& changes,
+                           bool askForValues)
 {
     LV2_Atom_Forge forge;
     lv2_atom_forge_init (&forge, world.urids.getMap());
@@ -180,6 +182,14 @@ void Instance::writeInput (const std::vector<MidiEvent>& midi, const std::vector
 
     LV2_Atom_Forge_Frame sequence;
     lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+
+    if (askForValues)
+    {
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time (&forge, 0);
+        lv2_atom_forge_object (&forge, &object, 0, urid.patchGet);
+        lv2_atom_forge_pop (&forge, &object);
+    }
 
     for (const auto& change : changes)
     {

@@ -83,9 +83,10 @@ public:
 
     bool isReady() const noexcept { return instance != nullptr; }
 
-    // One block: the events go in through the atom input, at their frames.
+    // One block: the events go in through the atom input, at their frames; with
+    // `askForValues`, a request for every parameter's value (patch:Get) goes first.
     void run (int frames, const std::vector<MidiEvent>& midi,
-              const std::vector<ParameterChange>& changes = {});
+              const std::vector<ParameterChange>& changes = {}, bool askForValues = false);
 
     const std::vector<float>& left() const noexcept { return outputs[0]; }
     const std::vector<float>& right() const noexcept { return outputs[1]; }
@@ -99,7 +100,8 @@ public:
     void restoreState (const LilvState& state);
 
 private:
-    void writeInput (const std::vector<MidiEvent>& midi, const std::vector<ParameterChange>& changes);
+    void writeInput (const std::vector<MidiEvent>& midi, const std::vector<ParameterChange>& changes,
+                     bool askForValues);
     void readOutput();
     static const void* portValue (const char* symbol, void* self, uint32_t* size, uint32_t* type);
     static void setPortValue (const char* symbol, void* self, const void* value, uint32_t size,
@@ -113,7 +115,7 @@ private:
     struct Urids
     {
         LV2_URID atomFloat, atomInt, atomObject, atomSequence, atomUrid, midiEvent;
-        LV2_URID patchSet, patchProperty, patchValue;
+        LV2_URID patchSet, patchGet, patchProperty, patchValue;
         LV2_URID maxBlockLength, minBlockLength, sequenceSize, sampleRate;
     } urid;
 
