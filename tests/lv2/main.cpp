@@ -10,7 +10,7 @@
 // finds through HOME: each run gets a home of its own. The plug-in is looked for where
 // LV2_PATH says, as every LV2 host looks for it; without one, in the build's own bundle
 // folder (the package tests point it at the package's tree instead), followed by the
-// system's, which holds the LV2 specifications that say what its description means.
+// system's, which holds the LV2 vocabularies that say what its description means.
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);

@@ -12,6 +12,7 @@
 // and removed after it: the build leaves nothing in the home of whoever builds, and the
 // presets are the factory programs, whatever bank the builder has.
 
+#include "ControlIds.h"
 #include "EmbeddedResources.h"
 #include "ParameterTable.h"
 #include "ProductInfo.h"
@@ -100,7 +101,7 @@ std::vector<TurtleMends::ValueNames> readValueNames (juce::StringArray& errors)
         if (row.id.startsWith ("btn"))
             names.names = {"Off", "On"};
 
-        if (row.id.startsWith ("cmb"))
+        if (row.id.startsWith (ControlId::choicePrefix))
         {
             std::map<int, juce::String> items;
             for (const auto& panel : document->panels)
