@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The installed program on the run's X display: it opens its window with its
 # pictures (kept as <artefacts>/standalone-window.png), keeps its files under %APPDATA%,
-# and quits cleanly, state saved, when its close button is clicked:
-#   tests/windows/standalone.sh <prefix> <velmora-window-check.exe> <artefacts folder>
+# and quits cleanly, its state and window position saved, when asked to:
+#   tests/windows/standalone.sh <prefix> <velmora-window-check.exe> <artefacts folder> <how>
+# <how> is the way it is asked: close-button (a click on its title bar's close button),
+# close-message (Windows' request to close its windows, as Task Manager and taskkill send
+# it) or session-end (the user logs off: the system asks every program to end).
 set -euo pipefail
 prefix=$1
 check=$2
 artefacts=$3
+how=$4
 source "$(dirname "$0")/common.sh"
 require_display
 mkdir -p "$artefacts"
@@ -16,7 +20,9 @@ instrument_files="$appdata/Orvane/Velmora"
 settings_file="$appdata/Velmora/Velmora.settings"
 rm -rf "$instrument_files" "$appdata/Velmora"
 
-wine_run "$program_files\\Orvane\\Velmora\\Velmora.exe" > "$artefacts/standalone.log" 2>&1 &
+# Started straight, not through a function, so that its process is the program's own.
+"$repository/tools/windows/wine-run.sh" "$prefix" "$program_files\\Orvane\\Velmora\\Velmora.exe" \
+    > "$artefacts/standalone.log" 2>&1 &
 program=$!
 trap 'kill $program 2> /dev/null || true' EXIT
 
@@ -56,14 +62,19 @@ for file in Velmora.programs Velmora.globals ClaviTuning.bin; do
     echo "kept under %APPDATA%\\Orvane\\Velmora: $file"
 done
 
-# The close button is the rightmost one in the title bar.
-xdotool mousemove --window "$window_id" $((WIDTH - 20)) 12 click 1
+case "$how" in
+    # The close button is the rightmost one in the title bar.
+    close-button) xdotool mousemove --window "$window_id" $((WIDTH - 20)) 12 click 1 ;;
+    close-message) wine_run taskkill /im Velmora.exe ;;
+    session-end) WINEPREFIX=$prefix wineboot --end-session ;;
+    *) fail "unknown way of quitting: $how" ;;
+esac
 ended() { ! kill -0 "$program" 2> /dev/null; }
-wait_until 60 ended || fail "the program did not quit within 60 s of its close button"
+wait_until 60 ended || fail "the program did not quit within 60 s ($how)"
 status=0
 wait "$program" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$artefacts/standalone.log")"
-echo "quit on its close button, status 0"
+echo "quit ($how), status 0"
 
 [ -f "$settings_file" ] || fail "no %APPDATA%\\Velmora\\Velmora.settings after quitting"
 for key in filterState windowX windowY audioSetup; do
