@@ -44,7 +44,8 @@ ExternalProject_Add(velmora_libjpeg
     BINARY_DIR "${CMAKE_BINARY_DIR}/codecs-build/libjpeg"
     CMAKE_ARGS ${_velmora_codec_arguments}
         -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
-    BUILD_COMMAND "${CMAKE_COMMAND}" --build <BINARY_DIR> --target jpeg-static
+    # $(MAKE): the build's own make, so that this shares its jobs.
+    BUILD_COMMAND $(MAKE) jpeg-static
     INSTALL_COMMAND "${CMAKE_COMMAND}" -E copy <BINARY_DIR>/libjpeg.a "${_velmora_codec_prefix}/lib/"
             COMMAND "${CMAKE_COMMAND}" -E copy <BINARY_DIR>/jconfig.h <SOURCE_DIR>/jpeglib.h
                     <SOURCE_DIR>/jmorecfg.h <SOURCE_DIR>/jerror.h <SOURCE_DIR>/jpegint.h

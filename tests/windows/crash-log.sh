@@ -11,7 +11,7 @@ source "$(dirname "$0")/common.sh"
 appdata=$(user_folder) || fail "the prefix has no user folder"
 log="$appdata/Orvane/Velmora/CrashLog.txt"
 
-wine_run "$probe" none || fail "the probe failed without a fault"
+output=$(wine_run "$probe" none 2>&1) || fail "the probe failed without a fault (status $?): $output"
 [ ! -e "$log" ] || rm -f "$log"
 
 for fault in access trap; do
