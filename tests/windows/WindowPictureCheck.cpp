@@ -70,7 +70,8 @@ juce::Image readWindowDump (const juce::File& file, juce::Rectangle<int> area)
 
 bool samePixel (juce::Colour a, juce::Colour b)
 {
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance &&
+    return std::abs (a.getRed() - b.getRed()) <= tolerance &&
+           std::abs (a.getGreen() - b.getGreen()) <= tolerance &&
            std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
@@ -108,7 +109,8 @@ int main (int argc, char** argv)
 {
     if (argc != 7)
     {
-        std::fprintf (stderr, "usage: velmora-window-check <screen.xwd> <x> <y> <width> <height> <out.png>\n");
+        std::fprintf (stderr,
+                      "usage: velmora-window-check <screen.xwd> <x> <y> <width> <height> <out.png>\n");
         return 2;
     }
 
