@@ -2,14 +2,7 @@
 
 #if JUCE_WINDOWS
 #include "FixedText.h"
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "WindowsHeaders.h"
 
 namespace CrashLog
 {
