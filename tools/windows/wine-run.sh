@@ -2,7 +2,8 @@
 # Runs a Windows program under Wine in the given prefix, never the user's own ~/.wine:
 #   tools/windows/wine-run.sh <prefix> <program.exe> [arguments...]
 # A missing prefix is made first, once even when several programs start at the same
-# moment, without Wine's first-start installers (Mono, Gecko) and quietly.
+# moment. Quietly, without Wine's first-start installers (Mono, Gecko) and without its
+# desktop integration, which would write menu entries into the real home.
 set -euo pipefail
 
 prefix=$1
@@ -12,7 +13,7 @@ prefix=$(cd "$(dirname "$prefix")" && pwd)/$(basename "$prefix")
 
 export WINEPREFIX=$prefix
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
 export WINEARCH=win64
 
 if [ ! -e "$prefix/.made" ]; then
