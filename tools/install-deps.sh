@@ -19,6 +19,11 @@ packages=(
     # Debian's own PNG and JPEG library sources for the cross build (cmake/WindowsCodecs.cmake).
     mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
     wine wine64 nsis dpkg-dev
+    # The X and OpenGL libraries Wine loads as it runs, which its packages only recommend:
+    # without OpenGL, Direct3D under Wine finds no display adapter and the framework's
+    # window code, which counts on one, fails as the program opens its first window.
+    libgl1 libgl1-mesa-dri libglx-mesa0 libxi6 libxrender1 libxfixes3 libxxf86vm1
+    libxrandr2 libxinerama1 libxcursor1 libxcomposite1
 )
 
 # The sources the Windows build cross-compiles are fetched with apt-get source, which
