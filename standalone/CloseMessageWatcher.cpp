@@ -20,6 +20,7 @@ namespace
 HWND watchedWindow = nullptr;
 WNDPROC frameworkProcedure = nullptr;
 const std::function<void()>* onClose = nullptr;
+const std::function<void()>* onSessionEnd = nullptr;
 
 // message thread
 LRESULT CALLBACK handleMessageWindow (HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -31,12 +32,21 @@ LRESULT CALLBACK handleMessageWindow (HWND window, UINT message, WPARAM wParam, 
         return 0;
     }
 
+    // Sent once every program has agreed to the session's end (wParam true).
+    if (message == WM_ENDSESSION && wParam != FALSE)
+    {
+        if (onSessionEnd != nullptr && *onSessionEnd)
+            (*onSessionEnd)();
+        return 0;
+    }
+
     return ::CallWindowProcW (frameworkProcedure, window, message, wParam, lParam);
 }
 } // namespace
 
-CloseMessageWatcher::CloseMessageWatcher (std::function<void()> callback)
-    : onCloseRequested (std::move (callback))
+CloseMessageWatcher::CloseMessageWatcher (std::function<void()> closeCallback,
+                                          std::function<void()> sessionCallback)
+    : onCloseRequested (std::move (closeCallback)), onSessionEnding (std::move (sessionCallback))
 {
     jassert (watchedWindow == nullptr);
 
@@ -45,6 +55,7 @@ CloseMessageWatcher::CloseMessageWatcher (std::function<void()> callback)
 
     watchedWindow = juce::juce_messageWindowHandle;
     onClose = &onCloseRequested;
+    onSessionEnd = &onSessionEnding;
     frameworkProcedure = reinterpret_cast<WNDPROC> (
         ::SetWindowLongPtrW (watchedWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR> (handleMessageWindow)));
 }
@@ -58,10 +69,12 @@ CloseMessageWatcher::~CloseMessageWatcher()
     watchedWindow = nullptr;
     frameworkProcedure = nullptr;
     onClose = nullptr;
+    onSessionEnd = nullptr;
 }
 #else
-CloseMessageWatcher::CloseMessageWatcher (std::function<void()> callback)
-    : onCloseRequested (std::move (callback))
+CloseMessageWatcher::CloseMessageWatcher (std::function<void()> closeCallback,
+                                          std::function<void()> sessionCallback)
+    : onCloseRequested (std::move (closeCallback)), onSessionEnding (std::move (sessionCallback))
 {
 }
 

@@ -59,7 +59,8 @@ void StandaloneFilterApp::initialise (const juce::String&)
             app->systemRequestedQuit();
     };
     quitSignals = std::make_unique<QuitSignalWatcher> (requestQuit);
-    closeMessages = std::make_unique<CloseMessageWatcher> (requestQuit);
+    closeMessages =
+        std::make_unique<CloseMessageWatcher> (requestQuit, [this] { finishBeforeTheSessionEnds(); });
 
     // The editor's device settings page shows the panel of the main window's holder; the
     // editor cannot reach the holder itself without depending on this program.
@@ -87,6 +88,17 @@ void StandaloneFilterApp::shutdown()
 
     if (userSettings != nullptr)
         (void) userSettings->saveIfNeeded();
+}
+
+void StandaloneFilterApp::finishBeforeTheSessionEnds()
+{
+    // The process may be ended as soon as this returns: the state, the window's place,
+    // the devices and the settings file are all kept now, as a quit keeps them.
+    if (mainWindow != nullptr)
+        if (auto* holder = mainWindow->getPluginHolder())
+            holder->savePluginState();
+
+    shutdown();
 }
 
 void StandaloneFilterApp::systemRequestedQuit()

@@ -30,6 +30,9 @@ public:
     static juce::PropertiesFile::Options getSettingsOptions();
 
 private:
+    // message thread
+    void finishBeforeTheSessionEnds();
+
     std::unique_ptr<juce::PropertiesFile> userSettings;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;
     std::unique_ptr<QuitSignalWatcher> quitSignals;

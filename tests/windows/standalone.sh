@@ -73,8 +73,12 @@ ended() { ! kill -0 "$program" 2> /dev/null; }
 wait_until 60 ended || fail "the program did not quit within 60 s ($how)"
 status=0
 wait "$program" || status=$?
-[ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$artefacts/standalone.log")"
-echo "quit ($how), status 0"
+# At the session's end the system may end the program once it has answered (Wine's
+# session end kills it: status 137); what it must have kept by then is checked below.
+if [ "$status" -ne 0 ] && ! { [ "$how" = session-end ] && [ "$status" -eq 137 ]; }; then
+    fail "the program ended with status $status: $(cat "$artefacts/standalone.log")"
+fi
+echo "quit ($how), status $status"
 
 [ -f "$settings_file" ] || fail "no %APPDATA%\\Velmora\\Velmora.settings after quitting"
 for key in filterState windowX windowY audioSetup; do
