@@ -8,9 +8,11 @@
 // only reads its lock-free program count and current index, selects programs from the
 // snapshots it hands out and marks the position it applied current.
 
+// A plug-in shows its programs in its own window; a host of either plug-in format sees
+// one, and LV2 hosts the factory programs as presets besides (tools/lv2-bundle).
 int VelmoraAudioProcessor::getNumPrograms()
 {
-    if (wrapperType == wrapperType_VST3)
+    if (wrapperType == wrapperType_VST3 || wrapperType == wrapperType_LV2)
         return 1;
 
     return programBank->getNumPrograms();
