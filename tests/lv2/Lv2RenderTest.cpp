@@ -1,8 +1,7 @@
 #include "HostedPlugin.h"
 
-#include <chrono>
 #include <cstring>
-#include <thread>
+#include <set>
 #include <vector>
 
 // What a host hears from the LV2 plug-in is what the processor renders from the same
@@ -47,10 +46,8 @@ std::vector<MidiEvent> eventsOf (int block)
 struct Render
 {
     std::vector<float> left, right;
-    // The events of every block the host ran, in order: the script's blocks, and after
-    // the program change as many silent ones as it took the plug-in to read the program.
-    std::vector<std::vector<MidiEvent>> blocks;
-    int programAppliedAt = -1; // the block the program's values were applied to
+    // The parameters whose values the host heard in the block of the program change.
+    std::set<int> reportedWithTheProgramChange;
 };
 
 void keep (Render& render, const float* left, const float* right)
@@ -63,39 +60,22 @@ Render renderInHost (HostedPlugin& host)
 {
     Render render;
     auto& instance = *host.instance;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes (1);
 
     for (int block = 0; block < blockCount; ++block)
     {
-        auto events = eventsOf (block);
-
-        // The plug-in reads the program a MIDI program change selects on its message
-        // thread, and its values reach the sound in the block that reports them to the
-        // host. Until then the script waits.
-        const bool waiting = block > programChangeBlock && render.programAppliedAt < 0;
-        if (waiting)
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                break;
-            std::this_thread::yield();
-            events.clear();
-            --block;
-        }
-
-        instance.run (HostedPlugin::blockSize, events);
-        render.blocks.push_back (events);
+        instance.run (HostedPlugin::blockSize, eventsOf (block));
         keep (render, instance.left().data(), instance.right().data());
 
-        if (waiting && !instance.reportedValues().empty())
-            render.programAppliedAt = (int) render.blocks.size() - 1;
+        if (block == programChangeBlock)
+            for (const auto& change : instance.reportedValues())
+                render.reportedWithTheProgramChange.insert (parameterIndexOf (change.property));
     }
 
     return render;
 }
 
-// The processor alone, given the same blocks; the program selected by MIDI is read on the
-// message thread before the block the plug-in applied it to.
-Render renderInProcessor (const juce::File& folder, const Render& hosted)
+// The processor alone, given the same blocks.
+Render renderInProcessor (const juce::File& folder)
 {
     velmora::test::provideTuningCache (folder);
     VelmoraAudioProcessor processor (folder);
@@ -106,13 +86,10 @@ Render renderInProcessor (const juce::File& folder, const Render& hosted)
     Render render;
     juce::AudioBuffer<float> buffer (2, HostedPlugin::blockSize);
 
-    for (int block = 0; block < (int) hosted.blocks.size(); ++block)
+    for (int block = 0; block < blockCount; ++block)
     {
-        if (block == hosted.programAppliedAt)
-            processor.runMessageThreadWork();
-
         juce::MidiBuffer midi;
-        for (const auto& event : hosted.blocks[(size_t) block])
+        for (const auto& event : eventsOf (block))
             midi.addEvent (event.bytes.data(), (int) event.bytes.size(), (int) event.frame);
 
         processor.processBlock (buffer, midi);
@@ -135,10 +112,13 @@ TEST (Lv2Render, HostHearsWhatTheProcessorRendersFromTheSameEvents)
     ASSERT_TRUE (host.isReady()) << "no instance of " << VELMORA_LV2_URI << " on LV2_PATH";
 
     const auto hosted = renderInHost (host);
-    ASSERT_GT (hosted.programAppliedAt, programChangeBlock) << "the program change never reached the host";
+
+    // The program names every parameter; the host hears them all with the block that
+    // carried the change, which applied them.
+    EXPECT_EQ ((int) hosted.reportedWithTheProgramChange.size(), parameterCount);
 
     velmora::test::TemporaryFolder reference ("velmora-lv2-reference-");
-    const auto expected = renderInProcessor (juce::File (reference.path.string()), hosted);
+    const auto expected = renderInProcessor (juce::File (reference.path.string()));
 
     EXPECT_TRUE (sameBits (hosted.left, expected.left));
     EXPECT_TRUE (sameBits (hosted.right, expected.right));
