@@ -1,6 +1,7 @@
 #include "ParameterTable.h"
 #include "SafeNumberReader.h"
 #include "SafeXmlParser.h"
+#include "StateBlockValues.h"
 #include "VelmoraAudioProcessor.h"
 #include "Vst3HostedInstrument.h"
 
@@ -117,38 +118,6 @@ private:
     std::atomic<int> foreignCalls{0};
 };
 #pragma GCC diagnostic pop
-
-// Every parameter value in a state block, by the parameter's row. The block is the
-// framework's binary-wrapped XML text ("VC2!", the text's length as four bytes, little
-// end first, the text and a zero), possibly followed by data of the wrapper's own. The
-// length is read, never searched past: its bytes may be any value, '<' included.
-std::map<int, double> valuesInState (const std::vector<char>& bytes)
-{
-    std::map<int, double> values;
-
-    if (bytes.size() < 8 || std::string (bytes.data(), 4) != "VC2!")
-        return values;
-
-    std::uint32_t length = 0;
-    for (int i = 3; i >= 0; --i)
-        length = (length << 8) | (std::uint8_t) bytes[(size_t) (4 + i)];
-
-    if (length > bytes.size() - 8)
-        return values;
-
-    const std::string text (bytes.data() + 8, strnlen (bytes.data() + 8, length));
-    const auto root = parseXmlSafely (juce::String::fromUTF8 (text.data(), (int) text.size()));
-
-    if (root == nullptr)
-        return values;
-
-    if (auto* program = root->getChildByName ("Program"))
-        for (auto* parameter : program->getChildWithTagNameIterator ("Parameter"))
-            values[findParameterIndex (parameter->getStringAttribute ("ID"))] =
-                SafeNumberReader::readDoubleAttribute (*parameter, "Value", -1.0);
-
-    return values;
-}
 
 // The values the bank file gives the program with that ID, by parameter row. The factory
 // bank numbers its programs 0 to 10 in order, so there the ID is also the position a
