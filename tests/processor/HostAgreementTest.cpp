@@ -175,12 +175,14 @@ TEST (HostAgreement, HostAndStateAgreeAfterAutomationRacesWithPreparation)
         steps.push_back (info.stepCount > 0 ? info.stepCount : 1000);
     }
 
-    // The host sends MIDI controllers as changes of the parameters the plug-in maps them to.
+    // The host sends MIDI controllers as changes of the parameters the plug-in maps them to,
+    // changes of its own.
     Vst3TestHost::Held<IMidiMapping> mapping;
     ASSERT_EQ (instrument.controller->queryInterface (IMidiMapping_iid, mapping.out()), kResultOk);
     ParamID controllerId = 0;
     ASSERT_EQ (mapping->getMidiControllerAssignment (0, 0, controllerNumber, controllerId), kResultTrue);
     ASSERT_EQ (parameterTable[ParameterIndex::reverbLevel].midiCC, controllerNumber);
+    ASSERT_EQ (controllerId, ids[ParameterIndex::reverbLevel]);
 
     for (auto id : ids)
         host.heard (id, instrument.controller->getParamNormalized (id));
@@ -222,11 +224,14 @@ TEST (HostAgreement, HostAndStateAgreeAfterAutomationRacesWithPreparation)
                     events.events.clear();
                     host.takePending (in);
 
+                    // The controller's move becomes the host's own change of the reverb
+                    // level: like automation, its view (the controller) first, then the
+                    // change sent with the next block.
                     if (randomMidi && blocks.load() % 3 == 0)
                     {
-                        int32 index = 0;
-                        const auto value = (midiValues() % 128 + 0.5) / 128.0;
-                        (void) in.addParameterData (controllerId, index)->addPoint (0, value, index);
+                        const auto value = (double) (midiValues() % 128) / 127.0;
+                        (void) instrument.controller->setParamNormalized (controllerId, value);
+                        host.set (controllerId, value);
                     }
 
                     if (randomMidi && blocks.load() % 5 == 1)
@@ -259,8 +264,11 @@ TEST (HostAgreement, HostAndStateAgreeAfterAutomationRacesWithPreparation)
         const auto saved = valuesInState (state.bytes);
         ASSERT_EQ ((int) saved.size(), parameterCount) << when;
 
+        // A controller's value between two steps of the parameter stays what the host
+        // shows, while the parameter keeps the nearest step.
         for (int index = 0; index < parameterCount; ++index)
-            ASSERT_NEAR (host.believedValue (ids[(size_t) index]), saved.at (index), 1.0e-5)
+            ASSERT_NEAR (host.believedValue (ids[(size_t) index]), saved.at (index),
+                         0.5 / steps[(size_t) index] + 1.0e-6)
                 << parameterTable[index].id << ", " << when;
     };
 
