@@ -65,19 +65,10 @@ struct PlayingInstrument
         for (int index = 0; index < parameterCount; ++index)
             ids.push_back (instrument.parameterId (index));
 
-        ProcessSetup setup{kRealtime, kSample32, blockSize, 48000.0};
-        EXPECT_EQ (instrument.processor->setupProcessing (setup), kResultOk);
-        EXPECT_EQ (instrument.component->activateBus (kAudio, kOutput, 0, true), kResultOk);
-        EXPECT_EQ (instrument.component->activateBus (kEvent, kInput, 0, true), kResultOk);
-        EXPECT_EQ (instrument.component->setActive (true), kResultOk);
-        (void) instrument.processor->setProcessing (true);
+        EXPECT_TRUE (instrument.startProcessing (48000.0, blockSize));
     }
 
-    ~PlayingInstrument()
-    {
-        (void) instrument.processor->setProcessing (false);
-        (void) instrument.component->setActive (false);
-    }
+    ~PlayingInstrument() { instrument.stopProcessing(); }
 
     // What the mapping answers; kResultFalse leaves `id` at ~0.
     tresult assignment (int channel, int controller, ParamID& id)
@@ -113,14 +104,10 @@ struct PlayingInstrument
     // reports back is taken as a host takes it. Returns the left channel.
     std::vector<float> block (Vst3TestHost::EventList* events = nullptr)
     {
-        std::vector<float> left (blockSize), right (blockSize);
-        float* channels[] = {left.data(), right.data()};
-        AudioBusBuffers outputs{};
-        outputs.numChannels = 2;
-        outputs.channelBuffers32 = channels;
+        Vst3TestHost::StereoOutput output (blockSize);
         Vst3TestHost::EventList none;
         Vst3TestHost::ParameterChanges out;
-        auto data = Vst3TestHost::realtimeBlock (outputs, blockSize, events != nullptr ? events : &none);
+        auto data = Vst3TestHost::realtimeBlock (output.bus, blockSize, events != nullptr ? events : &none);
         data.inputParameterChanges = &pending;
         data.outputParameterChanges = &out;
         EXPECT_EQ (instrument.processor->process (data), kResultOk);
@@ -130,7 +117,7 @@ struct PlayingInstrument
             if (!queue.points.empty())
                 shown[queue.id] = queue.points.back().second;
 
-        return left;
+        return output.left;
     }
 
     std::vector<float> blocks (int count)

@@ -307,6 +307,23 @@ public:
     std::vector<ParameterQueue> queues;
 };
 
+// The host's stereo output bus for blocks of up to `size` samples.
+struct StereoOutput
+{
+    explicit StereoOutput (int size) : left ((size_t) size), right ((size_t) size)
+    {
+        bus.numChannels = 2;
+        bus.channelBuffers32 = channels;
+    }
+
+    StereoOutput (const StereoOutput&) = delete;
+    StereoOutput& operator= (const StereoOutput&) = delete;
+
+    std::vector<float> left, right;
+    float* channels[2] = {left.data(), right.data()};
+    Steinberg::Vst::AudioBusBuffers bus{};
+};
+
 // One real-time block of 32-bit samples into one output bus, as a host hands it over.
 inline Steinberg::Vst::ProcessData realtimeBlock (Steinberg::Vst::AudioBusBuffers& outputs, int numSamples,
                                                   Steinberg::Vst::IEventList* events)
