@@ -69,6 +69,18 @@ public:
         pending[id] = value;
     }
 
+    // A change of the host's own that goes with the block being put together.
+    void setInBlock (ParamID id, double value, Vst3TestHost::ParameterChanges& changes)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        believed[id] = value;
+        pending.erase (id);
+
+        int32 index = 0;
+        if (auto* queue = changes.addParameterData (id, index))
+            (void) queue->addPoint (0, value, index);
+    }
+
     // A change the plug-in reported with a block. A change of the host's own that has not
     // reached the plug-in yet is newer: the next block overrides the reported value with
     // it, so the host keeps showing it.
@@ -225,13 +237,13 @@ TEST (HostAgreement, HostAndStateAgreeAfterAutomationRacesWithPreparation)
                     host.takePending (in);
 
                     // The controller's move becomes the host's own change of the reverb
-                    // level: like automation, its view (the controller) first, then the
-                    // change sent with the next block.
+                    // level in this block: like automation, its view (the controller)
+                    // first, then the change itself.
                     if (randomMidi && blocks.load() % 3 == 0)
                     {
                         const auto value = (double) (midiValues() % 128) / 127.0;
                         (void) instrument.controller->setParamNormalized (controllerId, value);
-                        host.set (controllerId, value);
+                        host.setInBlock (controllerId, value, in);
                     }
 
                     if (randomMidi && blocks.load() % 5 == 1)
