@@ -165,7 +165,9 @@ public:
     Steinberg::tresult PLUGIN_API read (void* buffer, Steinberg::int32 count, Steinberg::int32* done) override
     {
         const auto available = std::min<size_t> ((size_t) std::max (count, 0), bytes.size() - position);
-        std::memcpy (buffer, bytes.data() + position, available);
+
+        if (available > 0) // an empty stream has no data pointer at all
+            std::memcpy (buffer, bytes.data() + position, available);
         position += available;
 
         if (done != nullptr)
