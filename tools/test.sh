@@ -18,10 +18,18 @@
 #            mutated from seed FUZZ_SEED (default 1), so a commit always gets the same
 #            verdict. The corpus it grows stays in build/fuzz/run/. Open-ended fuzzing:
 #            tools/fuzz.sh.
+#   windows  the Windows deliverables cross-built with MinGW (tools/build-windows.sh), then
+#            checked under Wine in a prefix of the run's own: the installer installs
+#            silently, the VST3 SDK's validator passes the installed plug-in, the demo
+#            renders are the Linux build's bytes on every instruction-set path, the
+#            installed program shows its window with its pictures, keeps its files under
+#            %APPDATA% and quits on its close button, the crash log is written, and the
+#            uninstaller leaves the prefix as it was (tests/windows/)
 #   validate the standard VST3 validators on the release and ASan bundles
 #            (tools/validate.sh), beside the other stages' tests; it builds those two
-#            stages (their tests run only when named too). Part of the default run when PLUGINVAL and VST3_VALIDATOR name the
-#            tools (.ci/run passes the prebuilt ones), otherwise left out with a note.
+#            stages (their tests run only when named too). Part of the default run when
+#            PLUGINVAL and VST3_VALIDATOR name the tools (.ci/run passes the prebuilt
+#            ones), otherwise left out with a note.
 #
 # Every GoogleTest case is a CTest entry of its own. The stages' builds share one pool
 # of nproc compile jobs and run side by side (the framework's few large files otherwise
@@ -41,7 +49,7 @@ source tools/common/display.sh
 jobs=$(nproc)
 stages=("$@")
 if [ ${#stages[@]} -eq 0 ]; then
-    stages=(format release asan tsan fuzz)
+    stages=(format release asan tsan fuzz windows)
     if [ -n "${PLUGINVAL:-}" ] && [ -n "${VST3_VALIDATOR:-}" ]; then
         stages+=(validate)
     else
