@@ -45,9 +45,16 @@ done
 [ -n "$pluginval" ] && [ -x "$pluginval" ] || { echo "pluginval not found: give --pluginval PATH or PLUGINVAL" >&2; exit 2; }
 [ -n "$vst3_validator" ] && [ -x "$vst3_validator" ] || { echo "VST3 validator not found: give --vst3-validator PATH or VST3_VALIDATOR" >&2; exit 2; }
 [ -d "$release_bundle" ] || { echo "no release bundle at $release_bundle (build it first: tools/test.sh release)" >&2; exit 2; }
+# Each run works in a folder of its own (below), so paths given relative to here are
+# made whole first.
+release_bundle=$(realpath "$release_bundle")
+[ -d "$asan_bundle" ] && asan_bundle=$(realpath "$asan_bundle")
+pluginval=$(realpath "$pluginval")
+vst3_validator=$(realpath "$vst3_validator")
 
 rm -rf "$log_dir"
 mkdir -p "$log_dir"
+log_dir=$(realpath "$log_dir")
 
 # The window tests need a display: the caller's, or one of xvfb-run's.
 with_display=()
@@ -62,12 +69,13 @@ asan_runtime() {
     ldd "$1/Contents/x86_64-linux/Velmora.so" | awk '/libasan\.so/ { print $3; exit }'
 }
 
-# One run: a name, then the command. Each gets a home of its own in the log folder.
+# One run: a name, then the command. Each gets a home of its own in the log folder and
+# works there, so whatever a tool leaves in its working folder stays out of the checkout.
 pids=() names=()
 start() {
     local name=$1; shift
     mkdir -p "$log_dir/$name.home"
-    (export HOME="$log_dir/$name.home"; "$@") > "$log_dir/$name.log" 2>&1 &
+    (export HOME="$log_dir/$name.home"; cd "$HOME"; "$@") > "$log_dir/$name.log" 2>&1 &
     pids+=($!) names+=("$name")
 }
 
