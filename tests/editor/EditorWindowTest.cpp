@@ -47,7 +47,7 @@ double expectedShown (VelmoraAudioProcessor& processor, int index)
 {
     const auto& id = parameterTable[index].id;
     const auto value = denormaliseParameterValue (id, processor.getParameters()[index]->getValue());
-    return id.startsWith ("cmb") ? juce::roundToInt (value) + 1 : value;
+    return parameterKind (index) == ParameterKind::choice ? juce::roundToInt (value) + 1 : value;
 }
 } // namespace
 
