@@ -136,10 +136,8 @@ const juce::Colour knobColour{0xFF888084};
 
 TEST (HostGestures, ADragAndAClickInTheWindowAreEditsTheHostCanRecord)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display";
-    if (!haveXdotool())
-        GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
+    if (const auto missing = missingForWindowTests(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
 
     OpenedModule module;
     ASSERT_NE (module.factory, nullptr) << dlerror();

@@ -15,11 +15,21 @@ bool run (const juce::StringArray& arguments)
     return process.start (arguments, juce::ChildProcess::wantStdErr) &&
            process.waitForProcessToFinish (30000) && process.getExitCode() == 0;
 }
-} // namespace
 
+// Whether xdotool, which sends the clicks, can be run.
 bool haveXdotool()
 {
     return run ({"xdotool", "version"});
+}
+} // namespace
+
+juce::String missingForWindowTests()
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        return "needs an X display";
+    if (!haveXdotool())
+        return "needs xdotool (tools/install-deps.sh installs it)";
+    return {};
 }
 
 HostedView::HostedView (Vst3TestHost::HostedInstrument& instrument, float viewScale)

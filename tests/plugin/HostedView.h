@@ -71,5 +71,6 @@ private:
     bool open = false;
 };
 
-/** Whether xdotool, which sends the clicks, can be run. */
-bool haveXdotool();
+/** What a test of the hosted window lacks here (an X display, xdotool), for its skip
+    message; empty when it can run. */
+juce::String missingForWindowTests();

@@ -243,10 +243,8 @@ private:
 // photographed for a reviewer.
 TEST (PlugInLoad, HostShowsTheInstrumentsWindowAtOneAndTwoTimesItsSize)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display";
-    if (!haveXdotool())
-        GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
+    if (const auto missing = missingForWindowTests(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
 
     OpenedModule module;
     ASSERT_NE (module.factory, nullptr) << dlerror();
@@ -286,10 +284,8 @@ TEST (PlugInLoad, HostShowsTheInstrumentsWindowAtOneAndTwoTimesItsSize)
 // the strings are tuned by simulation.
 TEST (PlugInLoad, HostClosesTheWindowWhileARetuneRuns)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display";
-    if (!haveXdotool())
-        GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
+    if (const auto missing = missingForWindowTests(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
 
     OpenedModule module;
     ASSERT_NE (module.factory, nullptr) << dlerror();

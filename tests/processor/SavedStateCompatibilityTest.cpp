@@ -94,25 +94,21 @@ void setSavedValues (VelmoraAudioProcessor& processor)
         processor.getParameters()[index]->setValueNotifyingHost (savedValues[(size_t) index]);
 }
 
-// The values the parameters hold after being given savedValues: snapped to their steps.
-std::vector<float> storedValues()
-{
-    const SettingsFolder folder;
-    VelmoraAudioProcessor processor (folder.get());
-    setSavedValues (processor);
-
-    std::vector<float> values;
-    for (auto* parameter : processor.getParameters())
-        values.push_back (parameter->getValue());
-    return values;
-}
-
 std::vector<float> valuesOf (VelmoraAudioProcessor& processor)
 {
     std::vector<float> values;
     for (auto* parameter : processor.getParameters())
         values.push_back (parameter->getValue());
     return values;
+}
+
+// The values the parameters hold after being given savedValues: snapped to their steps.
+std::vector<float> storedValues()
+{
+    const SettingsFolder folder;
+    VelmoraAudioProcessor processor (folder.get());
+    setSavedValues (processor);
+    return valuesOf (processor);
 }
 
 std::vector<char> stateOf (VelmoraAudioProcessor& processor)
