@@ -36,8 +36,9 @@ double valueOf (HostedInstrument& instrument, int row, const char* typed)
 }
 } // namespace
 
-// Switches are two-state (drawn as toggles), choices have a step per value, continuous
-// values their unit; every parameter can be automated.
+// Switches are two-state (drawn as toggles), choices a list with a step per value (drawn
+// as menus of their items), continuous values have their unit; every parameter can be
+// automated.
 TEST (HostParameters, EachParameterIsDescribedByItsKindAndUnit)
 {
     OpenedModule module;
@@ -60,14 +61,17 @@ TEST (HostParameters, EachParameterIsDescribedByItsKindAndUnit)
         {
             case ParameterKind::toggle:
                 EXPECT_EQ (info.stepCount, 1);
+                EXPECT_EQ (info.flags & Steinberg::Vst::ParameterInfo::kIsList, 0);
                 EXPECT_EQ (Vst3TestHost::asciiText (info.units), "");
                 break;
             case ParameterKind::choice:
                 EXPECT_EQ (info.stepCount, (int) parameterTable[row].maxValue);
+                EXPECT_NE (info.flags & Steinberg::Vst::ParameterInfo::kIsList, 0);
                 EXPECT_EQ (Vst3TestHost::asciiText (info.units), "");
                 break;
             case ParameterKind::continuous:
                 EXPECT_EQ (info.stepCount, 0);
+                EXPECT_EQ (info.flags & Steinberg::Vst::ParameterInfo::kIsList, 0);
                 EXPECT_EQ (Vst3TestHost::asciiText (info.units), parameterMeaning (row).unit);
                 break;
         }
