@@ -78,8 +78,8 @@ enum class ParameterKind
 };
 
 /** A line or a parabola of the normalised value x: scale * x (* x) + offset, evaluated
-    in the order written, so that a float and a double evaluation each give what the
-    same expression written out would. */
+    in the order written and without adding an offset of 0, so that a float and a double
+    evaluation each give, to the bit, what the same expression written out would. */
 struct ValueCurve
 {
     float scale = 1.0f;
