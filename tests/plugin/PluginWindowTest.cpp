@@ -213,10 +213,8 @@ private:
 // photographed for a reviewer.
 TEST (PlugInLoad, HostShowsTheInstrumentsWindowAtOneAndTwoTimesItsSize)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display";
-    if (!haveXdotool())
-        GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
+    if (const auto missing = missingForWindowTests(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
 
     OpenedModule module;
     ASSERT_NE (module.factory, nullptr) << dlerror();
@@ -257,10 +255,8 @@ TEST (PlugInLoad, HostShowsTheInstrumentsWindowAtOneAndTwoTimesItsSize)
 // until the window has closed, however fast the machine would have tuned.
 TEST (PlugInLoad, HostClosesTheWindowWhileARetuneRuns)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display";
-    if (!haveXdotool())
-        GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
+    if (const auto missing = missingForWindowTests(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
 
     OpenedModule module;
     ASSERT_NE (module.factory, nullptr) << dlerror();
