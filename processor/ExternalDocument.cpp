@@ -88,21 +88,26 @@ juce::String decodeUtf8 (const juce::uint8* bytes, size_t size)
 {
     juce::MemoryOutputStream out (size + 16);
 
+    // Valid text goes across in runs, so a large file costs one pass over its bytes.
+    size_t runStart = 0;
+
     for (size_t position = 0; position < size;)
     {
         const auto length = validSequenceLength (bytes + position, size - position);
 
         if (length == 0 || bytes[position] == 0)
         {
+            out.write (bytes + runStart, position - runStart);
             appendUtf8 (out, characterOfStrayByte (bytes[position]));
-            ++position;
+            runStart = ++position;
         }
         else
         {
-            out.write (bytes + position, length);
             position += length;
         }
     }
+
+    out.write (bytes + runStart, size - runStart);
 
     return juce::String::fromUTF8 (static_cast<const char*> (out.getData()), (int) out.getDataSize());
 }

@@ -18,7 +18,7 @@ juce::String VelmoraAudioProcessor::getGlobalSetting (const juce::String& key,
 
 void VelmoraAudioProcessor::loadGlobalSettings()
 {
-    (void) SafeSettingsFile::reload (*globalSettings);
+    (void) SafeSettingsFile::reload (*globalSettings, Rules::allKeys());
 
     midiChannel.store (
         Rules::midiChannelFor (getGlobalSetting (Rules::midiChannelKey, Rules::midiChannelDefault)));

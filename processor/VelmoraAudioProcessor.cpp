@@ -3,6 +3,7 @@
 #include "CrashLog.h"
 #include "EditorFactory.h"
 #include "EditorMessages.h"
+#include "GlobalSettingsRules.h"
 #include "InternalRate.h"
 #include "ParameterTable.h"
 #include "ProcessorContext.h"
@@ -59,7 +60,8 @@ VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
     // from it before the framework reads it.
     (void) settingsFolder.createDirectory();
     globalSettings = SafeSettingsFile::open (
-        settingsFolder.getChildFile (juce::String (ProductInfo::name) + options.filenameSuffix), options);
+        settingsFolder.getChildFile (juce::String (ProductInfo::name) + options.filenameSuffix), options,
+        GlobalSettingsRules::allKeys());
     (void) globalSettings->save();
 
     buildParameters();

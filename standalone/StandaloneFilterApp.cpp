@@ -4,6 +4,7 @@
 #include "SafeSettingsFile.h"
 #include "SettingsComponent.h"
 #include "StartupSplash.h"
+#include "StoredSettings.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -18,7 +19,7 @@ StandaloneFilterApp::StandaloneFilterApp()
 
     // Checked before the framework reads it: a damaged file is kept aside and replaced by
     // the values that can still be read from it, rather than ending every start.
-    userSettings = SafeSettingsFile::open (getSettingsOptions());
+    userSettings = SafeSettingsFile::open (getSettingsOptions(), StoredSettings::allKeys());
 
     juce::Desktop::setScreenSaverEnabled (false);
 }
