@@ -3,6 +3,7 @@
 #include "SafeXmlParser.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace ExternalDocument
 {
@@ -210,9 +211,18 @@ bool isSafeToWriteOnOneLine (const juce::XmlElement& element)
     return true;
 }
 
+bool isRegularFile (const juce::File& file)
+{
+    // A named pipe or a device would make the reader wait for a writer that may never
+    // come, and a start would hang on it for ever.
+    std::error_code error;
+    return std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toRawUTF8()),
+                                             error);
+}
+
 bool loadBytes (const juce::File& file, juce::MemoryBlock& bytes)
 {
-    if (!file.existsAsFile() || file.getSize() > maxFileSize)
+    if (!isRegularFile (file) || file.getSize() > maxFileSize)
         return false;
 
     juce::FileInputStream in (file);

@@ -8,6 +8,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 std::string bytesOf (const juce::File& file)
@@ -222,4 +224,21 @@ TEST (SafeSettingsFile, ADamagedFileThatCannotBeKeptIsNeitherReadNorReplaced)
     EXPECT_FALSE (SafeSettingsFile::reload (*properties, usedKeys));
     EXPECT_EQ (properties->getValue ("MidiChannel"), "4");
     EXPECT_EQ (bytesOf (file), damaged);
+}
+
+// A named pipe where a file belongs would make any reader wait for a writer that never
+// comes, and the start with it: it is neither read nor copied, so the settings live in
+// memory and the pipe stays as it is.
+TEST (ExternalDocument, ANamedPipeIsNeitherReadNorKept)
+{
+    const UniqueTemporaryFolder folder;
+    ASSERT_NE (folder.get(), juce::File());
+    const auto pipe = folder.getChildFile ("Velmora.settings");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    EXPECT_EQ (ExternalDocument::readFile (pipe).status, ExternalDocument::FileReading::Status::unreadable);
+    EXPECT_EQ (KeptCopy::keep (pipe, SafeSettingsFile::keptCopySuffix), juce::File());
+    EXPECT_EQ (SafeSettingsFile::check (pipe, usedKeys), SafeSettingsFile::Check::unusable);
+    EXPECT_FALSE (ExternalDocument::isRegularFile (folder.get()));
+    EXPECT_TRUE (pipe.deleteFile());
 }
