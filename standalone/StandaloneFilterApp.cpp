@@ -1,6 +1,7 @@
 #include "StandaloneFilterApp.h"
 
 #include "DeviceSettingsFactory.h"
+#include "DisplayConnection.h"
 #include "SafeSettingsFile.h"
 #include "SettingsComponent.h"
 #include "StartupSplash.h"
@@ -8,12 +9,43 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <iostream>
+
 namespace OrvStandalone
 {
+namespace
+{
+void requestQuit()
+{
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        app->systemRequestedQuit();
+}
+} // namespace
+
 StandaloneFilterApp::StandaloneFilterApp()
 {
+    // First of all: ending the session or Ctrl+C in a terminal quit like the system's
+    // quit request, and one that comes while the program starts waits for it.
+    quitSignals = std::make_unique<QuitSignalWatcher> (requestQuit);
+
+    // Nothing is read or written without a display: initialise reports it and ends.
+    displayProblem = DisplayConnection::findProblem();
+    if (displayProblem.isNotEmpty())
+        return;
+
+    DisplayConnection::watchForLoss (
+        []
+        {
+            if (auto* app = dynamic_cast<StandaloneFilterApp*> (juce::JUCEApplicationBase::getInstance()))
+                app->displayLost();
+        });
+
+    // Asked to quit before anything started: nothing to show or read.
+    if (quitSignals->isQuitPending())
+        return;
+
     // Without the picture the program simply starts without it.
-    showStartupSplash();
+    splash = showStartupSplash();
 
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
 
@@ -26,9 +58,9 @@ StandaloneFilterApp::StandaloneFilterApp()
 
 StandaloneFilterApp::~StandaloneFilterApp()
 {
-    quitSignals.reset();
     mainWindow.reset();
     userSettings.reset();
+    quitSignals.reset();
 }
 
 juce::PropertiesFile::Options StandaloneFilterApp::getSettingsOptions()
@@ -51,13 +83,21 @@ juce::PropertiesFile::Options StandaloneFilterApp::getSettingsOptions()
 
 void StandaloneFilterApp::initialise (const juce::String&)
 {
-    // Ending the session or Ctrl+C in a terminal quit like the system's quit request.
-    quitSignals = std::make_unique<QuitSignalWatcher> (
-        []
-        {
-            if (auto* app = juce::JUCEApplicationBase::getInstance())
-                app->systemRequestedQuit();
-        });
+    if (displayProblem.isNotEmpty())
+    {
+        std::cerr << getApplicationName() << ": no X display could be opened (" << displayProblem
+                  << "). Without one, tools/run.sh renders a demo phrase to a WAV file instead." << std::endl;
+        setApplicationReturnValue (exitCodeWithoutDisplay);
+        quit();
+        return;
+    }
+
+    // Asked to quit while the settings were read: nothing has changed yet.
+    if (quitSignals->isQuitPending())
+    {
+        quit();
+        return;
+    }
 
     // The editor's device settings page shows the panel of the main window's holder; the
     // editor cannot reach the holder itself without depending on this program.
@@ -66,6 +106,16 @@ void StandaloneFilterApp::initialise (const juce::String&)
         { return StandalonePluginHolder::createSettingsComponentForCurrentHolder(); });
 
     mainWindow.reset (createWindow());
+
+    // Asked to quit while the instrument was built (its files read, its strings tuned,
+    // the devices opened): it quits as the running program would, and the window it
+    // built is never shown.
+    if (quitSignals->isQuitPending())
+    {
+        systemRequestedQuit();
+        return;
+    }
+
     mainWindow->setVisible (true);
 }
 
@@ -83,8 +133,23 @@ void StandaloneFilterApp::shutdown()
     // holder, which deletes the processor and stores the device state.
     mainWindow.reset();
 
-    if (userSettings != nullptr)
-        (void) userSettings->saveIfNeeded();
+    // A start that ended early leaves the splash screen behind, which the message loop
+    // would have taken away.
+    delete splash.getComponent();
+
+    const auto saved = userSettings == nullptr || userSettings->saveIfNeeded();
+
+    if (lostDisplay)
+    {
+        const auto file = userSettings != nullptr ? userSettings->getFile() : juce::File();
+        std::cerr << getApplicationName() << ": the X display \"" << DisplayConnection::getName()
+                  << "\" went away; "
+                  << (saved ? juce::String ("the settings are saved.")
+                      : file == juce::File()
+                          ? juce::String ("the settings file could not be used.")
+                          : "the settings could not be saved to " + file.getFullPathName() + ".")
+                  << std::endl;
+    }
 }
 
 void StandaloneFilterApp::systemRequestedQuit()
@@ -96,16 +161,18 @@ void StandaloneFilterApp::systemRequestedQuit()
     if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
     {
         // The dismissed components finish going away first; then ask again.
-        juce::Timer::callAfterDelay (100,
-                                     []
-                                     {
-                                         if (auto* app = juce::JUCEApplicationBase::getInstance())
-                                             app->systemRequestedQuit();
-                                     });
+        juce::Timer::callAfterDelay (100, requestQuit);
         return;
     }
 
     quit();
+}
+
+void StandaloneFilterApp::displayLost()
+{
+    lostDisplay = true;
+    setApplicationReturnValue (exitCodeWithoutDisplay);
+    systemRequestedQuit();
 }
 } // namespace OrvStandalone
 
