@@ -44,8 +44,9 @@ StandaloneFilterApp::StandaloneFilterApp()
     if (quitSignals->isQuitPending())
         return;
 
-    // Without the picture the program simply starts without it.
-    splash = showStartupSplash();
+    // Without the picture the program simply starts without it. A start that ends before
+    // the message loop runs leaves it to the framework's shutdown to delete.
+    showStartupSplash();
 
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
 
@@ -132,10 +133,6 @@ void StandaloneFilterApp::shutdown()
     // The window stores its position, stops audio and deletes the editor and the
     // holder, which deletes the processor and stores the device state.
     mainWindow.reset();
-
-    // A start that ended early leaves the splash screen behind, which the message loop
-    // would have taken away.
-    delete splash.getComponent();
 
     const auto saved = userSettings == nullptr || userSettings->saveIfNeeded();
 

@@ -44,7 +44,6 @@ private:
     std::unique_ptr<QuitSignalWatcher> quitSignals;
     juce::String displayProblem;
     bool lostDisplay = false;
-    juce::Component::SafePointer<juce::Component> splash;
     std::unique_ptr<juce::PropertiesFile> userSettings;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;
 
