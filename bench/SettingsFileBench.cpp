@@ -1,14 +1,16 @@
 // Opening the property files the program reads at start, as the processor and the
 // standalone program open them: the check through our own reader, keeping a file aside
 // and rewriting it when it holds far more than the instrument uses, then the framework's
-// own reading of what is left. Reported per entry of the file, so a cost that grows in
-// proportion to the file shows as the same figure for every size; the framework reading
-// the same file directly, for comparison, grows with the square of the entries.
+// own reading of what is left. Reported as wall time per entry of the file
+// ("us_per_entry"), so a cost that grows in proportion to the file shows as the same
+// figure for every size; the framework reading the same file directly, for comparison,
+// grows with the square of the entries.
 
 #include "SafeSettingsFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 namespace
@@ -48,6 +50,7 @@ std::string nestedFile (int depth)
 void openAsTheProgramDoes (benchmark::State& state, const std::string& text, int entries)
 {
     const auto file = benchmarkFolder().getChildFile ("Velmora.globals");
+    double seconds = 0.0;
 
     for (auto _ : state)
     {
@@ -57,13 +60,13 @@ void openAsTheProgramDoes (benchmark::State& state, const std::string& text, int
         (void) file.replaceWithData (text.data(), text.size());
         state.ResumeTiming();
 
+        const auto start = std::chrono::steady_clock::now();
         auto properties = SafeSettingsFile::open (file, {}, usedKeys);
         benchmark::DoNotOptimize (properties->getValue ("MidiChannel"));
+        seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     }
 
-    state.counters["ns_per_entry"] =
-        benchmark::Counter ((double) state.iterations() * entries * 1.0e-9,
-                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_entry"] = seconds * 1.0e6 / ((double) state.iterations() * entries);
     state.counters["MB"] = (double) text.size() / (1024.0 * 1024.0);
 }
 
@@ -96,19 +99,21 @@ void frameworkAlone (benchmark::State& state)
     const auto file = benchmarkFolder().getChildFile ("Framework.globals");
     (void) file.replaceWithData (text.data(), text.size());
 
+    double seconds = 0.0;
+
     for (auto _ : state)
     {
+        const auto start = std::chrono::steady_clock::now();
         juce::PropertiesFile properties (file, {});
         benchmark::DoNotOptimize (properties.getValue ("MidiChannel"));
+        seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     }
 
-    state.counters["ns_per_entry"] =
-        benchmark::Counter ((double) state.iterations() * (entries + 1) * 1.0e-9,
-                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_entry"] = seconds * 1.0e6 / ((double) state.iterations() * (entries + 1));
 }
 } // namespace
 
-BENCHMARK (openWithEntries)->Arg (1000)->Arg (100000)->Unit (benchmark::kMillisecond);
+BENCHMARK (openWithEntries)->Arg (1000)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond);
 BENCHMARK (openNested)->Arg (200000)->Unit (benchmark::kMillisecond);
 BENCHMARK (openFiftyMegabytes)->Unit (benchmark::kMillisecond);
 BENCHMARK (frameworkAlone)->Arg (1000)->Arg (10000)->Unit (benchmark::kMillisecond);
