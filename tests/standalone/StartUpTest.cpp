@@ -409,6 +409,12 @@ std::vector<StartCase> startCases()
     return cases;
 }
 
+// For GoogleTest's messages: a case by its name.
+void PrintTo (const StartCase& start, std::ostream* stream)
+{
+    *stream << start.name;
+}
+
 class StartUp : public ::testing::TestWithParam<StartCase>
 {
 };
