@@ -6,6 +6,7 @@
 // figure for every size; the framework reading the same file directly, for comparison,
 // grows with the square of the entries.
 
+#include "BenchSupport.h"
 #include "SafeSettingsFile.h"
 
 #include <benchmark/benchmark.h>
@@ -17,16 +18,10 @@ namespace
 {
 const juce::StringArray usedKeys{"MidiChannel", "windowX"};
 
-juce::File benchmarkFolder()
+// Emptied before every opening, so each one finds the file as it was written.
+juce::File settingsFolder()
 {
-    static const juce::File folder = []
-    {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("velmora-bench-settings-files");
-        (void) f.createDirectory();
-        return f;
-    }();
-    return folder;
+    return juce::File (benchmarkFolder ("velmora-bench-settings-files").string());
 }
 
 // A ".globals" holding "MidiChannel" among `entries` entries nobody uses.
@@ -49,14 +44,14 @@ std::string nestedFile (int depth)
 
 void openAsTheProgramDoes (benchmark::State& state, const std::string& text, int entries)
 {
-    const auto file = benchmarkFolder().getChildFile ("Velmora.globals");
+    const auto file = settingsFolder().getChildFile ("Velmora.globals");
     double seconds = 0.0;
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        (void) benchmarkFolder().deleteRecursively();
-        (void) benchmarkFolder().createDirectory();
+        (void) settingsFolder().deleteRecursively();
+        (void) settingsFolder().createDirectory();
         (void) file.replaceWithData (text.data(), text.size());
         state.ResumeTiming();
 
@@ -96,7 +91,7 @@ void frameworkAlone (benchmark::State& state)
 {
     const auto entries = (int) state.range (0);
     const auto text = fileWithEntries (entries);
-    const auto file = benchmarkFolder().getChildFile ("Framework.globals");
+    const auto file = settingsFolder().getChildFile ("Framework.globals");
     (void) file.replaceWithData (text.data(), text.size());
 
     double seconds = 0.0;

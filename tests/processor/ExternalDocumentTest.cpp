@@ -2,6 +2,7 @@
 #include "HostileInput.h"
 #include "KeptCopy.h"
 #include "SafeSettingsFile.h"
+#include "common/FileBytes.h"
 #include "common/UniqueTemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,20 +11,11 @@
 
 #include <sys/stat.h>
 
+using velmora::test::bytesOf;
+using velmora::test::writeBytes;
+
 namespace
 {
-std::string bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    (void) file.loadFileAsData (block);
-    return std::string (static_cast<const char*> (block.getData()), block.getSize());
-}
-
-void writeBytes (const juce::File& file, const std::string& bytes)
-{
-    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
-}
-
 juce::String utf8 (const char* text)
 {
     return juce::String (juce::CharPointer_UTF8 (text));

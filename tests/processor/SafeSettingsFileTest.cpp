@@ -1,9 +1,13 @@
 #include "HostileInput.h"
 #include "KeptCopy.h"
 #include "SafeSettingsFile.h"
+#include "common/FileBytes.h"
 #include "common/UniqueTemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+using velmora::test::bytesOf;
+using velmora::test::writeBytes;
 
 // How the settings check treats files that hold more than their reader uses. The
 // framework's own reading of a file is the oracle for what the values are.
@@ -11,18 +15,6 @@ namespace
 {
 const juce::StringArray usedKeys{"MidiChannel", "windowX"};
 const std::string usedValue = "<VALUE name=\"MidiChannel\" val=\"5\"/>";
-
-std::string bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    (void) file.loadFileAsData (block);
-    return std::string (static_cast<const char*> (block.getData()), block.getSize());
-}
-
-void writeBytes (const juce::File& file, const std::string& bytes)
-{
-    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
-}
 
 std::string unusedEntries (int count)
 {

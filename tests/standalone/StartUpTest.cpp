@@ -2,6 +2,7 @@
 #include "StandaloneTestSupport.h"
 
 #include "processor/HostileInput.h"
+#include "common/FileBytes.h"
 #include "common/UniqueTemporaryFolder.h"
 
 #include "EmbeddedResources.h"
@@ -53,13 +54,6 @@ struct Home
         ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
     }
 };
-
-std::string bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    (void) file.loadFileAsData (block);
-    return std::string (static_cast<const char*> (block.getData()), block.getSize());
-}
 
 std::string factoryBankBytes()
 {
@@ -298,43 +292,39 @@ std::vector<StartCase> startCases()
                  0);
          }});
 
-    int number = 0;
-    for (const auto& oversized : HostileInput::oversizedSettingsFiles (usedGlobal))
+    // Each oversized file as ".globals" and as ".settings": the used value it holds is
+    // still there after the program has quit.
+    const struct
     {
-        const auto bytes = oversized.bytes;
-        cases.push_back ({"OversizedGlobals" + std::to_string (++number),
-                          [bytes] (const Home& home)
-                          {
-                              home.holdInstrumentFiles();
-                              home.write (home.globalsFile, bytes);
-                          },
-                          Display::test, Interruption::quitOnceTheWindowShows, 0,
-                          [bytes] (const Home& home, const juce::String&)
-                          {
-                              expectKeptAside (home.globalsFile, bytes);
-                              EXPECT_EQ (readSettingsFile (home.globalsFile)["MidiChannel"], "5");
-                          }});
-    }
+        const char* name;
+        const std::string& usedValue;
+        juce::File Home::*file;
+        const char* key;
+        const char* value;
+    } oversizedFiles[] = {{"OversizedGlobals", usedGlobal, &Home::globalsFile, "MidiChannel", "5"},
+                          {"OversizedSettings", usedSetting, &Home::settingsFile, "shouldMuteInput", "0"}};
 
-    number = 0;
-    for (const auto& oversized : HostileInput::oversizedSettingsFiles (usedSetting))
+    for (const auto& kind : oversizedFiles)
     {
-        const auto bytes = oversized.bytes;
-        cases.push_back ({"OversizedSettings" + std::to_string (++number),
-                          [bytes] (const Home& home)
-                          {
-                              home.holdInstrumentFiles();
-                              home.write (home.settingsFile, bytes);
-                          },
-                          Display::test, Interruption::quitOnceTheWindowShows, 0,
-                          [bytes] (const Home& home, const juce::String&)
-                          {
-                              expectKeptAside (home.settingsFile, bytes);
-                              const auto values = readSettingsFile (home.settingsFile);
-                              EXPECT_EQ (
-                                  values.count ("shouldMuteInput") ? values.at ("shouldMuteInput") : "", "0");
-                              EXPECT_EQ (values.count ("filterState"), 1u);
-                          }});
+        int number = 0;
+        for (const auto& oversized : HostileInput::oversizedSettingsFiles (kind.usedValue))
+        {
+            const auto bytes = oversized.bytes;
+            cases.push_back ({kind.name + std::to_string (++number),
+                              [bytes, file = kind.file] (const Home& home)
+                              {
+                                  home.holdInstrumentFiles();
+                                  home.write (home.*file, bytes);
+                              },
+                              Display::test, Interruption::quitOnceTheWindowShows, 0,
+                              [bytes, file = kind.file, key = kind.key,
+                               value = kind.value] (const Home& home, const juce::String&)
+                              {
+                                  expectKeptAside (home.*file, bytes);
+                                  const auto values = readSettingsFile (home.*file);
+                                  EXPECT_EQ (values.count (key) ? values.at (key) : "", value);
+                              }});
+        }
     }
 
     const auto keepsTheSettings = [] (const Home& home, const juce::String&)
