@@ -36,6 +36,13 @@ void VelmoraAudioProcessor::loadGlobalSettings()
 }
 
 // Message thread.
+void VelmoraAudioProcessor::saveGlobalSettings()
+{
+    if (globalSettings != nullptr)
+        (void) globalSettings->saveIfNeeded();
+}
+
+// Message thread.
 void VelmoraAudioProcessor::setGlobalSetting (const juce::String& key, const juce::String& value)
 {
     globalSettings->setValue (key, value);

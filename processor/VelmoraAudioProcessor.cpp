@@ -91,8 +91,7 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
     stopRetune();
     retuner.reset();
 
-    if (globalSettings != nullptr)
-        (void) globalSettings->saveIfNeeded();
+    saveGlobalSettings();
 
     for (auto* parameter : getParameters())
         parameter->removeListener (this);

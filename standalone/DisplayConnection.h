@@ -19,11 +19,14 @@ namespace DisplayConnection
     without a display gets none. */
 juce::String findProblem();
 
-/** Calls `onLost` once, from the message loop, when the connection to the display breaks
-    while the program runs. The X library would otherwise end the program on the spot,
-    with nothing saved; afterwards every drawing call does nothing, so the program can
-    still end in order. On systems without that X library, or one too old to let the
-    program go on, it does nothing. */
+/** Calls `onLost` when the connection to the display breaks while the program runs, from
+    inside the X library's call that found it broken (on the thread that made it, the
+    message thread). The X library would otherwise end the program on the spot with
+    nothing saved. The program cannot go on either: every window it would close needs the
+    connection, and the X library's state after the break is not one to go on from. So
+    `onLost` saves what it can without drawing anything or closing any window, and ends
+    the process itself; should it return, the process ends with exit code 1. Does nothing
+    on systems without the X library. */
 void watchForLoss (std::function<void()> onLost);
 
 /** The display's name as the program was given it (DISPLAY). */

@@ -6,9 +6,11 @@
 #include "SettingsComponent.h"
 #include "StartupSplash.h"
 #include "StoredSettings.h"
+#include "VelmoraAudioProcessor.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <cstdlib>
 #include <iostream>
 
 namespace OrvStandalone
@@ -37,7 +39,7 @@ StandaloneFilterApp::StandaloneFilterApp()
         []
         {
             if (auto* app = dynamic_cast<StandaloneFilterApp*> (juce::JUCEApplicationBase::getInstance()))
-                app->displayLost();
+                app->endWithoutDisplay();
         });
 
     // Asked to quit before anything started: nothing to show or read.
@@ -134,19 +136,8 @@ void StandaloneFilterApp::shutdown()
     // holder, which deletes the processor and stores the device state.
     mainWindow.reset();
 
-    const auto saved = userSettings == nullptr || userSettings->saveIfNeeded();
-
-    if (lostDisplay)
-    {
-        const auto file = userSettings != nullptr ? userSettings->getFile() : juce::File();
-        std::cerr << getApplicationName() << ": the X display \"" << DisplayConnection::getName()
-                  << "\" went away; "
-                  << (saved ? juce::String ("the settings are saved.")
-                      : file == juce::File()
-                          ? juce::String ("the settings file could not be used.")
-                          : "the settings could not be saved to " + file.getFullPathName() + ".")
-                  << std::endl;
-    }
+    if (userSettings != nullptr)
+        (void) userSettings->saveIfNeeded();
 }
 
 void StandaloneFilterApp::systemRequestedQuit()
@@ -165,11 +156,41 @@ void StandaloneFilterApp::systemRequestedQuit()
     quit();
 }
 
-void StandaloneFilterApp::displayLost()
+// Message thread, from inside the X library's call that found the display gone: stores
+// what a quit stores, without drawing or closing anything, and ends the process there.
+void StandaloneFilterApp::endWithoutDisplay()
 {
-    lostDisplay = true;
-    setApplicationReturnValue (exitCodeWithoutDisplay);
-    systemRequestedQuit();
+    if (mainWindow != nullptr)
+    {
+        mainWindow->storePosition();
+
+        if (auto* holder = mainWindow->getPluginHolder())
+        {
+            holder->savePluginState();
+            holder->saveAudioDeviceState();
+
+            if (auto* instrument = dynamic_cast<VelmoraAudioProcessor*> (holder->getProcessor()))
+            {
+                // A tuning cache being written is finished rather than left half-way.
+                instrument->waitForRetune();
+                instrument->saveGlobalSettings();
+            }
+        }
+    }
+
+    const auto saved = userSettings == nullptr || userSettings->saveIfNeeded();
+    const auto file = userSettings != nullptr ? userSettings->getFile() : juce::File();
+
+    std::cerr << getApplicationName() << ": the X display \"" << DisplayConnection::getName()
+              << "\" went away; "
+              << (saved ? juce::String ("the settings are saved.")
+                  : file == juce::File()
+                      ? juce::String ("the settings file could not be used.")
+                      : "the settings could not be saved to " + file.getFullPathName() + ".")
+              << std::endl;
+
+    // No destructor runs: each would close a window over the broken connection.
+    std::_Exit (exitCodeWithoutDisplay);
 }
 } // namespace OrvStandalone
 

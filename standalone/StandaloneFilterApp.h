@@ -14,7 +14,7 @@ namespace OrvStandalone
     ends it at the next point where nothing is half-done, without showing the window.
     Without a display the program says so on one line and ends with
     exitCodeWithoutDisplay; when the display goes away while it runs, it saves its
-    settings, says so, and ends with the same code. Message thread only. */
+    settings at once, says so, and ends with the same code. Message thread only. */
 class StandaloneFilterApp : public juce::JUCEApplication
 {
 public:
@@ -39,11 +39,10 @@ public:
     static constexpr int exitCodeWithoutDisplay = 69;
 
 private:
-    void displayLost();
+    void endWithoutDisplay();
 
     std::unique_ptr<QuitSignalWatcher> quitSignals;
     juce::String displayProblem;
-    bool lostDisplay = false;
     std::unique_ptr<juce::PropertiesFile> userSettings;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;
 

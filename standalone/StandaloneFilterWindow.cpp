@@ -56,15 +56,20 @@ StandaloneFilterWindow::StandaloneFilterWindow (
 
 StandaloneFilterWindow::~StandaloneFilterWindow()
 {
+    storePosition();
+
+    pluginHolder->stopPlaying();
+    clearContentComponent();
+    pluginHolder.reset();
+}
+
+void StandaloneFilterWindow::storePosition()
+{
     if (settings != nullptr)
     {
         settings->setValue (StoredSettings::windowXKey, getX());
         settings->setValue (StoredSettings::windowYKey, getY());
     }
-
-    pluginHolder->stopPlaying();
-    clearContentComponent();
-    pluginHolder.reset();
 }
 
 void StandaloneFilterWindow::resized()
