@@ -14,10 +14,16 @@ inline void flushDenormals()
 #endif
 }
 
+// A folder of the benchmarks' own in the system's temporary folder, made when needed.
+inline std::filesystem::path benchmarkFolder (const char* name)
+{
+    auto folder = std::filesystem::temp_directory_path() / name;
+    std::filesystem::create_directories (folder);
+    return folder;
+}
+
 // The tuning cache the string-model benchmarks share, so only the first one computes it.
 inline std::filesystem::path cacheFolder()
 {
-    auto folder = std::filesystem::temp_directory_path() / "velmora-bench";
-    std::filesystem::create_directories (folder);
-    return folder;
+    return benchmarkFolder ("velmora-bench");
 }

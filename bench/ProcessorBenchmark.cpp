@@ -21,14 +21,7 @@ namespace
 {
 juce::File benchmarkSettingsFolder()
 {
-    static const juce::File folder = []
-    {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("velmora-bench-settings");
-        (void) f.createDirectory();
-        return f;
-    }();
-    return folder;
+    return juce::File (benchmarkFolder ("velmora-bench-settings").string());
 }
 
 void ensureFramework()
