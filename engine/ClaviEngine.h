@@ -101,6 +101,12 @@ public:
     void setPickupSwitchAB (bool on);
     void setPickupSwitchCD (bool on);
     void processFeedbackInput (float x);
+    // Whether the feedback input holds nothing but zeros, so that feeding it zeros changes
+    // no sample (only, at most, the sign of a zero in its own state).
+    bool feedbackInputIsSilent() const noexcept
+    {
+        return feedbackFilter.low == 0.0f && feedbackFilter.band == 0.0f && externalInput == 0.0f;
+    }
     void triggerSpecialSample() { sampler.trigger (1, 127, 1); }
 
     // Note frequencies of reference pitch A: A/64 x r^(n+3), accumulated in double.

@@ -8,6 +8,8 @@
 #include "StereoReverb.h"
 #include "WahFilterHandle.h"
 
+class ClaviEngine;
+
 // The instrument's per-sample effect path after the string model: wah (fed twice the
 // engine's sample) -> phaser -> amplifier -> cubic soft clip -> stereo delay -> reverb,
 // with the pickup feedback taken after the soft clip. It owns nothing: the processor
@@ -45,6 +47,24 @@ struct EffectPath
         delay.process (s, left, right);
         reverb.process (left, right);
         return fedBack;
+    }
+
+    // The same path over `count` samples in two halves, the same to the bit as process()
+    // per sample with the engine's feedback input fed as the instrument does; the caller
+    // ends the stretch where a switch action runs, since that changes the path. The
+    // switches and settings are read once per stretch. Audio thread.
+    //
+    // renderFront renders the engine through wah, phaser, amplifier and soft clip into
+    // `clipped`. Each sample's pickup feedback reaches the engine before its next sample;
+    // with a feedback gain of 0 that is a zero whatever the sample, so the engine renders
+    // the whole stretch first and the effects then run over it without waiting for it.
+    void renderFront (ClaviEngine& engine, float feedbackGain, float* clipped, int count);
+
+    // The stereo delay and the reverb over what renderFront rendered.
+    void renderBack (const float* clipped, float* left, float* right, int count)
+    {
+        delay.process (clipped, left, right, count);
+        reverb.process (left, right, count);
     }
 
     // What the click-free switcher applies at its silent point: the effect switches and

@@ -43,20 +43,35 @@ void StereoDelay::setSpread (float newSpread)
 // Reads delayFraction * n + 1 samples back, interpolating linearly between neighbours.
 // The read offset is limited to the line: at the longest settings the plain formula would
 // reach a sample before the oldest one, so the delay stops at n samples.
-inline float StereoDelay::readFractional (const DelayLine& line, float delayFraction)
+inline int StereoDelay::readOffset (int n, float delayFraction, float& fraction)
 {
-    const int n = line.length;
     const float length = static_cast<float> (n);
     const float offset = std::clamp (length - delayFraction * length - 1.0f, 0.0f, length - 1.0f);
     const int k = static_cast<int> (offset);
-    int i = line.write + k;
+    fraction = offset - static_cast<float> (k);
+    return k;
+}
+
+// The value k samples after write position `at` (so written n - k pushes before it), and
+// its neighbour after it, mixed by `fraction`.
+inline float StereoDelay::readAt (const DelayLine& line, int at, int k, float fraction)
+{
+    const int n = line.length;
+    int i = at + k;
     if (i >= n)
         i -= n;
     int j = i + 1;
     if (j >= n)
         j -= n;
     const float* buffer = line.buffer.data();
-    return (offset - static_cast<float> (k)) * (buffer[j] - buffer[i]) + buffer[i];
+    return fraction * (buffer[j] - buffer[i]) + buffer[i];
+}
+
+inline float StereoDelay::readFractional (const DelayLine& line, float delayFraction)
+{
+    float fraction;
+    const int k = readOffset (line.length, delayFraction, fraction);
+    return readAt (line, line.write, k, fraction);
 }
 
 void StereoDelay::process (float x, float& outLeft, float& outRight)
@@ -83,4 +98,93 @@ void StereoDelay::process (float x, float& outLeft, float& outRight)
 
     outLeft = x + smoothedLevel * lastLeft;
     outRight = x + smoothedLevel * lastRight;
+}
+
+void StereoDelay::process (const float* x, float* outLeft, float* outRight, int count)
+{
+    for (int done = 0; done < count;)
+    {
+        const int stretch = std::min (count - done, chunk);
+        if (!processChunk (x + done, outLeft + done, outRight + done, stretch))
+            for (int n = done; n < done + stretch; ++n)
+                process (x[n], outLeft[n], outRight[n]);
+        done += stretch;
+    }
+}
+
+bool StereoDelay::processChunk (const float* x, float* outLeft, float* outRight, int count)
+{
+    const int n = left.length;
+    if (clearRequested.load (std::memory_order_relaxed) || right.length != n)
+        return false; // the per-sample step clears the lines
+
+    const float targetTime = time.load (std::memory_order_relaxed);
+    const float rightShare = spread.load (std::memory_order_relaxed);
+    const float wetLevel = level.load (std::memory_order_relaxed);
+    const float feedbackGain = feedback.load (std::memory_order_relaxed);
+
+    alignas (16) float times[chunk], levels[chunk];
+    float nextTime = smoothedTime, nextLevel = smoothedLevel;
+    for (int t = 0; t < count; ++t)
+    {
+        nextTime = (nextTime - targetTime) * timeCoefficient + targetTime;
+        times[t] = nextTime;
+        nextLevel = (nextLevel + 0.000001f) * levelCoefficient + wetLevel * levelInput;
+        levels[t] = nextLevel;
+    }
+
+    // Where each sample reads. A read at sample t of the stretch that lies k and k + 1
+    // samples after the write position finds values written before the stretch as long as
+    // k + t + 1 < n.
+    alignas (16) int leftOffset[chunk], rightOffset[chunk];
+    alignas (16) float leftFraction[chunk], rightFraction[chunk];
+    int reach = 0;
+    for (int t = 0; t < count; ++t)
+    {
+        leftOffset[t] = readOffset (n, times[t], leftFraction[t]);
+        rightOffset[t] = readOffset (n, times[t] * rightShare, rightFraction[t]);
+        reach = std::max (reach, std::max (leftOffset[t], rightOffset[t]) + t + 1);
+    }
+    if (reach >= n)
+        return false;
+
+    // echoes[0] is the right echo of the sample before the stretch: the left line takes
+    // each right echo back one sample later.
+    alignas (16) float leftEcho[chunk], echoes[chunk + 1];
+    float* rightEcho = echoes + 1;
+    echoes[0] = lastRight;
+    for (int t = 0; t < count; ++t)
+        leftEcho[t] = readAt (left, left.write + t < n ? left.write + t : left.write + t - n, leftOffset[t],
+                              leftFraction[t]);
+    for (int t = 0; t < count; ++t)
+        rightEcho[t] = readAt (right, right.write + t < n ? right.write + t : right.write + t - n,
+                               rightOffset[t], rightFraction[t]);
+
+    left.forEachRun (0, count,
+                     [&] (float* memory, int first, int length)
+                     {
+                         for (int t = first; t < first + length; ++t)
+                             memory[t - first] = echoes[t] * feedbackGain + x[t];
+                     });
+    left.advance (count);
+    right.forEachRun (0, count,
+                      [&] (float* memory, int first, int length)
+                      {
+                          for (int t = first; t < first + length; ++t)
+                              memory[t - first] = leftEcho[t];
+                      });
+    right.advance (count);
+
+    for (int t = 0; t < count; ++t)
+    {
+        const float dry = x[t];
+        outLeft[t] = dry + levels[t] * leftEcho[t];
+        outRight[t] = dry + levels[t] * rightEcho[t];
+    }
+
+    smoothedTime = nextTime;
+    smoothedLevel = nextLevel;
+    lastLeft = leftEcho[count - 1];
+    lastRight = rightEcho[count - 1];
+    return true;
 }

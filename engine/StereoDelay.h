@@ -32,6 +32,15 @@ public:
     // Audio thread: one mono sample in, one stereo pair out.
     void process (float x, float& outLeft, float& outRight);
 
+    // Audio thread: `count` samples, the same to the bit as one process call per sample
+    // (the settings are read once per stretch of up to `chunk` samples). While both echoes
+    // are longer than such a stretch, no read within it reaches a value written within it,
+    // so the stretch runs as whole-array steps; shorter echoes run sample by sample.
+    // outLeft may be x itself.
+    void process (const float* x, float* outLeft, float* outRight, int count);
+
+    static constexpr int chunk = 64;
+
     int getLineLength() const { return left.length; }
     float getTimeCoefficient() const { return timeCoefficient; }
     float getLevelInput() const { return levelInput; }
@@ -45,6 +54,15 @@ public:
 
 private:
     static float readFractional (const DelayLine& line, float delayFraction);
+
+    // The read of readFractional split in two: where in the line (k samples after the
+    // write position, and the fraction towards the next one) and the value found there.
+    static int readOffset (int n, float delayFraction, float& fraction);
+    static float readAt (const DelayLine& line, int at, int k, float fraction);
+
+    // One stretch of at most `chunk` samples as whole-array steps; false, with nothing
+    // changed, when an echo is too short for it.
+    bool processChunk (const float* x, float* outLeft, float* outRight, int count);
 
     DelayLine left;
     DelayLine right;

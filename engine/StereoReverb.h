@@ -57,6 +57,16 @@ public:
     // Audio thread: one stereo sample in place.
     void process (float& left, float& right);
 
+    // Audio thread: `count` stereo samples in place, the same to the bit as one process
+    // call per sample (the settings are read once per stretch of up to `chunk` samples).
+    // No line is shorter than such a stretch at the sizes the instrument's control gives,
+    // so no read within it reaches a value written within it: each line runs over the
+    // whole stretch at once, and only the two damping low-passes go sample by sample.
+    // Lines shorter than that run sample by sample.
+    void process (float* left, float* right, int count);
+
+    static constexpr int chunk = 64;
+
     const DelayLine& getLine (Line line) const { return lines[line]; }
     float getScale() const { return scale; }
     float getWetLevel() const { return wet.load (std::memory_order_relaxed); }
@@ -73,6 +83,13 @@ private:
         return sizeRequested.load (std::memory_order_relaxed) ||
                clearRequested.load (std::memory_order_relaxed);
     }
+
+    // One stretch of at most `chunk` samples as whole-line steps; false, with nothing
+    // changed, when a line is too short for it.
+    bool processChunk (float* left, float* right, int count);
+
+    // The all-pass section on `line` over `count` samples in place.
+    void allpass (Line line, float* x, int count);
 
     float allpass (Line line, float x)
     {
