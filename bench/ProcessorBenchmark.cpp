@@ -91,7 +91,7 @@ void processorEndToEnd (benchmark::State& state)
 // block callback does, each held for its host samples.
 void engineAndChainAlone (benchmark::State& state)
 {
-    flushDenormals(); // as the block callback does
+    const ScopedFlushDenormals flushDenormals; // as the block callback does
     const auto hostRate = static_cast<double> (state.range (0));
     const auto blockSize = static_cast<int> (state.range (1));
     const auto modelRate = hostRate == 96000.0 ? 48000.0f : static_cast<float> (hostRate);
@@ -157,7 +157,7 @@ void engineAndChainAlone (benchmark::State& state)
 // sound costs before the chain and the processor add theirs.
 void engineOnly (benchmark::State& state)
 {
-    flushDenormals(); // as the block callback does
+    const ScopedFlushDenormals flushDenormals; // as the block callback does
     const auto hostRate = static_cast<double> (state.range (0));
     const auto blockSize = static_cast<int> (state.range (1));
     const auto modelRate = hostRate == 96000.0 ? 48000.0f : static_cast<float> (hostRate);

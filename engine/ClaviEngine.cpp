@@ -1,5 +1,7 @@
 #include "ClaviEngine.h"
 
+#include "ScopedFlushDenormals.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -174,6 +176,8 @@ void ClaviEngine::updateStringDelays()
 // audio thread
 float ClaviEngine::renderSample()
 {
+    const ScopedFlushDenormals flushDenormals;
+
     // Strike noise: a chaotic squaring sequence in double, band-passed. It is the same on
     // every run, so renders are reproducible.
     const double q = noiseState * noiseState;

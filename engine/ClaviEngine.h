@@ -76,7 +76,8 @@ public:
     ClaviEngine (const ClaviEngine&) = delete;
     ClaviEngine& operator= (const ClaviEngine&) = delete;
 
-    // audio thread
+    // audio thread. Renders with denormals flushed (ScopedFlushDenormals), as does
+    // processFeedbackInput.
     float renderSample();
 
     // Notes, pitch and settings (audio thread, or whichever thread owns the engine).

@@ -182,6 +182,8 @@ struct FedBack
 
 void EffectPath::renderFront (ClaviEngine& engine, float feedbackGain, float* clipped, int count)
 {
+    const ScopedFlushDenormals flushDenormals;
+
     if (feedbackGain != 0.0f)
     {
         FedBack fedBack{engine, clipped, feedbackGain};

@@ -3,6 +3,7 @@
 #include "AmpSimulatorHandle.h"
 #include "ClickFreeSwitcher.h"
 #include "Phaser.h"
+#include "ScopedFlushDenormals.h"
 #include "SoftClip.h"
 #include "StereoDelay.h"
 #include "StereoReverb.h"
@@ -27,9 +28,12 @@ struct EffectPath
 
     // One model sample; s is the engine's output. Writes the reverb's stereo output and
     // returns the engine's feedback input for its next sample: the clipped signal times
-    // feedbackGain, kept below unity. Audio thread; inline, as it runs once per sample.
+    // feedbackGain, kept below unity. Renders with denormals flushed (ScopedFlushDenormals).
+    // Audio thread; inline, as it runs once per sample.
     float process (float s, float feedbackGain, float& left, float& right)
     {
+        const ScopedFlushDenormals flushDenormals;
+
         if (wah.isEnabled())
             s = wah.process (2.0f * s);
 
@@ -54,6 +58,8 @@ struct EffectPath
     // ends the stretch where a switch action runs, since that changes the path. The
     // switches and settings are read once per stretch. Audio thread.
     //
+    // Both render with denormals flushed (ScopedFlushDenormals), as process() does.
+    //
     // renderFront renders the engine through wah, phaser, amplifier and soft clip into
     // `clipped`. Each sample's pickup feedback reaches the engine before its next sample;
     // with a feedback gain of 0 that is a zero whatever the sample, so the engine renders
@@ -63,6 +69,7 @@ struct EffectPath
     // The stereo delay and the reverb over what renderFront rendered.
     void renderBack (const float* clipped, float* left, float* right, int count)
     {
+        const ScopedFlushDenormals flushDenormals;
         delay.process (clipped, left, right, count);
         reverb.process (left, right, count);
     }

@@ -61,7 +61,7 @@ int main (int argc, char** argv)
 
     if (!wholeInstrument)
     {
-        flushDenormals(); // as the block callback does
+        const ScopedFlushDenormals flushDenormals; // as the block callback does
         ClaviEngine engine (static_cast<float> (hostRate), 440.0f,
                             instrument_load::settingsFolder()
                                 .getChildFile ("ClaviTuning.bin")
