@@ -1,5 +1,6 @@
 #include "OrvAnimatedAboutScreen.h"
 
+#include "JuliaEscapeSteps.h"
 #include "ProductInfo.h"
 
 #include <cmath>
@@ -10,7 +11,8 @@ constexpr int fadeMilliseconds = 250;
 } // namespace
 
 OrvAnimatedAboutScreen::OrvAnimatedAboutScreen()
-    : juliaImage (juce::Image::RGB, fractalWidth, fractalHeight, true)
+    : juliaImage (juce::Image::RGB, fractalWidth, fractalHeight, true),
+      escapeSteps ((size_t) (fractalWidth * fractalHeight))
 {
     // Opaque and cached: nothing behind it is repainted, and a repaint of the owner
     // alone does not recompute the fractal.
@@ -53,34 +55,26 @@ void OrvAnimatedAboutScreen::mouseDown (const juce::MouseEvent&)
 void OrvAnimatedAboutScreen::renderFractal()
 {
     const double p = 2.0 * std::sin (phase);
-    const double imaginaryStep = 0.27015 * p;
+    JuliaEscapeSteps::compute (0.27015 * p, escapeSteps.data());
 
-    juliaImage.clear (juliaImage.getBounds(), juce::Colours::black);
-    juce::Image::BitmapData pixels (juliaImage, juce::Image::BitmapData::writeOnly);
+    // One colour per escape step, the step's hue shifted by the frame's offset; black
+    // where the point never escaped.
+    juce::PixelARGB colours[maxIterations + 1];
+    for (int k = 0; k < maxIterations; ++k)
+    {
+        float hue = (float) k / (float) maxIterations * 0.333f + hueOffset;
+        hue -= std::floor (hue);
+        colours[k] = juce::Colour::fromHSV (hue, 1.0f, 1.0f, 1.0f).getPixelARGB();
+    }
+    colours[maxIterations] = juce::Colours::black.getPixelARGB();
 
+    const juce::Image::BitmapData pixels (juliaImage, juce::Image::BitmapData::writeOnly);
     for (int i = 0; i < fractalHeight; ++i)
     {
+        const auto* rowSteps = escapeSteps.data() + i * fractalWidth;
+        auto* line = pixels.getLinePointer (i);
         for (int j = 0; j < fractalWidth; ++j)
-        {
-            double re = (2.0 * j / fractalWidth - 1.0) * 1.5;
-            double im = 2.0 * i / fractalHeight - 1.0;
-
-            for (int k = 0; k < maxIterations; ++k)
-            {
-                const double nextRe = re * re - im * im - 0.7;
-                const double nextIm = 2.0 * re * im + imaginaryStep;
-                re = nextRe;
-                im = nextIm;
-
-                if (re * re + im * im > 4.0)
-                {
-                    float hue = (float) k / (float) maxIterations * 0.333f + hueOffset;
-                    hue -= std::floor (hue);
-                    pixels.setPixelColour (j, i, juce::Colour::fromHSV (hue, 1.0f, 1.0f, 1.0f));
-                    break;
-                }
-            }
-        }
+            reinterpret_cast<juce::PixelRGB*> (line + j * pixels.pixelStride)->set (colours[rowSteps[j]]);
     }
 
     phase = nextPhase (phase);

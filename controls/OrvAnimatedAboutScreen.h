@@ -1,6 +1,11 @@
 #pragma once
 
+#include "JuliaEscapeSteps.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <vector>
 
 // The about screen: covers the editor with an animated Julia-set fractal whose colours
 // cycle, shows the about text in a translucent box for the first 750 ticks of the
@@ -21,9 +26,9 @@ public:
     // From this tick on only the fractal shows.
     static constexpr int lastTextTick = 750;
 
-    static constexpr int fractalWidth = 512;
-    static constexpr int fractalHeight = 256;
-    static constexpr int maxIterations = 64;
+    static constexpr int fractalWidth = JuliaEscapeSteps::width;
+    static constexpr int fractalHeight = JuliaEscapeSteps::height;
+    static constexpr int maxIterations = JuliaEscapeSteps::maxSteps;
 
     const juce::String& getAboutText() const noexcept { return aboutText; }
     int getTickCounter() const noexcept { return tickCounter; }
@@ -51,6 +56,7 @@ private:
     float hueOffset = 0.1f;
     juce::Image juliaImage;
     double phase = 0.0;
+    std::vector<std::uint8_t> escapeSteps; // the frame's (JuliaEscapeSteps)
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvAnimatedAboutScreen)
 };
