@@ -1,4 +1,4 @@
-// The about screen's escape steps eight points to an AVX-512 vector, two vectors at a
+// The about screen's escape steps eight points to an AVX-512 vector, four vectors at a
 // time. Built with AVX-512F (which holds fused multiply-adds: the engine's
 // -ffp-contract=off reaches this unit and keeps the compiler from forming any, and the
 // check in tests/checks proves it); runs only where the processor reports AVX-512
@@ -16,7 +16,7 @@ namespace
 struct Avx512Lanes
 {
     static constexpr int width = 8;
-    static constexpr int vectorsPerRun = 2;
+    static constexpr int vectorsPerRun = 4;
     using Vector = __m512d;
 
     static Vector splat (double x) { return _mm512_set1_pd (x); }

@@ -93,6 +93,12 @@ float OrvAnimatedAboutScreen::nextHueOffset (float value)
     return value >= 1.0f ? value - 1.0f : value;
 }
 
+void OrvAnimatedAboutScreen::drawStretchedByTheFramework (juce::Graphics& g) const
+{
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (juliaImage, 0, 0, getWidth(), getHeight(), 0, 0, fractalWidth, fractalHeight);
+}
+
 void OrvAnimatedAboutScreen::paint (juce::Graphics& g)
 {
     renderFractal();
@@ -100,8 +106,33 @@ void OrvAnimatedAboutScreen::paint (juce::Graphics& g)
     const int w = getWidth();
     const int h = getHeight();
 
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (juliaImage, 0, 0, w, h, 0, 0, fractalWidth, fractalHeight);
+    // At twice the fractal's size on one or two physical pixels per point (the editor's
+    // screen at 1x and 2x), the stretch is drawn here, to the same pixels, and handed over
+    // at the physical size; any other size is left to the framework.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int factor = (int) (2.0f * scale);
+    if (w == 2 * fractalWidth && h == 2 * fractalHeight && (float) factor == 2.0f * scale &&
+        FractalUpscale::handles (factor))
+    {
+        if (stretched.getWidth() != factor * fractalWidth)
+            stretched = juce::Image (juce::Image::RGB, factor * fractalWidth, factor * fractalHeight, false);
+        upscale.draw (juliaImage, factor, stretched);
+        // The framework's fill covers its last column only in part (its edge, in
+        // 1/256ths of a pixel): that column is left to it.
+        const juce::Rectangle<int> lastColumn (w - 1, 0, 1, h);
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            g.excludeClipRegion (lastColumn);
+            g.drawImageTransformed (stretched, juce::AffineTransform::scale (1.0f / scale));
+        }
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (lastColumn);
+        drawStretchedByTheFramework (g);
+    }
+    else
+    {
+        drawStretchedByTheFramework (g);
+    }
 
     if (tickCounter >= lastTextTick)
         return;

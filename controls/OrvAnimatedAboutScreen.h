@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FractalUpscale.h"
 #include "JuliaEscapeSteps.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -51,12 +52,17 @@ private:
     // Renders one frame into juliaImage and steps the animation.
     void renderFractal();
 
+    // juliaImage over the whole screen, as the framework stretches it.
+    void drawStretchedByTheFramework (juce::Graphics& g) const;
+
     juce::String aboutText;
     int tickCounter = 0;
     float hueOffset = 0.1f;
     juce::Image juliaImage;
     double phase = 0.0;
     std::vector<std::uint8_t> escapeSteps; // the frame's (JuliaEscapeSteps)
+    FractalUpscale upscale;
+    juce::Image stretched; // the frame at the screen's physical size
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvAnimatedAboutScreen)
 };

@@ -224,3 +224,30 @@ TEST (JuliaEscapeSteps, EveryPathGivesTheStepsOfOnePointAtATime)
     }
     EXPECT_GE (sets, 1);
 }
+
+// The screen draws the stretch of its picture itself at 1x and 2x: the pixels are those
+// of the framework's high-quality drawImage, edges and corners included.
+TEST (OrvAboutScreen, TheStretchedPictureIsTheFrameworksOwnAt1xAnd2x)
+{
+    for (const float scale : {1.0f, 2.0f})
+    {
+        OrvAnimatedAboutScreen screen;
+        screen.setSize (1024, 512);
+        for (int tick = 0; tick < OrvAnimatedAboutScreen::lastTextTick; ++tick)
+            screen.advanceTick(); // the picture alone, without the text box
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            const auto painted = headless::paint (screen, scale);
+
+            juce::Image expected (juce::Image::ARGB, painted.getWidth(), painted.getHeight(), true);
+            {
+                juce::Graphics g (expected);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                g.drawImage (screen.getJuliaImage(), 0, 0, 1024, 512, 0, 0, 512, 256);
+            }
+            EXPECT_TRUE (sameBytes (painted, expected)) << "scale " << scale << ", frame " << frame;
+            screen.repaint();
+        }
+    }
+}
