@@ -177,7 +177,12 @@ void ClaviEngine::updateStringDelays()
 float ClaviEngine::renderSample()
 {
     const ScopedFlushDenormals flushDenormals;
+    return renderSampleWithDenormalsFlushed();
+}
 
+// audio thread
+float ClaviEngine::renderSampleWithDenormalsFlushed()
+{
     // Strike noise: a chaotic squaring sequence in double, band-passed. It is the same on
     // every run, so renders are reproducible.
     const double q = noiseState * noiseState;

@@ -80,6 +80,9 @@ public:
     // processFeedbackInput.
     float renderSample();
 
+    // The same for a caller that holds that mode already (EffectPath's stretches).
+    float renderSampleWithDenormalsFlushed();
+
     // Notes, pitch and settings (audio thread, or whichever thread owns the engine).
     void noteOn (int key, int velocity);
     void noteOff (int key);

@@ -169,7 +169,7 @@ struct FedBack
     float* clipped;
     float feedbackGain;
 
-    float operator() (int) const { return engine.renderSample(); }
+    float operator() (int) const { return engine.renderSampleWithDenormalsFlushed(); }
     void operator() (int t, float s) const
     {
         auto fedBack = s * feedbackGain;
@@ -197,7 +197,7 @@ void EffectPath::renderFront (ClaviEngine& engine, float feedbackGain, float* cl
     const bool silent = engine.feedbackInputIsSilent();
     for (int t = 0; t < count; ++t)
     {
-        clipped[t] = engine.renderSample();
+        clipped[t] = engine.renderSampleWithDenormalsFlushed();
         if (!silent)
             engine.processFeedbackInput (0.0f);
     }

@@ -67,11 +67,12 @@ struct EffectPath
     void renderFront (ClaviEngine& engine, float feedbackGain, float* clipped, int count);
 
     // The stereo delay and the reverb over what renderFront rendered.
-    void renderBack (const float* clipped, float* left, float* right, int count)
+    // They run as built for the instruction set (the engine's, one the processor runs).
+    void renderBack (const float* clipped, float* left, float* right, int count, InstructionSet set)
     {
         const ScopedFlushDenormals flushDenormals;
-        delay.process (clipped, left, right, count);
-        reverb.process (left, right, count);
+        delay.process (clipped, left, right, count, set);
+        reverb.process (left, right, count, set);
     }
 
     // What the click-free switcher applies at its silent point: the effect switches and

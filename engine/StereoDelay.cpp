@@ -100,19 +100,91 @@ void StereoDelay::process (float x, float& outLeft, float& outRight)
     outRight = x + smoothedLevel * lastRight;
 }
 
-void StereoDelay::process (const float* x, float* outLeft, float* outRight, int count)
+// The stretches built once more for AVX2 and AVX-512, as the effect path's stages are
+// (EffectPath.cpp): `flatten` takes the whole stretch into the function with the set's
+// target, so its loops run as the set's vectors (the reads as gathers); the same IEEE
+// operations in the same order.
+struct StereoDelayWiderSets
 {
+    using Chunk = bool (*) (StereoDelay&, const float*, float*, float*, int);
+
+    static bool plain (StereoDelay& delay, const float* x, float* outLeft, float* outRight, int count)
+    {
+        return delay.processChunk (x, outLeft, outRight, count);
+    }
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+    __attribute__ ((target ("avx2"), flatten)) static bool avx2 (StereoDelay& delay, const float* x,
+                                                                 float* outLeft, float* outRight, int count)
+    {
+        return delay.processChunk (x, outLeft, outRight, count);
+    }
+
+    __attribute__ ((target ("avx512f,avx512vl"), flatten)) static bool
+    avx512 (StereoDelay& delay, const float* x, float* outLeft, float* outRight, int count)
+    {
+        return delay.processChunk (x, outLeft, outRight, count);
+    }
+#endif
+
+    static Chunk chunkFor (InstructionSet set)
+    {
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+        if (set == InstructionSet::avx2)
+            return avx2;
+        if (set == InstructionSet::avx512)
+            return avx512;
+#else
+        (void) set;
+#endif
+        return plain;
+    }
+};
+
+void StereoDelay::process (const float* x, float* outLeft, float* outRight, int count, InstructionSet set)
+{
+    const auto processStretch = StereoDelayWiderSets::chunkFor (set);
     for (int done = 0; done < count;)
     {
         const int stretch = std::min (count - done, chunk);
-        if (!processChunk (x + done, outLeft + done, outRight + done, stretch))
+        if (!processStretch (*this, x + done, outLeft + done, outRight + done, stretch))
             for (int n = done; n < done + stretch; ++n)
                 process (x[n], outLeft[n], outRight[n]);
         done += stretch;
     }
 }
 
-bool StereoDelay::processChunk (const float* x, float* outLeft, float* outRight, int count)
+// The reads of a stretch (see readAt). Once the smoothed time has settled, every sample
+// reads at the same offset from its write position: the values then lie side by side and
+// are copied out once, in at most two runs, and mixed as whole vectors.
+inline void StereoDelay::readEchoes (DelayLine& line, const int* offsets, const float* fractions,
+                                     float* echoes, int count)
+{
+    const int n = line.length;
+    bool steady = true;
+    for (int t = 1; t < count; ++t)
+        steady = steady && offsets[t] == offsets[0];
+
+    if (!steady)
+    {
+        for (int t = 0; t < count; ++t)
+            echoes[t] = readAt (line, line.write + t < n ? line.write + t : line.write + t - n, offsets[t],
+                                fractions[t]);
+        return;
+    }
+
+    float* window = rows.window;
+    line.forEachRun (offsets[0], count + 1,
+                     [window] (const float* memory, int first, int length)
+                     {
+                         for (int t = 0; t < length; ++t)
+                             window[first + t] = memory[t];
+                     });
+    for (int t = 0; t < count; ++t)
+        echoes[t] = fractions[t] * (window[t + 1] - window[t]) + window[t];
+}
+
+inline bool StereoDelay::processChunk (const float* x, float* outLeft, float* outRight, int count)
 {
     const int n = left.length;
     if (clearRequested.load (std::memory_order_relaxed) || right.length != n)
@@ -123,7 +195,8 @@ bool StereoDelay::processChunk (const float* x, float* outLeft, float* outRight,
     const float wetLevel = level.load (std::memory_order_relaxed);
     const float feedbackGain = feedback.load (std::memory_order_relaxed);
 
-    alignas (16) float times[chunk], levels[chunk];
+    float* times = rows.times;
+    float* levels = rows.levels;
     float nextTime = smoothedTime, nextLevel = smoothedLevel;
     for (int t = 0; t < count; ++t)
     {
@@ -136,8 +209,10 @@ bool StereoDelay::processChunk (const float* x, float* outLeft, float* outRight,
     // Where each sample reads. A read at sample t of the stretch that lies k and k + 1
     // samples after the write position finds values written before the stretch as long as
     // k + t + 1 < n.
-    alignas (16) int leftOffset[chunk], rightOffset[chunk];
-    alignas (16) float leftFraction[chunk], rightFraction[chunk];
+    int* leftOffset = rows.leftOffset;
+    int* rightOffset = rows.rightOffset;
+    float* leftFraction = rows.leftFraction;
+    float* rightFraction = rows.rightFraction;
     int reach = 0;
     for (int t = 0; t < count; ++t)
     {
@@ -150,15 +225,12 @@ bool StereoDelay::processChunk (const float* x, float* outLeft, float* outRight,
 
     // echoes[0] is the right echo of the sample before the stretch: the left line takes
     // each right echo back one sample later.
-    alignas (16) float leftEcho[chunk], echoes[chunk + 1];
+    float* leftEcho = rows.leftEcho;
+    float* echoes = rows.echoes;
     float* rightEcho = echoes + 1;
     echoes[0] = lastRight;
-    for (int t = 0; t < count; ++t)
-        leftEcho[t] = readAt (left, left.write + t < n ? left.write + t : left.write + t - n, leftOffset[t],
-                              leftFraction[t]);
-    for (int t = 0; t < count; ++t)
-        rightEcho[t] = readAt (right, right.write + t < n ? right.write + t : right.write + t - n,
-                               rightOffset[t], rightFraction[t]);
+    readEchoes (left, leftOffset, leftFraction, leftEcho, count);
+    readEchoes (right, rightOffset, rightFraction, rightEcho, count);
 
     left.forEachRun (0, count,
                      [&] (float* memory, int first, int length)

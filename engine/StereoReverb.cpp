@@ -104,19 +104,61 @@ void StereoReverb::process (float& left, float& right)
     right = right + vB * wetLevel;
 }
 
-void StereoReverb::process (float* left, float* right, int count)
+// The stretches built once more for AVX2 and AVX-512, as the effect path's stages are
+// (EffectPath.cpp): `flatten` takes the whole stretch into the function with the set's
+// target, so its whole-line loops run as the set's vectors; the same IEEE operations in
+// the same order.
+struct StereoReverbWiderSets
 {
+    using Chunk = bool (*) (StereoReverb&, float*, float*, int);
+
+    static bool plain (StereoReverb& reverb, float* left, float* right, int count)
+    {
+        return reverb.processChunk (left, right, count);
+    }
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+    __attribute__ ((target ("avx2"), flatten)) static bool avx2 (StereoReverb& reverb, float* left,
+                                                                 float* right, int count)
+    {
+        return reverb.processChunk (left, right, count);
+    }
+
+    __attribute__ ((target ("avx512f,avx512vl"), flatten)) static bool
+    avx512 (StereoReverb& reverb, float* left, float* right, int count)
+    {
+        return reverb.processChunk (left, right, count);
+    }
+#endif
+
+    static Chunk chunkFor (InstructionSet set)
+    {
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+        if (set == InstructionSet::avx2)
+            return avx2;
+        if (set == InstructionSet::avx512)
+            return avx512;
+#else
+        (void) set;
+#endif
+        return plain;
+    }
+};
+
+void StereoReverb::process (float* left, float* right, int count, InstructionSet set)
+{
+    const auto processStretch = StereoReverbWiderSets::chunkFor (set);
     for (int done = 0; done < count;)
     {
         const int stretch = std::min (count - done, chunk);
-        if (!processChunk (left + done, right + done, stretch))
+        if (!processStretch (*this, left + done, right + done, stretch))
             for (int n = done; n < done + stretch; ++n)
                 process (left[n], right[n]);
         done += stretch;
     }
 }
 
-void StereoReverb::allpass (Line line, float* x, int count)
+inline void StereoReverb::allpass (Line line, float* x, int count)
 {
     DelayLine& l = lines[line];
     l.forEachRun (0, count,
@@ -134,7 +176,7 @@ void StereoReverb::allpass (Line line, float* x, int count)
     l.advance (count);
 }
 
-bool StereoReverb::processChunk (float* left, float* right, int count)
+inline bool StereoReverb::processChunk (float* left, float* right, int count)
 {
     if (hasPendingRequests())
         applyPendingRequests();
@@ -152,7 +194,9 @@ bool StereoReverb::processChunk (float* left, float* right, int count)
     const float dampInput = 1.0f - dampCoefficient;
     const float wetLevel = wet.load (std::memory_order_relaxed);
 
-    alignas (16) float h[chunk], a[chunk], b[chunk];
+    float* h = rows.h;
+    float* a = rows.a;
+    float* b = rows.b;
     for (int t = 0; t < count; ++t)
         h[t] = (left[t] + right[t]) * 0.5f;
     allpass (ap1, h, count);
@@ -164,9 +208,9 @@ bool StereoReverb::processChunk (float* left, float* right, int count)
     // after branch A's push, as written delayA-length - 1 samples ago.
     DelayLine& lineA = lines[delayA];
     DelayLine& lineB = lines[delayB];
-    const auto crossFed = [&h, cross] (float* into)
+    const auto crossFed = [h, cross] (float* into)
     {
-        return [into, &h, cross] (const float* memory, int first, int n)
+        return [into, h, cross] (const float* memory, int first, int n)
         {
             for (int t = 0; t < n; ++t)
                 into[first + t] = memory[t] * cross + h[first + t];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "StringPass.h"
 
 #include <array>
 #include <atomic>
@@ -63,7 +64,8 @@ public:
     // so no read within it reaches a value written within it: each line runs over the
     // whole stretch at once, and only the two damping low-passes go sample by sample.
     // Lines shorter than that run sample by sample.
-    void process (float* left, float* right, int count);
+    // The stretch runs as built for the instruction set (one the processor runs).
+    void process (float* left, float* right, int count, InstructionSet set = InstructionSet::sse2);
 
     static constexpr int chunk = 64;
 
@@ -87,6 +89,7 @@ private:
     // One stretch of at most `chunk` samples as whole-line steps; false, with nothing
     // changed, when a line is too short for it.
     bool processChunk (float* left, float* right, int count);
+    friend struct StereoReverbWiderSets;
 
     // The all-pass section on `line` over `count` samples in place.
     void allpass (Line line, float* x, int count);
@@ -107,6 +110,14 @@ private:
     std::atomic<float> damping{0.5f};
     float dampStateA = 0.0f;
     float dampStateB = 0.0f;
+
+    // Working rows of one stretch, kept with the reverb rather than on the stack: the
+    // wider sets' loops would align a stack frame for their vectors, which not every
+    // platform's compiler can do.
+    struct Rows
+    {
+        float h[chunk], a[chunk], b[chunk];
+    } rows;
 
     std::atomic<float> requestedSize{1.0f};
     std::atomic<bool> sizeRequested{false};

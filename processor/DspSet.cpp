@@ -25,7 +25,7 @@ void DspSet::render (float feedbackGain, float* left, float* right, int count)
         float* r = right + done;
 
         path.renderFront (*engine->engine, feedbackGain, rows.clipped, length);
-        path.renderBack (rows.clipped, l, r, length);
+        path.renderBack (rows.clipped, l, r, length, engine->engine->instructionSet());
         outputLevel->process (l, r, rows.volumes, length);
         switcher->process (rows.gains, length);
 

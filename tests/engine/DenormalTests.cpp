@@ -115,7 +115,8 @@ TEST (Denormals, TheEffectsFlushThemWhoeverCalls)
     for (int n = 0; n < (int) (20.0f * rate); n += 256)
     {
         path.renderFront (*engine, 0.0f, clipped.data(), 256);
-        path.renderBack (clipped.data(), stretchLeft.data(), stretchRight.data(), 256);
+        path.renderBack (clipped.data(), stretchLeft.data(), stretchRight.data(), 256,
+                         engine->instructionSet());
         left.insert (left.end(), stretchLeft.begin(), stretchLeft.end());
         right.insert (right.end(), stretchRight.begin(), stretchRight.end());
     }

@@ -238,7 +238,8 @@ Output inStretches (Rig& rig, const std::vector<Event>& events, long long length
         stretch = std::min (stretch, length - n);
         auto path = rig.path();
         path.renderFront (*rig.engine, rig.feedbackGain, clipped.data() + n, (int) stretch);
-        path.renderBack (clipped.data() + n, out.left.data() + n, out.right.data() + n, (int) stretch);
+        path.renderBack (clipped.data() + n, out.left.data() + n, out.right.data() + n, (int) stretch,
+                         rig.engine->instructionSet());
         n += stretch;
     }
     return out;
