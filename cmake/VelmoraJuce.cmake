@@ -3,6 +3,9 @@
 # can disagree about it.
 find_package(JUCE CONFIG REQUIRED)
 
+# Modules that carry patches of ours are compiled from patched copies in the build tree.
+include(VelmoraFrameworkPatches)
+
 add_library(velmora_juce STATIC)
 
 target_link_libraries(velmora_juce
