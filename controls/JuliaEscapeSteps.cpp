@@ -48,18 +48,7 @@ using Rows = void (*) (const double*, double, int, int, std::uint8_t*);
 
 Rows rowsFor (InstructionSet set)
 {
-    if (!isSupported (set))
-        return juliaEscapeRowsSse2;
-    switch (set)
-    {
-        case InstructionSet::avx2:
-            return juliaEscapeRowsAvx2;
-        case InstructionSet::avx512:
-            return juliaEscapeRowsAvx512;
-        case InstructionSet::sse2:
-            break;
-    }
-    return juliaEscapeRowsSse2;
+    return forInstructionSet<Rows> (set, juliaEscapeRowsSse2, juliaEscapeRowsAvx2, juliaEscapeRowsAvx512);
 }
 } // namespace
 

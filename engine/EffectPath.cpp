@@ -121,9 +121,7 @@ void runStagesInPlace (EffectPath& path, float* samples, int count)
 // built for the set; functions of other units (the runs' beginnings and ends) stay as
 // built for every processor. Each lane does the IEEE operations of the plain build in the
 // same order (no fused multiply-add: the engine builds with -ffp-contract=off).
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-#define VELMORA_EFFECT_STAGES_WIDER_SETS 1
-
+#ifdef VELMORA_TARGET_ATTRIBUTES
 __attribute__ ((target ("avx2"), flatten)) void runStagesInPlaceAvx2 (EffectPath& path, float* samples,
                                                                       int count)
 {
@@ -145,20 +143,12 @@ using StagesInPlace = void (*) (EffectPath&, float*, int);
 // processor runs: the engine takes no other).
 StagesInPlace stagesInPlaceFor (InstructionSet set)
 {
-#ifdef VELMORA_EFFECT_STAGES_WIDER_SETS
-    switch (set)
-    {
-        case InstructionSet::avx2:
-            return runStagesInPlaceAvx2;
-        case InstructionSet::avx512:
-            return runStagesInPlaceAvx512;
-        case InstructionSet::sse2:
-            break;
-    }
+#ifdef VELMORA_TARGET_ATTRIBUTES
+    return forInstructionSet<StagesInPlace> (set, runStagesInPlace, runStagesInPlaceAvx2,
+                                             runStagesInPlaceAvx512);
 #else
-    (void) set;
+    return forInstructionSet<StagesInPlace> (set, runStagesInPlace, runStagesInPlace, runStagesInPlace);
 #endif
-    return runStagesInPlace;
 }
 
 // With the pickup feedback on, each sample's feedback reaches the engine before it

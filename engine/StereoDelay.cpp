@@ -113,7 +113,7 @@ struct StereoDelayWiderSets
         return delay.processChunk (x, outLeft, outRight, count);
     }
 
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#ifdef VELMORA_TARGET_ATTRIBUTES
     __attribute__ ((target ("avx2"), flatten)) static bool avx2 (StereoDelay& delay, const float* x,
                                                                  float* outLeft, float* outRight, int count)
     {
@@ -129,15 +129,11 @@ struct StereoDelayWiderSets
 
     static Chunk chunkFor (InstructionSet set)
     {
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-        if (set == InstructionSet::avx2)
-            return avx2;
-        if (set == InstructionSet::avx512)
-            return avx512;
+#ifdef VELMORA_TARGET_ATTRIBUTES
+        return forInstructionSet<Chunk> (set, plain, avx2, avx512);
 #else
-        (void) set;
+        return forInstructionSet<Chunk> (set, plain, plain, plain);
 #endif
-        return plain;
     }
 };
 

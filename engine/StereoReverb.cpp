@@ -117,7 +117,7 @@ struct StereoReverbWiderSets
         return reverb.processChunk (left, right, count);
     }
 
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#ifdef VELMORA_TARGET_ATTRIBUTES
     __attribute__ ((target ("avx2"), flatten)) static bool avx2 (StereoReverb& reverb, float* left,
                                                                  float* right, int count)
     {
@@ -133,15 +133,11 @@ struct StereoReverbWiderSets
 
     static Chunk chunkFor (InstructionSet set)
     {
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-        if (set == InstructionSet::avx2)
-            return avx2;
-        if (set == InstructionSet::avx512)
-            return avx512;
+#ifdef VELMORA_TARGET_ATTRIBUTES
+        return forInstructionSet<Chunk> (set, plain, avx2, avx512);
 #else
-        (void) set;
+        return forInstructionSet<Chunk> (set, plain, plain, plain);
 #endif
-        return plain;
     }
 };
 
