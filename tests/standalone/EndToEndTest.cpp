@@ -445,9 +445,10 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
 // The desktop asks for twice the size, as a high-density screen's desktop does: the
 // window opens at 2048 x 1024 and shows its pages drawn at that size. The desktop's
 // scale reaches the framework through GNOME's setting, given here in the program's own
-// settings folder; the framework reads it only where a window manager has published the
-// screen's work area, which a bare test X server has not, so the test publishes the whole
-// screen as one when nothing has.
+// settings folder (the framework, patched, waits up to 2 s for gsettings to answer, so a
+// loaded machine still gets the setting); the framework reads it only where a window
+// manager has published the screen's work area, which a bare test X server has not, so
+// the test publishes the whole screen as one when nothing has.
 TEST (Program, ShowsItsPagesAtTwiceTheSizeOnADoubleScaleDesktop)
 {
     VELMORA_REQUIRE_DISPLAY();
