@@ -3,7 +3,7 @@
 #include "Vst3ViewHost.h"
 #include "XHostWindow.h"
 
-#include "processor/Vst3HostedInstrument.h"
+#include "common/Vst3HostedInstrument.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -2,7 +2,7 @@
 #include "SafeNumberReader.h"
 #include "SafeXmlParser.h"
 #include "VelmoraAudioProcessor.h"
-#include "Vst3HostedInstrument.h"
+#include "common/Vst3HostedInstrument.h"
 
 #include <gtest/gtest.h>
 

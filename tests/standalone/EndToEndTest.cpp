@@ -1,7 +1,7 @@
 #include "StandaloneTestSupport.h"
 #include "WindowScreenshot.h"
 
-#include "processor/HostileInput.h"
+#include "common/HostileInput.h"
 #include "common/UniqueTemporaryFolder.h"
 
 #include "EmbeddedResources.h"
