@@ -3,6 +3,7 @@
 // clicks and photographed.
 
 #include "HostedView.h"
+#include "common/RequiredTools.h"
 
 #include "SafeNumberReader.h"
 #include "SafeXmlParser.h"
@@ -243,10 +244,10 @@ private:
 // photographed for a reviewer.
 TEST (PlugInLoad, HostShowsTheInstrumentsWindowAtOneAndTwoTimesItsSize)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display";
-    if (!haveXdotool())
-        GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
+    VELMORA_REQUIRE_TOOL (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(),
+                          "an X display");
+    VELMORA_REQUIRE_TOOL (haveXdotool(), "xdotool");
+    VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("xwd"), "xwd (x11-apps)");
 
     OpenedModule module;
     ASSERT_NE (module.factory, nullptr) << dlerror();
@@ -286,10 +287,10 @@ TEST (PlugInLoad, HostShowsTheInstrumentsWindowAtOneAndTwoTimesItsSize)
 // the strings are tuned by simulation.
 TEST (PlugInLoad, HostClosesTheWindowWhileARetuneRuns)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display";
-    if (!haveXdotool())
-        GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
+    VELMORA_REQUIRE_TOOL (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(),
+                          "an X display");
+    VELMORA_REQUIRE_TOOL (haveXdotool(), "xdotool");
+    VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("xwd"), "xwd (x11-apps)");
 
     OpenedModule module;
     ASSERT_NE (module.factory, nullptr) << dlerror();
