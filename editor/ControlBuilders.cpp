@@ -21,6 +21,8 @@
 // its settings, then its report path. Values set here never report.
 namespace ControlBuilders
 {
+namespace Attributes = ControlAttributes;
+
 namespace
 {
 int defaultItemId (const UiDocument::Control& control)
@@ -58,29 +60,29 @@ void imgKnob (UiBuilder::Context& context)
     if (!UiBuilder::hasUsableRange (context.control))
         return;
 
-    const auto strip = UiBuilder::picture (context, "KnobImage");
+    const auto strip = UiBuilder::picture (context, Attributes::ImgKnob::knobImage);
     if (!strip.isValid())
         return;
 
-    auto& knob =
-        UiBuilder::place (context, context.ui.imgKnobs,
-                          std::make_unique<ImgRotaryKnob> (strip, context.settings().integer ("Frames", 0)));
+    auto& knob = UiBuilder::place (
+        context, context.ui.imgKnobs,
+        std::make_unique<ImgRotaryKnob> (strip, context.settings().integer (Attributes::ImgKnob::frames)));
     UiBuilder::setUpSlider (context, knob, UiBuilder::dragDistance (context.control));
-    knob.setEnabled (!context.settings().boolean ("Disabled", false));
+    knob.setEnabled (!context.settings().boolean (Attributes::ImgKnob::disabled));
 }
 
 void imgButton (UiBuilder::Context& context)
 {
-    const auto strip = UiBuilder::picture (context, "ButtonImage");
+    const auto strip = UiBuilder::picture (context, Attributes::ImgButton::buttonImage);
     if (!strip.isValid())
         return;
 
     const auto& settings = context.settings();
-    const auto isLatching = settings.text ("ButtonType") == "Latch";
-    auto& button = UiBuilder::place (
-        context, context.ui.imgButtons,
-        std::make_unique<ImgToggleButton> (strip, settings.integer ("Frames", 0), isLatching,
-                                           settings.text ("Action") == "Reversed"));
+    const auto isLatching = settings.text (Attributes::ImgButton::buttonType) == "Latch";
+    auto& button = UiBuilder::place (context, context.ui.imgButtons,
+                                     std::make_unique<ImgToggleButton> (
+                                         strip, settings.integer (Attributes::ImgButton::frames), isLatching,
+                                         settings.text (Attributes::ImgButton::action) == "Reversed"));
 
     // Image switches start off whatever the description's default: the editor moves them
     // to the parameter's value right after building.
@@ -96,18 +98,19 @@ void imgButton (UiBuilder::Context& context)
 
 void singleImgButton (UiBuilder::Context& context)
 {
-    const auto image = UiBuilder::picture (context, "ButtonImage");
+    const auto image = UiBuilder::picture (context, Attributes::SingleImgButton::buttonImage);
     if (!image.isValid())
         return;
 
     const auto& settings = context.settings();
-    auto& button = UiBuilder::place (
-        context, context.ui.singleImgButtons,
-        std::make_unique<SingleFrameImgButton> (image, (float) settings.number ("Opacity", 1.0)));
+    auto& button =
+        UiBuilder::place (context, context.ui.singleImgButtons,
+                          std::make_unique<SingleFrameImgButton> (
+                              image, (float) settings.number (Attributes::SingleImgButton::opacity)));
 
     button.onClick = context.ui.singleImgButtonCallback (context.control.id);
 
-    if (!settings.boolean ("Mouse", true))
+    if (!settings.boolean (Attributes::SingleImgButton::mouse))
         button.setInterceptsMouseClicks (false, false);
 }
 
@@ -116,7 +119,7 @@ void imgSlider (UiBuilder::Context& context)
     if (!UiBuilder::hasUsableRange (context.control))
         return;
 
-    const auto thumb = UiBuilder::picture (context, "SliderImage");
+    const auto thumb = UiBuilder::picture (context, Attributes::ImgSlider::sliderImage);
     if (!thumb.isValid())
         return;
 
@@ -128,7 +131,8 @@ void imgSlider (UiBuilder::Context& context)
     const auto longerSide = std::max (control.bounds.getWidth(), control.bounds.getHeight());
     UiBuilder::setUpSlider (context, slider, std::min (128, longerSide));
 
-    if (const auto background = UiBuilder::picture (context, "SliderBackground"); background.isValid())
+    if (const auto background = UiBuilder::picture (context, Attributes::ImgSlider::sliderBackground);
+        background.isValid())
         slider.setBackgroundImage (background);
 
     if (control.shadow.has_value())
@@ -148,7 +152,7 @@ void slider (UiBuilder::Context& context)
     auto& component = *ui.sliders.add (std::make_unique<juce::Slider>());
     context.panel.addAndMakeVisible (component);
 
-    const auto orientation = settings.text ("Orientation");
+    const auto orientation = settings.text (Attributes::Slider::orientation);
     const auto isVertical = orientation == "Vertical";
     component.setSliderStyle (orientation == "IncDec" ? juce::Slider::IncDecButtons
                               : isVertical            ? juce::Slider::LinearVertical
@@ -174,11 +178,12 @@ void slider (UiBuilder::Context& context)
     }
     else
     {
-        const auto labelWidth = settings.integer ("LabelWidth", 0);
+        const auto labelWidth = settings.integer (Attributes::Slider::labelWidth);
         component.setBounds (control.bounds.getX() + labelWidth, control.bounds.getY(),
                              control.bounds.getWidth() - labelWidth, control.bounds.getHeight());
         component.setTextBoxStyle (juce::Slider::TextBoxRight, false, 40, control.bounds.getHeight());
-        UiBuilder::attachLabel (context, component, UiBuilder::isOnLeft (settings.text ("ShowLabel")));
+        UiBuilder::attachLabel (context, component,
+                                UiBuilder::isOnLeft (settings.text (Attributes::Slider::showLabel)));
     }
 }
 
@@ -191,7 +196,7 @@ void customSlider (UiBuilder::Context& context)
     const auto& settings = context.settings();
 
     auto owned = std::make_unique<OrvCustomSlider> (control.bounds.getWidth(), control.bounds.getHeight(),
-                                                    settings.boolean ("MobileStyle", false));
+                                                    settings.boolean (Attributes::CustomSlider::mobileStyle));
     auto& component = *owned;
     context.ui.sliders.add (owned.release());
     context.panel.addAndMakeVisible (component);
@@ -200,9 +205,10 @@ void customSlider (UiBuilder::Context& context)
     component.setName (control.label);
 
     UiBuilder::setUpSlider (context, component, UiBuilder::dragDistance (control));
-    component.setSliderColour (settings.colour ("Color", juce::Colour (0x00000000)));
+    component.setSliderColour (settings.colour (Attributes::CustomSlider::colour));
     UiBuilder::addShadow (context, component);
-    UiBuilder::attachLabel (context, component, UiBuilder::isOnLeft (settings.text ("LabelPosition", "Top")));
+    UiBuilder::attachLabel (context, component,
+                            UiBuilder::isOnLeft (settings.text (Attributes::CustomSlider::labelPosition)));
 }
 
 void customKnob (UiBuilder::Context& context)
@@ -216,21 +222,22 @@ void customKnob (UiBuilder::Context& context)
     auto& knob = UiBuilder::place (context, context.ui.sliders, std::make_unique<OrvCustomKnob> (control.id));
     UiBuilder::setUpSlider (context, knob, UiBuilder::dragDistance (control));
 
-    const std::pair<const char*, int> colours[] = {{"BackgroundColor", juce::Slider::backgroundColourId},
-                                                   {"OutlineColor", juce::Slider::textBoxOutlineColourId},
-                                                   {"NotchColor", juce::Slider::thumbColourId}};
+    const std::pair<const UiDocument::Attribute&, int> colours[] = {
+        {Attributes::CustomKnob::backgroundColour, juce::Slider::backgroundColourId},
+        {Attributes::CustomKnob::outlineColour, juce::Slider::textBoxOutlineColourId},
+        {Attributes::CustomKnob::notchColour, juce::Slider::thumbColourId}};
     for (const auto& [attribute, colourId] : colours)
         if (const auto colour = settings.colourIfGiven (attribute))
             knob.setKnobColour (colourId, *colour);
 
-    if (settings.boolean ("ShowTextBox", false))
+    if (settings.boolean (Attributes::CustomKnob::showTextBox))
         knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, control.bounds.getWidth(), 20);
 
-    knob.setInnerLabel (settings.text ("InnerLabel"));
+    knob.setInnerLabel (settings.text (Attributes::CustomKnob::innerLabel));
     UiBuilder::addShadow (context, knob, knob.getShadowPath());
 
-    auto& label =
-        UiBuilder::attachLabel (context, knob, UiBuilder::isOnLeft (settings.text ("LabelPosition", "Top")));
+    auto& label = UiBuilder::attachLabel (
+        context, knob, UiBuilder::isOnLeft (settings.text (Attributes::CustomKnob::labelPosition)));
     label.setJustificationType (juce::Justification::centred);
 }
 
@@ -240,7 +247,7 @@ void comboBox (UiBuilder::Context& context)
     auto& ui = context.ui;
 
     auto& box = UiBuilder::place (context, ui.comboBoxes, std::make_unique<juce::ComboBox> (juce::String()));
-    box.setEditableText (settings.text ("Editable").containsIgnoreCase ("true"));
+    box.setEditableText (settings.text (Attributes::ComboBox::editable).containsIgnoreCase ("true"));
     box.setLookAndFeel (&ui.lookAndFeel);
     box.addListener (&ui);
 
@@ -250,7 +257,8 @@ void comboBox (UiBuilder::Context& context)
             box.addItem (item.text, item.id);
 
     box.setSelectedId (defaultItemId (context.control), juce::dontSendNotification);
-    UiBuilder::attachLabel (context, box, UiBuilder::isOnLeft (settings.text ("LabelPosition", "Top")));
+    UiBuilder::attachLabel (context, box,
+                            UiBuilder::isOnLeft (settings.text (Attributes::ComboBox::labelPosition)));
 }
 
 void customComboBox (UiBuilder::Context& context)
@@ -259,23 +267,25 @@ void customComboBox (UiBuilder::Context& context)
     const auto& settings = context.settings();
     auto& ui = context.ui;
 
-    auto& box = UiBuilder::place (context, ui.customComboBoxes,
-                                  std::make_unique<OrvCustomComboBox> (settings.integer ("AnimationTime", 0),
-                                                                       settings.boolean ("DrawArrow", true),
-                                                                       settings.boolean ("MenuMode", false)));
+    auto& box = UiBuilder::place (
+        context, ui.customComboBoxes,
+        std::make_unique<OrvCustomComboBox> (settings.integer (Attributes::CustomComboBox::animationTime),
+                                             settings.boolean (Attributes::CustomComboBox::drawArrow),
+                                             settings.boolean (Attributes::CustomComboBox::menuMode)));
 
-    const std::pair<const char*, int> colours[] = {{"BackgroundColor", juce::ComboBox::backgroundColourId},
-                                                   {"LabelBackgroundColor", juce::Label::backgroundColourId},
-                                                   {"TextColor", juce::ComboBox::textColourId},
-                                                   {"OutlineColor", juce::ComboBox::outlineColourId}};
+    const std::pair<const UiDocument::Attribute&, int> colours[] = {
+        {Attributes::CustomComboBox::backgroundColour, juce::ComboBox::backgroundColourId},
+        {Attributes::CustomComboBox::labelBackgroundColour, juce::Label::backgroundColourId},
+        {Attributes::CustomComboBox::textColour, juce::ComboBox::textColourId},
+        {Attributes::CustomComboBox::outlineColour, juce::ComboBox::outlineColourId}};
     for (const auto& [attribute, colourId] : colours)
         if (const auto colour = settings.colourIfGiven (attribute))
             box.setColour (colourId, *colour);
 
-    box.setPopupWidth (settings.integer ("ItemWidth", 0));
-    box.setItemHeight (settings.integer ("ItemHeight", 0));
-    box.setForceOpenBelow (settings.boolean ("ForceOpenBelow", false));
-    box.setItemFont (fontFromFile (context, settings.text ("FontFace"),
+    box.setPopupWidth (settings.integer (Attributes::CustomComboBox::itemWidth));
+    box.setItemHeight (settings.integer (Attributes::CustomComboBox::itemHeight));
+    box.setForceOpenBelow (settings.boolean (Attributes::CustomComboBox::forceOpenBelow));
+    box.setItemFont (fontFromFile (context, settings.file (Attributes::CustomComboBox::fontFace),
                                    (float) std::max (8, control.bounds.getHeight() - 4)));
 
     box.onChange = ui.customComboBoxCallback (control.id, box);
@@ -287,7 +297,8 @@ void customComboBox (UiBuilder::Context& context)
     UiBuilder::addShadow (context, box);
 
     if (control.label.isNotEmpty())
-        UiBuilder::attachLabel (context, box, UiBuilder::isOnLeft (settings.text ("LabelPosition")));
+        UiBuilder::attachLabel (
+            context, box, UiBuilder::isOnLeft (settings.text (Attributes::CustomComboBox::labelPosition)));
 }
 
 void toggleButton (UiBuilder::Context& context)
@@ -303,13 +314,13 @@ void radioButton (UiBuilder::Context& context)
     const auto& settings = context.settings();
     auto& button = UiBuilder::place (context, context.ui.textButtons,
                                      std::make_unique<juce::TextButton> (context.control.label));
-    button.setRadioGroupId (settings.integer ("GroupID", 0));
+    button.setRadioGroupId (settings.integer (Attributes::RadioButton::groupId));
     button.setClickingTogglesState (true);
     button.addListener (&context.ui);
     button.setToggleState (defaultIsOn (context.control), juce::dontSendNotification);
 
     // The free edge is the one named; every other edge joins the neighbouring button.
-    const auto edge = settings.text ("Edge");
+    const auto edge = settings.text (Attributes::RadioButton::edge);
     int connectedEdges = 0;
     if (!edge.startsWithIgnoreCase ("Right"))
         connectedEdges |= juce::Button::ConnectedOnRight;
@@ -317,15 +328,15 @@ void radioButton (UiBuilder::Context& context)
         connectedEdges |= juce::Button::ConnectedOnLeft;
     button.setConnectedEdges (connectedEdges);
 
-    if (settings.has ("OffColor"))
+    if (settings.has (Attributes::RadioButton::offColour))
     {
-        const auto colour = settings.colour ("OffColor", {});
+        const auto colour = settings.colour (Attributes::RadioButton::offColour);
         button.setColour (juce::TextButton::buttonColourId, colour);
         button.setColour (juce::TextButton::textColourOffId, colour.contrasting (1.0f));
     }
-    if (settings.has ("OnColor"))
+    if (settings.has (Attributes::RadioButton::onColour))
     {
-        const auto colour = settings.colour ("OnColor", {});
+        const auto colour = settings.colour (Attributes::RadioButton::onColour);
         button.setColour (juce::TextButton::buttonOnColourId, colour);
         button.setColour (juce::TextButton::textColourOnId, colour.contrasting (1.0f));
     }
@@ -337,7 +348,7 @@ void textButton (UiBuilder::Context& context)
                                      std::make_unique<juce::TextButton> (context.control.label));
     button.addListener (&context.ui);
     button.setColour (juce::TextButton::buttonColourId,
-                      context.settings().colour ("Color", juce::Colour (0x00000000)));
+                      context.settings().colour (Attributes::TextButton::colour));
     UiBuilder::addShadow (context, button);
 }
 
@@ -351,7 +362,7 @@ void label (UiBuilder::Context& context)
         control.id.isNotEmpty() ? control.id : "_unnamed_label_" + juce::String (ui.labels.size());
 
     std::unique_ptr<juce::Label> component;
-    if (settings.boolean ("Mouse", false))
+    if (settings.boolean (Attributes::Label::mouse))
     {
         auto clickable = std::make_unique<PluginUI::ClickableLabel> (id, control.content);
         clickable->onMouseUp = ui.clickableLabelCallback (id);
@@ -368,30 +379,31 @@ void label (UiBuilder::Context& context)
     context.panel.addAndMakeVisible (added);
     added.setBounds (control.bounds);
 
-    auto font = fontFromFile (context, settings.text ("FontFace"),
+    auto font = fontFromFile (context, settings.file (Attributes::Label::fontFace),
                               (float) std::max (8, control.bounds.getHeight() - 4));
-    if (const auto style = settings.text ("Style"); style.isNotEmpty())
+    if (const auto style = settings.text (Attributes::Label::style); style.isNotEmpty())
     {
         font.setBold (style.containsIgnoreCase ("Bold"));
         font.setItalic (style.containsIgnoreCase ("Italic"));
     }
     added.setFont (font);
-    added.setColour (juce::Label::textColourId, settings.colour ("Color", juce::Colour (0x00000000)));
+    added.setColour (juce::Label::textColourId, settings.colour (Attributes::Label::colour));
 
-    if (settings.text ("Justify").containsIgnoreCase ("Centered"))
+    if (settings.text (Attributes::Label::justify).containsIgnoreCase ("Centered"))
         added.setJustificationType (juce::Justification::centred);
 }
 
 void needleVuMeter (UiBuilder::Context& context)
 {
-    const auto needle = UiBuilder::picture (context, "NeedleImage");
+    const auto needle = UiBuilder::picture (context, Attributes::NeedleVuMeter::needleImage);
     if (!needle.isValid())
         return;
 
     auto& meter =
         UiBuilder::place (context, context.ui.needleMeters,
-                          std::make_unique<NeedleVuMeter> (UiBuilder::picture (context, "BackgroundImage"),
-                                                           needle, context.settings().integer ("Frames", 0)));
+                          std::make_unique<NeedleVuMeter> (
+                              UiBuilder::picture (context, Attributes::NeedleVuMeter::backgroundImage),
+                              needle, context.settings().integer (Attributes::NeedleVuMeter::frames)));
     meter.setValue (0.0f);
 }
 
@@ -409,24 +421,24 @@ void keyboard (UiBuilder::Context& context)
     keys.setBounds (control.bounds);
 
     // Note numbers and channels from the description are kept to what MIDI can carry.
-    const auto lowest = juce::jlimit (0, 127, settings.integer ("StartNote", 0));
-    const auto highest = juce::jlimit (lowest, 127, settings.integer ("EndNote", 0));
+    const auto lowest = juce::jlimit (0, 127, settings.integer (Attributes::Keyboard::startNote));
+    const auto highest = juce::jlimit (lowest, 127, settings.integer (Attributes::Keyboard::endNote));
     keys.setAvailableRange (lowest, highest);
-    keys.setScrollButtonsVisible (settings.boolean ("Scroll", false));
+    keys.setScrollButtonsVisible (settings.boolean (Attributes::Keyboard::scroll));
 
-    const auto white = settings.colour ("WhiteColor", juce::Colour (0x00000000));
+    const auto white = settings.colour (Attributes::Keyboard::whiteColour);
     const auto keyDown = white.darker (0.4f);
     keys.setColour (juce::MidiKeyboardComponent::whiteNoteColourId, white);
     keys.setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, juce::Colour (0x00ffffff));
     keys.setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId, keyDown);
     keys.setColour (juce::KeyboardComponentBase::upDownButtonBackgroundColourId, keyDown.withAlpha (0.75f));
 
-    const auto channel = juce::jlimit (1, 16, settings.integer ("Channel", 0));
+    const auto channel = juce::jlimit (1, 16, settings.integer (Attributes::Keyboard::channel));
     keys.setMidiChannel (channel);
     keys.setMidiChannelsToDisplay (1 << (channel - 1));
 
-    const auto keyWidth =
-        (float) control.bounds.getWidth() / (float) std::max (1, settings.integer ("VisibleNotes", 15));
+    const auto keyWidth = (float) control.bounds.getWidth() /
+                          (float) std::max (1, settings.integer (Attributes::Keyboard::visibleNotes));
     if (keyWidth > 0.0f)
         keys.setKeyWidth (keyWidth);
     keys.setScrollButtonWidth (std::max (1, (int) (keyWidth * 0.5f)));
@@ -446,14 +458,15 @@ void htmlView (UiBuilder::Context& context)
     view.setBounds (control.bounds);
     view.pictureSource = context.environment().resources;
 
-    const auto mobileStyle = settings.boolean ("MobileStyle", false);
-    view.setBackgroundColour (settings.colour ("Color", juce::Colour (0xff000000)));
+    const auto mobileStyle = settings.boolean (Attributes::HtmlView::mobileStyle);
+    view.setBackgroundColour (settings.colour (Attributes::HtmlView::colour));
     view.setShowLinkTooltips (!mobileStyle);
-    view.getTextEditor().setScrollbarsShown (settings.boolean ("Scroll", true));
+    view.getTextEditor().setScrollbarsShown (settings.boolean (Attributes::HtmlView::scroll));
     view.setMobileStyle (mobileStyle);
 
     int size = 0;
-    if (const auto* data = context.environment().findFile (settings.text ("src"), size))
+    if (const auto* data =
+            context.environment().findFile (settings.file (Attributes::HtmlView::source), size))
     {
         const auto page = UiDocument::textFromBytes (data, (size_t) size)
                               .value_or (juce::String::createStringFromData (data, size));
@@ -476,10 +489,9 @@ void textEditor (UiBuilder::Context& context)
     context.panel.addAndMakeVisible (editor);
     editor.setComponentID (control.id);
     editor.setBounds (control.bounds);
-    editor.setColour (juce::TextEditor::backgroundColourId,
-                      settings.colour ("Color", juce::Colour (0x00000000)));
+    editor.setColour (juce::TextEditor::backgroundColourId, settings.colour (Attributes::TextEditor::colour));
 
-    const auto readOnly = settings.boolean ("ReadOnly", false);
+    const auto readOnly = settings.boolean (Attributes::TextEditor::readOnly);
     editor.setMultiLine (true, true);
     editor.setReturnKeyStartsNewLine (!readOnly);
     editor.setReadOnly (readOnly);
@@ -487,13 +499,14 @@ void textEditor (UiBuilder::Context& context)
 
 void imgAnimation (UiBuilder::Context& context)
 {
-    const auto strip = UiBuilder::picture (context, "AnimationImage");
+    const auto strip = UiBuilder::picture (context, Attributes::ImgAnimation::animationImage);
     if (!strip.isValid())
         return;
 
     auto& animation =
         UiBuilder::place (context, context.ui.animations,
-                          std::make_unique<ImgAnimation> (strip, context.settings().integer ("Frames", 0)));
+                          std::make_unique<ImgAnimation> (
+                              strip, context.settings().integer (Attributes::ImgAnimation::frames)));
     animation.setPosition (0.0f);
 }
 
@@ -506,14 +519,15 @@ void rockerSwitch (UiBuilder::Context& context)
                                      std::make_unique<OrvRockerSwitch> (control.label));
     rocker.addListener (&context.ui);
     rocker.setToggleState (defaultIsOn (control), juce::dontSendNotification);
-    rocker.setTexts (settings.text ("OffLabel", "OFF"), settings.text ("OnLabel", "ON"));
-    rocker.setColours (settings.colour ("BackgroundColor", juce::Colour (0x00000000)),
-                       settings.colour ("SwitchColor", juce::Colour (0xffa0a0a0)),
-                       settings.colour ("BackTextColorgroundColor", juce::Colour (0xff000000)));
+    rocker.setTexts (settings.text (Attributes::RockerSwitch::offLabel),
+                     settings.text (Attributes::RockerSwitch::onLabel));
+    rocker.setColours (settings.colour (Attributes::RockerSwitch::backgroundColour),
+                       settings.colour (Attributes::RockerSwitch::switchColour),
+                       settings.colour (Attributes::RockerSwitch::textColour));
     UiBuilder::addShadow (context, rocker, rocker.getShadowPath());
 
     if (control.label.isNotEmpty())
-        UiBuilder::attachLabel (context, rocker,
-                                UiBuilder::isOnLeft (settings.text ("LabelPosition", "Top")));
+        UiBuilder::attachLabel (
+            context, rocker, UiBuilder::isOnLeft (settings.text (Attributes::RockerSwitch::labelPosition)));
 }
 } // namespace ControlBuilders

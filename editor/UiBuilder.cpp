@@ -14,44 +14,52 @@ UiBuilder::UiBuilder (PluginUI& uiToBuild)
 const std::vector<UiBuilder::ControlType>& UiBuilder::controlTypes()
 {
     using namespace ControlBuilders;
+    namespace Attributes = ControlAttributes;
     static const std::vector<ControlType> types{
-        {"Group", group},
-        {"ImgKnob", imgKnob},
-        {"ImgButton", imgButton},
-        {"SingleImgButton", singleImgButton},
-        {"ImgSlider", imgSlider},
-        {"Slider", slider},
-        {"CustomSlider", customSlider},
-        {"CustomKnob", customKnob},
-        {"ComboBox", comboBox},
-        {"CustomComboBox", customComboBox},
-        {"ToggleButton", toggleButton},
-        {"RadioButton", radioButton},
-        {"TextButton", textButton},
-        {"Label", label},
-        {"PadXY", padXY},
-        {"NeedleVuMeter", needleVuMeter},
-        {"Keyboard", keyboard},
-        {"HtmlView", htmlView},
-        {"TableList", tableList},
-        {"ImgSlideSelector", imgSlideSelector},
-        {"TextField", textField},
-        {"TextEditor", textEditor},
-        {"vuMeter", vuMeter},
-        {"ImgAnimation", imgAnimation},
-        {"SlideMenu", slideMenu},
-        {"RockerSwitch", rockerSwitch},
+        {"Group", Attributes::none, group},
+        {"ImgKnob", Attributes::ImgKnob::all, imgKnob},
+        {"ImgButton", Attributes::ImgButton::all, imgButton},
+        {"SingleImgButton", Attributes::SingleImgButton::all, singleImgButton},
+        {"ImgSlider", Attributes::ImgSlider::all, imgSlider},
+        {"Slider", Attributes::Slider::all, slider},
+        {"CustomSlider", Attributes::CustomSlider::all, customSlider},
+        {"CustomKnob", Attributes::CustomKnob::all, customKnob},
+        {"ComboBox", Attributes::ComboBox::all, comboBox},
+        {"CustomComboBox", Attributes::CustomComboBox::all, customComboBox},
+        {"ToggleButton", Attributes::none, toggleButton},
+        {"RadioButton", Attributes::RadioButton::all, radioButton},
+        {"TextButton", Attributes::TextButton::all, textButton},
+        {"Label", Attributes::Label::all, label},
+        {"PadXY", Attributes::PadXY::all, padXY},
+        {"NeedleVuMeter", Attributes::NeedleVuMeter::all, needleVuMeter},
+        {"Keyboard", Attributes::Keyboard::all, keyboard},
+        {"HtmlView", Attributes::HtmlView::all, htmlView},
+        {"TableList", Attributes::TableList::all, tableList},
+        {"ImgSlideSelector", Attributes::ImgSlideSelector::all, imgSlideSelector},
+        {"TextField", Attributes::TextField::all, textField},
+        {"TextEditor", Attributes::TextEditor::all, textEditor},
+        {"vuMeter", Attributes::VuMeter::all, vuMeter},
+        {"ImgAnimation", Attributes::ImgAnimation::all, imgAnimation},
+        {"SlideMenu", Attributes::SlideMenu::all, slideMenu},
+        {"RockerSwitch", Attributes::RockerSwitch::all, rockerSwitch},
     };
     return types;
 }
 
-UiBuilder::BuildFunction UiBuilder::findBuilder (const juce::String& typeName)
+const UiBuilder::ControlType* UiBuilder::findType (const juce::String& typeName)
 {
     for (const auto& type : controlTypes())
         if (typeName == type.name)
-            return type.build;
+            return &type;
 
     return nullptr;
+}
+
+// The description is read by the table it is built from.
+const UiDocument::AttributeTable& UiDocument::attributesOfType (const juce::String& typeName)
+{
+    const auto* type = UiBuilder::findType (typeName);
+    return type != nullptr ? type->attributes : ControlAttributes::none;
 }
 
 void UiBuilder::build (const UiDocument::Document& document)
@@ -161,10 +169,10 @@ void UiBuilder::buildControl (const UiDocument::Control& control, juce::Componen
         return;
 
     // An unknown type builds nothing; the controls after it are built as usual.
-    if (const auto build = findBuilder (control.type))
+    if (const auto* type = findType (control.type))
     {
         Context context{ui, panelComponent, control};
-        build (context);
+        type->build (context);
     }
 }
 
@@ -200,9 +208,9 @@ void UiBuilder::addShadow (Context& context, juce::Component& control, const juc
         std::make_unique<OrvDropShadower> (control, shadow.colour, shadow.radius, shadow.offset, shape));
 }
 
-juce::Image UiBuilder::picture (Context& context, const juce::String& attributeName)
+juce::Image UiBuilder::picture (Context& context, const UiDocument::Attribute& attribute)
 {
-    return context.environment().picture (context.settings().text (attributeName));
+    return context.environment().picture (context.settings().file (attribute));
 }
 
 bool UiBuilder::hasUsableRange (const UiDocument::Control& control)

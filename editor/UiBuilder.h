@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlAttributes.h"
 #include "PluginUI.h"
 
 #include <vector>
@@ -31,17 +32,20 @@ public:
 
     using BuildFunction = void (*) (Context&);
 
+    /** A control type: the name a description gives it, the attributes it reads from its
+        type element (ControlAttributes.h) and the function that builds it. */
     struct ControlType
     {
         const char* name;
+        const UiDocument::AttributeTable& attributes;
         BuildFunction build;
     };
 
     /** Every control type in the order names are compared: the first match builds. */
     static const std::vector<ControlType>& controlTypes();
 
-    /** The builder of a type name, or null for a name the format does not know. */
-    static BuildFunction findBuilder (const juce::String& typeName);
+    /** The type of that name, or null for a name the format does not know. */
+    static const ControlType* findType (const juce::String& typeName);
 
     // The shared steps.
 
@@ -66,13 +70,16 @@ public:
     static juce::Label& attachLabel (Context& context, juce::Component& control, bool onLeft);
 
     /** onLeft for a label position text: anything but exactly "Top" puts it on the left. */
-    static bool isOnLeft (const juce::String& labelPosition) { return labelPosition != "Top"; }
+    static bool isOnLeft (const juce::String& labelPosition)
+    {
+        return labelPosition != ControlAttributes::labelAbove;
+    }
 
     /** A drop shadow behind the control when the description gives one. */
     static void addShadow (Context& context, juce::Component& control, const juce::Path& shape = {});
 
     /** The picture a type attribute names; invalid when absent or undecodable. */
-    static juce::Image picture (Context& context, const juce::String& attributeName);
+    static juce::Image picture (Context& context, const UiDocument::Attribute& attribute);
 
     /** A slider needs a range it can map to its track: finite, within a billion either
         way, and not empty or inverted. A slider-type control without one is skipped. */

@@ -11,6 +11,7 @@
 #include "OrvPadXY.h"
 #include "OrvVuMeter2.h"
 #include "TextFieldWithLabel.h"
+#include "UiBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -221,12 +222,18 @@ juce::Component* builtControl (BuiltWindow& window)
 }
 } // namespace
 
-TEST (ControlTypes, EveryTypeNameHasABuilderInTheTable)
+// The cases here are those of the builders' own table, so a type added there is driven
+// here too; and no name is in the table twice, where its second row would never build.
+TEST (ControlTypes, EveryTypeOfTheBuildersTableHasACase)
 {
+    std::set<juce::String> table;
+    for (const auto& type : UiBuilder::controlTypes())
+        EXPECT_TRUE (table.insert (type.name).second) << type.name << " is in the table twice";
+
     std::set<juce::String> covered;
     for (const auto& c : typeCases())
         covered.insert (c.type);
-    EXPECT_EQ (covered.size(), 26u);
+    EXPECT_EQ (covered, table);
 }
 
 TEST (ControlTypes, WhatAUserGestureReports)
