@@ -18,7 +18,11 @@
 
 // The instrument as a host sees it: 32 parameters, MIDI in, stereo out, programs, state.
 //
-// How data reaches the audio thread (nothing there allocates, locks, waits or logs):
+// How data reaches the audio thread. Our code there neither allocates, waits, logs nor
+// touches files, and takes no lock of its own; telling the host of a value the
+// instrument changed goes through the framework, which does take locks there and, for a
+// program change, posts a message (the bullets on MIDI controllers and program changes
+// say where).
 // - The DSP set is used by the audio thread while blocks run; its setters are called on
 //   the audio thread, or where no block can run (constructor, prepareToPlay,
 //   releaseResources).
@@ -31,7 +35,14 @@
 // - Changes made on the audio thread (MIDI controllers) are applied there at once and
 //   announced to the host's listeners there (the framework's VST3 client passes them to
 //   the host with the block); the editor's "UpdateParameter=" messages for them are
-//   raised as flags that a message-thread timer turns into messages.
+//   raised as flags that a message-thread timer turns into messages. The announcement,
+//   juce::AudioProcessorParameter::sendValueChangedMessageToListeners in
+//   setFromAudioThread, holds that parameter's listener lock (a juce::CriticalSection)
+//   while it calls the listeners: the framework has no other way to tell its VST3 client
+//   from the audio thread. Other threads take the lock only to add or remove a listener,
+//   to begin or end a gesture and to announce the same parameter (the window's edits, a
+//   host's automation), so a block waits at most for one such pass over that parameter's
+//   listeners, when a controller and the user move the same parameter at once.
 // - The re-send of every value after a preparation or a retune goes to this processor's
 //   own listener only: the host's values did not change, and a host told otherwise may
 //   write the stale values back over newer ones.
@@ -42,7 +53,11 @@
 //   hands its values back through a hand-over slot. The next block applies them and
 //   announces them to the host as it does a controller's, so the host hears of them only
 //   from the thread that renders; the timer disposes of the spent values and tells the
-//   editor. Values read for a selection that another has overtaken are dropped.
+//   editor. Values read for a selection that another has overtaken are dropped. Telling
+//   the host of the new program (updateHostDisplay) takes the processor's listener lock
+//   for each listener it looks up, and the VST3 client answers by asking the host for a
+//   restart, which posts one message to the message thread: the message queue's lock and,
+//   now and then, an allocation.
 // - A new engine from the retune thread waits in a hand-over slot; the audio thread
 //   swaps it in at a block boundary and parks the old one in a second slot, which the
 //   timer (or the next retune, or the destructor) empties. The audio thread never
