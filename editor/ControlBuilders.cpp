@@ -48,11 +48,14 @@ void group (UiBuilder::Context& context)
 {
     const auto& control = context.control;
     auto& component =
-        *context.ui.groups.add (std::make_unique<juce::GroupComponent> (control.id, control.label));
+        UiBuilder::place (context, std::make_unique<juce::GroupComponent> (control.id, control.label));
+
+    // A group is a frame with a title, not a control: the format gives it no ID, and names
+    // it by the ID it was written with.
+    component.setComponentID ({});
+    component.setName (control.id);
     component.setColour (juce::GroupComponent::textColourId, control.labelColour);
     component.setColour (juce::GroupComponent::outlineColourId, control.labelColour.darker (0.8f));
-    context.panel.addAndMakeVisible (component);
-    component.setBounds (control.bounds);
 }
 
 void imgKnob (UiBuilder::Context& context)
@@ -65,8 +68,9 @@ void imgKnob (UiBuilder::Context& context)
         return;
 
     auto& knob = UiBuilder::place (
-        context, context.ui.imgKnobs,
-        std::make_unique<ImgRotaryKnob> (strip, context.settings().integer (Attributes::ImgKnob::frames)));
+        context,
+        std::make_unique<ImgRotaryKnob> (strip, context.settings().integer (Attributes::ImgKnob::frames)),
+        UiBuilder::moveSlider);
     UiBuilder::setUpSlider (context, knob, UiBuilder::dragDistance (context.control));
     knob.setEnabled (!context.settings().boolean (Attributes::ImgKnob::disabled));
 }
@@ -79,10 +83,11 @@ void imgButton (UiBuilder::Context& context)
 
     const auto& settings = context.settings();
     const auto isLatching = settings.text (Attributes::ImgButton::buttonType) == "Latch";
-    auto& button = UiBuilder::place (context, context.ui.imgButtons,
+    auto& button = UiBuilder::place (context,
                                      std::make_unique<ImgToggleButton> (
                                          strip, settings.integer (Attributes::ImgButton::frames), isLatching,
-                                         settings.text (Attributes::ImgButton::action) == "Reversed"));
+                                         settings.text (Attributes::ImgButton::action) == "Reversed"),
+                                     UiBuilder::moveButton);
 
     // Image switches start off whatever the description's default: the editor moves them
     // to the parameter's value right after building.
@@ -92,7 +97,7 @@ void imgButton (UiBuilder::Context& context)
     }
     else
     {
-        button.onClick = context.ui.momentaryButtonCallback (context.control.id);
+        button.onClick = context.ui.clickCallback (context.control.id);
     }
 }
 
@@ -103,12 +108,11 @@ void singleImgButton (UiBuilder::Context& context)
         return;
 
     const auto& settings = context.settings();
-    auto& button =
-        UiBuilder::place (context, context.ui.singleImgButtons,
-                          std::make_unique<SingleFrameImgButton> (
-                              image, (float) settings.number (Attributes::SingleImgButton::opacity)));
+    auto& button = UiBuilder::place (
+        context, std::make_unique<SingleFrameImgButton> (
+                     image, (float) settings.number (Attributes::SingleImgButton::opacity)));
 
-    button.onClick = context.ui.singleImgButtonCallback (context.control.id);
+    button.onClick = context.ui.clickCallback (context.control.id);
 
     if (!settings.boolean (Attributes::SingleImgButton::mouse))
         button.setInterceptsMouseClicks (false, false);
@@ -124,7 +128,7 @@ void imgSlider (UiBuilder::Context& context)
         return;
 
     const auto& control = context.control;
-    auto& slider = UiBuilder::place (context, context.ui.imgSliders, std::make_unique<ImgVerticalSlider>());
+    auto& slider = UiBuilder::place (context, std::make_unique<ImgVerticalSlider>(), UiBuilder::moveSlider);
     slider.setThumbImage (thumb);
 
     // A tall fader covers its range within 128 pixels of drag.
@@ -149,16 +153,13 @@ void slider (UiBuilder::Context& context)
     const auto& settings = context.settings();
     auto& ui = context.ui;
 
-    auto& component = *ui.sliders.add (std::make_unique<juce::Slider>());
-    context.panel.addAndMakeVisible (component);
+    auto& component = UiBuilder::place (context, std::make_unique<juce::Slider>(), UiBuilder::moveSlider);
 
     const auto orientation = settings.text (Attributes::Slider::orientation);
     const auto isVertical = orientation == "Vertical";
     component.setSliderStyle (orientation == "IncDec" ? juce::Slider::IncDecButtons
                               : isVertical            ? juce::Slider::LinearVertical
                                                       : juce::Slider::LinearHorizontal);
-    component.setComponentID (control.id);
-    component.setName (control.label);
 
     UiBuilder::setUpSlider (context, component, UiBuilder::dragDistance (control));
     if (control.step == 0.0)
@@ -170,9 +171,9 @@ void slider (UiBuilder::Context& context)
     component.setColour (juce::Slider::backgroundColourId, juce::Colour (0xff555555));
     component.setLookAndFeel (&ui.lookAndFeel);
 
+    // A horizontal slider leaves room for its label on the left.
     if (isVertical)
     {
-        component.setBounds (control.bounds);
         component.setTextBoxStyle (juce::Slider::NoTextBox, false, control.bounds.getWidth(), 30);
         UiBuilder::attachLabel (context, component, false);
     }
@@ -195,14 +196,12 @@ void customSlider (UiBuilder::Context& context)
     const auto& control = context.control;
     const auto& settings = context.settings();
 
-    auto owned = std::make_unique<OrvCustomSlider> (control.bounds.getWidth(), control.bounds.getHeight(),
-                                                    settings.boolean (Attributes::CustomSlider::mobileStyle));
-    auto& component = *owned;
-    context.ui.sliders.add (owned.release());
-    context.panel.addAndMakeVisible (component);
-    component.setTopLeftPosition (control.bounds.getPosition());
-    component.setComponentID (control.id);
-    component.setName (control.label);
+    // The slider takes the control's size when it is made.
+    auto& component = UiBuilder::place (
+        context,
+        std::make_unique<OrvCustomSlider> (control.bounds.getWidth(), control.bounds.getHeight(),
+                                           settings.boolean (Attributes::CustomSlider::mobileStyle)),
+        UiBuilder::moveSlider);
 
     UiBuilder::setUpSlider (context, component, UiBuilder::dragDistance (control));
     component.setSliderColour (settings.colour (Attributes::CustomSlider::colour));
@@ -219,7 +218,8 @@ void customKnob (UiBuilder::Context& context)
     const auto& control = context.control;
     const auto& settings = context.settings();
 
-    auto& knob = UiBuilder::place (context, context.ui.sliders, std::make_unique<OrvCustomKnob> (control.id));
+    auto& knob =
+        UiBuilder::place (context, std::make_unique<OrvCustomKnob> (control.id), UiBuilder::moveSlider);
     UiBuilder::setUpSlider (context, knob, UiBuilder::dragDistance (control));
 
     const std::pair<const UiDocument::Attribute&, int> colours[] = {
@@ -246,7 +246,8 @@ void comboBox (UiBuilder::Context& context)
     const auto& settings = context.settings();
     auto& ui = context.ui;
 
-    auto& box = UiBuilder::place (context, ui.comboBoxes, std::make_unique<juce::ComboBox> (juce::String()));
+    auto& box = UiBuilder::place (context, std::make_unique<juce::ComboBox> (juce::String()),
+                                  UiBuilder::moveComboBox);
     box.setEditableText (settings.text (Attributes::ComboBox::editable).containsIgnoreCase ("true"));
     box.setLookAndFeel (&ui.lookAndFeel);
     box.addListener (&ui);
@@ -268,10 +269,11 @@ void customComboBox (UiBuilder::Context& context)
     auto& ui = context.ui;
 
     auto& box = UiBuilder::place (
-        context, ui.customComboBoxes,
+        context,
         std::make_unique<OrvCustomComboBox> (settings.integer (Attributes::CustomComboBox::animationTime),
                                              settings.boolean (Attributes::CustomComboBox::drawArrow),
-                                             settings.boolean (Attributes::CustomComboBox::menuMode)));
+                                             settings.boolean (Attributes::CustomComboBox::menuMode)),
+        UiBuilder::moveCustomComboBox);
 
     const std::pair<const UiDocument::Attribute&, int> colours[] = {
         {Attributes::CustomComboBox::backgroundColour, juce::ComboBox::backgroundColourId},
@@ -303,8 +305,8 @@ void customComboBox (UiBuilder::Context& context)
 
 void toggleButton (UiBuilder::Context& context)
 {
-    auto& button = UiBuilder::place (context, context.ui.toggleButtons,
-                                     std::make_unique<juce::ToggleButton> (context.control.label));
+    auto& button = UiBuilder::place (context, std::make_unique<juce::ToggleButton> (context.control.label),
+                                     UiBuilder::moveButton);
     button.addListener (&context.ui);
     button.setToggleState (defaultIsOn (context.control), juce::dontSendNotification);
 }
@@ -312,8 +314,8 @@ void toggleButton (UiBuilder::Context& context)
 void radioButton (UiBuilder::Context& context)
 {
     const auto& settings = context.settings();
-    auto& button = UiBuilder::place (context, context.ui.textButtons,
-                                     std::make_unique<juce::TextButton> (context.control.label));
+    auto& button = UiBuilder::place (context, std::make_unique<juce::TextButton> (context.control.label),
+                                     UiBuilder::moveButton);
     button.setRadioGroupId (settings.integer (Attributes::RadioButton::groupId));
     button.setClickingTogglesState (true);
     button.addListener (&context.ui);
@@ -344,8 +346,8 @@ void radioButton (UiBuilder::Context& context)
 
 void textButton (UiBuilder::Context& context)
 {
-    auto& button = UiBuilder::place (context, context.ui.textButtons,
-                                     std::make_unique<juce::TextButton> (context.control.label));
+    auto& button = UiBuilder::place (context, std::make_unique<juce::TextButton> (context.control.label),
+                                     UiBuilder::moveButton);
     button.addListener (&context.ui);
     button.setColour (juce::TextButton::buttonColourId,
                       context.settings().colour (Attributes::TextButton::colour));
@@ -359,13 +361,15 @@ void label (UiBuilder::Context& context)
     auto& ui = context.ui;
 
     const auto id =
-        control.id.isNotEmpty() ? control.id : "_unnamed_label_" + juce::String (ui.labels.size());
+        control.id.isNotEmpty()
+            ? control.id
+            : "_unnamed_label_" + juce::String ((int) ui.getBuiltControls().ofType<juce::Label>().size());
 
     std::unique_ptr<juce::Label> component;
     if (settings.boolean (Attributes::Label::mouse))
     {
         auto clickable = std::make_unique<PluginUI::ClickableLabel> (id, control.content);
-        clickable->onMouseUp = ui.clickableLabelCallback (id);
+        clickable->onMouseUp = [click = ui.clickCallback (id)] (const juce::MouseEvent&) { click(); };
         component = std::move (clickable);
     }
     else
@@ -374,10 +378,11 @@ void label (UiBuilder::Context& context)
         component->setInterceptsMouseClicks (false, false);
     }
 
-    auto& added = *ui.labels.add (std::move (component));
+    // A label answers to its own ID, made up when the description gives none, and is
+    // named by it; its text is the element's content, not the common `Label`.
+    auto& added = UiBuilder::place (context, std::move (component));
     added.setComponentID (id);
-    context.panel.addAndMakeVisible (added);
-    added.setBounds (control.bounds);
+    added.setName (id);
 
     auto font = fontFromFile (context, settings.file (Attributes::Label::fontFace),
                               (float) std::max (8, control.bounds.getHeight() - 4));
@@ -400,10 +405,11 @@ void needleVuMeter (UiBuilder::Context& context)
         return;
 
     auto& meter =
-        UiBuilder::place (context, context.ui.needleMeters,
+        UiBuilder::place (context,
                           std::make_unique<NeedleVuMeter> (
                               UiBuilder::picture (context, Attributes::NeedleVuMeter::backgroundImage),
-                              needle, context.settings().integer (Attributes::NeedleVuMeter::frames)));
+                              needle, context.settings().integer (Attributes::NeedleVuMeter::frames)),
+                          [] (NeedleVuMeter& moved, double value) { moved.setValue ((float) value); });
     meter.setValue (0.0f);
 }
 
@@ -413,12 +419,10 @@ void keyboard (UiBuilder::Context& context)
     const auto& settings = context.settings();
     auto& ui = context.ui;
 
-    auto& keys = *ui.keyboards.add (std::make_unique<MidiKeyboardWithOverlays> (ui.keyboardState));
+    auto& keys = UiBuilder::place (context, std::make_unique<MidiKeyboardWithOverlays> (ui.keyboardState));
+    keys.setName ({}); // the format gives keyboards no name
     // One listener however many keyboards: the state's list ignores a second registration.
     ui.keyboardState.addListener (&ui);
-    context.panel.addAndMakeVisible (keys);
-    keys.setComponentID (control.id);
-    keys.setBounds (control.bounds);
 
     // Note numbers and channels from the description are kept to what MIDI can carry.
     const auto lowest = juce::jlimit (0, 127, settings.integer (Attributes::Keyboard::startNote));
@@ -448,14 +452,10 @@ void keyboard (UiBuilder::Context& context)
 
 void htmlView (UiBuilder::Context& context)
 {
-    const auto& control = context.control;
     const auto& settings = context.settings();
-    auto& ui = context.ui;
 
-    auto& view = *ui.htmlViews.add (std::make_unique<OrvHtmlTextEdit>());
-    context.panel.addAndMakeVisible (view);
-    view.setComponentID (control.id);
-    view.setBounds (control.bounds);
+    auto& view = UiBuilder::place (context, std::make_unique<OrvHtmlTextEdit>());
+    view.setName ({}); // the format gives pages no name
     view.pictureSource = context.environment().resources;
 
     const auto mobileStyle = settings.boolean (Attributes::HtmlView::mobileStyle);
@@ -485,10 +485,8 @@ void textEditor (UiBuilder::Context& context)
     const auto& settings = context.settings();
 
     auto& editor =
-        *context.ui.textEditors.add (std::make_unique<juce::TextEditor> (control.id, (juce::juce_wchar) 0));
-    context.panel.addAndMakeVisible (editor);
-    editor.setComponentID (control.id);
-    editor.setBounds (control.bounds);
+        UiBuilder::place (context, std::make_unique<juce::TextEditor> (control.id, (juce::juce_wchar) 0));
+    editor.setName (control.id); // the format names a text editor by its ID
     editor.setColour (juce::TextEditor::backgroundColourId, settings.colour (Attributes::TextEditor::colour));
 
     const auto readOnly = settings.boolean (Attributes::TextEditor::readOnly);
@@ -503,10 +501,10 @@ void imgAnimation (UiBuilder::Context& context)
     if (!strip.isValid())
         return;
 
-    auto& animation =
-        UiBuilder::place (context, context.ui.animations,
-                          std::make_unique<ImgAnimation> (
-                              strip, context.settings().integer (Attributes::ImgAnimation::frames)));
+    auto& animation = UiBuilder::place (
+        context,
+        std::make_unique<ImgAnimation> (strip, context.settings().integer (Attributes::ImgAnimation::frames)),
+        [] (ImgAnimation& moved, double value) { moved.setPosition ((float) value); });
     animation.setPosition (0.0f);
 }
 
@@ -515,8 +513,8 @@ void rockerSwitch (UiBuilder::Context& context)
     const auto& control = context.control;
     const auto& settings = context.settings();
 
-    auto& rocker = UiBuilder::place (context, context.ui.toggleButtons,
-                                     std::make_unique<OrvRockerSwitch> (control.label));
+    auto& rocker =
+        UiBuilder::place (context, std::make_unique<OrvRockerSwitch> (control.label), UiBuilder::moveButton);
     rocker.addListener (&context.ui);
     rocker.setToggleState (defaultIsOn (control), juce::dontSendNotification);
     rocker.setTexts (settings.text (Attributes::RockerSwitch::offLabel),

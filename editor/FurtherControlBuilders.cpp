@@ -20,10 +20,9 @@ void padXY (UiBuilder::Context& context)
 
     const auto& settings = context.settings();
     auto& pad = UiBuilder::place (
-        context, context.ui.padXYs,
-        std::make_unique<OrvPadXY> (UiBuilder::picture (context, Attributes::PadXY::backgroundImage), handle,
-                                    settings.integer (Attributes::PadXY::marginX),
-                                    settings.integer (Attributes::PadXY::marginY)));
+        context, std::make_unique<OrvPadXY> (UiBuilder::picture (context, Attributes::PadXY::backgroundImage),
+                                             handle, settings.integer (Attributes::PadXY::marginX),
+                                             settings.integer (Attributes::PadXY::marginY)));
 
     pad.onValuesChanged = context.ui.padXYCallback (settings.text (Attributes::PadXY::parameterIdX),
                                                     settings.text (Attributes::PadXY::parameterIdY));
@@ -32,13 +31,10 @@ void padXY (UiBuilder::Context& context)
 
 void tableList (UiBuilder::Context& context)
 {
-    const auto& control = context.control;
     const auto& settings = context.settings();
 
-    auto& table = *context.ui.tableLists.add (std::make_unique<OrvTableList>());
-    table.setComponentID (control.id);
-    context.panel.addAndMakeVisible (table);
-    table.setBounds (control.bounds);
+    auto& table = UiBuilder::place (context, std::make_unique<OrvTableList>());
+    table.setName ({}); // the format gives tables no name
     table.setHeaderHeight (settings.integer (Attributes::TableList::headerHeight));
     table.setRowHeight (settings.integer (Attributes::TableList::rowHeight));
 
@@ -62,9 +58,11 @@ void imgSlideSelector (UiBuilder::Context& context)
         return;
 
     const auto& settings = context.settings();
-    auto& selector = UiBuilder::place (context, context.ui.slideSelectors,
+    auto& selector = UiBuilder::place (context,
                                        std::make_unique<OrvImageSlideSelector> (
-                                           strip, settings.integer (Attributes::ImgSlideSelector::frames)));
+                                           strip, settings.integer (Attributes::ImgSlideSelector::frames)),
+                                       [] (OrvImageSlideSelector& moved, double value)
+                                       { moved.setValue ((float) value); });
 
     selector.onSlideChanged = context.ui.slideSelectorCallback (context.control.id, selector);
 
@@ -78,19 +76,25 @@ void imgSlideSelector (UiBuilder::Context& context)
 void textField (UiBuilder::Context& context)
 {
     const auto& control = context.control;
-    auto& field = *context.ui.textFields.add (
+    auto made =
         std::make_unique<TextFieldWithLabel> (control.id, control.label, juce::String(),
                                               context.settings().integer (Attributes::TextField::labelWidth),
-                                              control.bounds.getWidth(), control.bounds.getHeight()));
-    context.panel.addAndMakeVisible (field);
-    field.setComponentID (control.id);
-    field.setTopLeftPosition (control.bounds.getPosition());
+                                              control.bounds.getWidth(), control.bounds.getHeight());
+
+    // The field is as wide as its label and its editor together, and named by its ID; the
+    // `Label` is the text beside it.
+    const auto ownSize = made->getBounds().getBottomRight();
+    auto& field = UiBuilder::place (context, std::move (made));
+    field.setName (control.id);
+    field.setSize (ownSize.x, ownSize.y);
 }
 
 void vuMeter (UiBuilder::Context& context)
 {
     const auto& settings = context.settings();
-    auto& meter = UiBuilder::place (context, context.ui.vuMeters, std::make_unique<OrvVuMeter2>());
+    auto& meter =
+        UiBuilder::place (context, std::make_unique<OrvVuMeter2>(),
+                          [] (OrvVuMeter2& moved, double value) { moved.setValue ((float) value); });
     meter.setBackgroundColour (settings.colour (Attributes::VuMeter::colour));
     meter.setSegments (settings.integer (Attributes::VuMeter::green),
                        settings.integer (Attributes::VuMeter::yellow),
@@ -109,13 +113,11 @@ void slideMenu (UiBuilder::Context& context)
     const auto& settings = context.settings();
     auto& ui = context.ui;
 
-    auto& menu = *ui.slideMenus.add (
-        std::make_unique<OrvSlideMenu> (context.panel.getWidth(), context.panel.getHeight(), control.label));
-    context.panel.addAndMakeVisible (menu);
-    menu.setComponentID (control.id);
-    menu.setName (control.label);
+    auto& menu =
+        UiBuilder::place (context, std::make_unique<OrvSlideMenu> (context.panel.getWidth(),
+                                                                   context.panel.getHeight(), control.label));
 
-    // The menu covers the whole window; its panel slides in over it.
+    // The menu covers the whole window; its panel, of the control's size, slides in over it.
     menu.setBounds (0, 0, ui.getWidth(), ui.getHeight());
     menu.setMenuColour (settings.colour (Attributes::SlideMenu::colour));
     menu.setItemHeight (settings.integer (Attributes::SlideMenu::itemHeight),

@@ -1,5 +1,7 @@
 #include "UiBuilder.h"
 
+#include "ControlMath.h"
+#include "OrvCustomComboBox.h"
 #include "OrvDropShadower.h"
 #include "UiPlatform.h"
 
@@ -91,7 +93,7 @@ void UiBuilder::buildPanel (const UiDocument::Panel& panel)
 
     if (const auto image = ui.getEnvironment().picture (panel.background); image.isValid())
     {
-        auto& background = *ui.backgroundImages.add (std::make_unique<juce::ImageComponent>());
+        auto& background = ui.builtControls.add (std::make_unique<juce::ImageComponent>());
         background.setImage (image);
         background.setBounds (0, 0, image.getWidth(), image.getHeight());
         panelComponent.addAndMakeVisible (background);
@@ -151,7 +153,7 @@ void UiBuilder::fillSettingsPanel (const UiDocument::Panel& panel, juce::Compone
 
     if (panel.withCloseButton)
     {
-        auto& close = *ui.textButtons.add (std::make_unique<juce::TextButton> ("CLOSE"));
+        auto& close = ui.builtControls.add (std::make_unique<juce::TextButton> ("CLOSE"), moveButton);
         panelComponent.addAndMakeVisible (close);
         close.setComponentID ("btn_CloseAudioMidiSettingsPanel");
         close.setName ("CLOSE");
@@ -190,7 +192,7 @@ void UiBuilder::setUpSlider (Context& context, juce::Slider& slider, int dragSen
 juce::Label& UiBuilder::attachLabel (Context& context, juce::Component& control, bool onLeft)
 {
     auto& label =
-        *context.ui.labels.add (std::make_unique<juce::Label> (juce::String(), context.control.label));
+        context.ui.builtControls.add (std::make_unique<juce::Label> (juce::String(), context.control.label));
     label.setColour (juce::Label::textColourId, context.control.labelColour);
     label.setFont (juce::Font (context.control.labelSize, juce::Font::plain));
     context.panel.addAndMakeVisible (label);
@@ -204,7 +206,7 @@ void UiBuilder::addShadow (Context& context, juce::Component& control, const juc
         return;
 
     const auto& shadow = *context.control.shadow;
-    context.ui.dropShadowers.add (
+    context.ui.builtControls.add (
         std::make_unique<OrvDropShadower> (control, shadow.colour, shadow.radius, shadow.offset, shape));
 }
 
@@ -218,6 +220,26 @@ bool UiBuilder::hasUsableRange (const UiDocument::Control& control)
     constexpr double limit = 1.0e9;
     return std::abs (control.minimum) <= limit && std::abs (control.maximum) <= limit &&
            control.maximum > control.minimum;
+}
+
+void UiBuilder::moveButton (juce::Button& button, double value)
+{
+    button.setToggleState (value > 0.0, juce::dontSendNotification);
+}
+
+void UiBuilder::moveSlider (juce::Slider& slider, double value)
+{
+    slider.setValue (value, juce::dontSendNotification);
+}
+
+void UiBuilder::moveComboBox (juce::ComboBox& box, double value)
+{
+    box.setSelectedId (ControlMath::truncateToInt (value), juce::dontSendNotification);
+}
+
+void UiBuilder::moveCustomComboBox (OrvCustomComboBox& box, double value)
+{
+    box.setSelectedId (ControlMath::truncateToInt (value));
 }
 
 int UiBuilder::dragDistance (const UiDocument::Control& control)

@@ -49,19 +49,34 @@ public:
 
     // The shared steps.
 
-    /** Appends to its list, adds to the panel visible, sets ID, name and bounds. */
-    template<typename ListType, typename ComponentType>
-    static ComponentType& place (Context& context, juce::OwnedArray<ListType>& list,
-                                 std::unique_ptr<ComponentType> component)
+    /** The one way a control enters the window: the window's registry takes it, with how
+        the program moves it to a value when it ever does (`moveTo (control, value)`, one
+        of the move functions below or the type's own), its panel shows it, and it takes
+        the control's ID, its `Label` as name and its bounds. A type whose format names or
+        sizes it otherwise sets that right after, saying so. */
+    template<typename ComponentType, typename... MoveTo>
+    static ComponentType& place (Context& context, std::unique_ptr<ComponentType> component, MoveTo... moveTo)
     {
-        auto& added = *component;
-        list.add (component.release());
+        static_assert (sizeof...(MoveTo) <= 1, "one way to move a control at most");
+        auto& added = context.ui.builtControls.add (std::move (component), moveTo...);
         context.panel.addAndMakeVisible (added);
         added.setComponentID (context.control.id);
         added.setName (context.control.label);
         added.setBounds (context.control.bounds);
         return added;
     }
+
+    // How the program moves the common kinds of control, never with a report.
+
+    /** On for a value above 0. */
+    static void moveButton (juce::Button& button, double value);
+
+    /** The slider keeps the value within its range and step. */
+    static void moveSlider (juce::Slider& slider, double value);
+
+    /** Selects the item whose ID is the value, truncated. */
+    static void moveComboBox (juce::ComboBox& box, double value);
+    static void moveCustomComboBox (OrvCustomComboBox& box, double value);
 
     /** Double-click value, range, initial value without report, drag distance, listener. */
     static void setUpSlider (Context& context, juce::Slider& slider, int dragSensitivity);

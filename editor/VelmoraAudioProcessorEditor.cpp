@@ -254,7 +254,7 @@ void VelmoraAudioProcessorEditor::moveControlToParameter (int parameterIndex)
         // Choices are 0-based, their boxes' item IDs 1-based. A choice beyond the box's
         // last item shows that item: the wah's fourth mode sounds as its third, "Manual".
         auto itemId = juce::roundToInt (value) + 1;
-        for (auto* box : pluginUI->customComboBoxes)
+        for (auto* box : pluginUI->getBuiltControls().ofType<OrvCustomComboBox>())
             if (box->getComponentID() == id && box->getNumItems() > 0)
                 itemId = juce::jmin (itemId, highestItemId (*box));
         value = itemId;

@@ -2,6 +2,7 @@
 // it gets wrong, and the window stays usable.
 
 #include "DeviceSettingsFactory.h"
+#include "OrvDropShadower.h"
 #include "UiBuilder.h"
 #include "EditorTestSupport.h"
 #include "UiDocument.h"
@@ -128,7 +129,7 @@ TEST (BuilderRobustness, BadControlsAreSkippedAndLaterOnesStillBuilt)
     EXPECT_DOUBLE_EQ (slider->getValue(), 0.0);
 
     EXPECT_NE (window.ui->findControl ("f", &panel, 0), nullptr);
-    EXPECT_EQ (window.ui->dropShadowers.size(), 1);
+    EXPECT_EQ (window.ui->getBuiltControls().ofType<OrvDropShadower>().size(), 1u);
     EXPECT_NE (window.ui->findLabel ("g"), nullptr);
     EXPECT_TRUE (window.reports.empty());
 }
@@ -151,7 +152,7 @@ TEST (BuilderRobustness, TheWindowIsBuiltOnce)
                         Deliverable::plugIn);
     window.ui->loadFromXml (editortest::onePanel (R"(<Parameter ID="y" Type="Label"><Label/></Parameter>)"));
     EXPECT_EQ (window.ui->tabs->getNumTabs(), 1);
-    EXPECT_EQ (window.ui->labels.size(), 1);
+    EXPECT_EQ (window.ui->getBuiltControls().ofType<juce::Label>().size(), 1u);
 }
 
 TEST (BuilderRobustness, HiddenWindowKeepsItsTabsWhereTheyWere)
