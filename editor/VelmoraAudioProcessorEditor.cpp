@@ -107,14 +107,14 @@ void VelmoraAudioProcessorEditor::createUI()
     valueBubble->setAllowedPlacement (juce::BubbleComponent::above);
     pluginUI->addChildComponent (*valueBubble);
 
-    programSelector = pluginUI->findControlOfType<OrvCustomComboBox> (ControlId::selectProgram,
-                                                                      pluginUI->findPanel ("MAIN"), 0);
+    programSelector = pluginUI->findControlOfType<OrvCustomComboBox> (
+        ControlId::selectProgram, pluginUI->findPanel (PanelName::main), 0);
 
     if (auto* versionLabel = pluginUI->findLabel (ControlId::versionInfo))
         versionLabel->setText (juce::String ("v.") + ProductInfo::version, juce::dontSendNotification);
 
-    auto* helpView =
-        pluginUI->findControlOfType<OrvHtmlTextEdit> (ControlId::helpText, pluginUI->findPanel ("HELP"), 0);
+    auto* helpView = pluginUI->findControlOfType<OrvHtmlTextEdit> (ControlId::helpText,
+                                                                   pluginUI->findPanel (PanelName::help), 0);
     helpViewer.bind (helpView, environment);
     if (helpView != nullptr)
     {
