@@ -7,10 +7,10 @@
 
 /** Turns a read UI description into PluginUI's panels and controls.
 
-    Each control type has one builder; the table of builders keeps the order in which the
-    format compares type names. The shared steps (placement, slider set-up, attached
-    label, drop shadow, picture) live here so that every builder reads as its recipe.
-    Message thread only.
+    Each control type has one builder and one table of the attributes it reads; the table
+    of control types keeps the order in which the format compares type names. The shared
+    steps (placement, slider set-up, attached label, drop shadow, picture) live here so
+    that every builder reads as its recipe. Message thread only.
 */
 class UiBuilder
 {
@@ -81,7 +81,7 @@ public:
     /** Double-click value, range, initial value without report, drag distance, listener. */
     static void setUpSlider (Context& context, juce::Slider& slider, int dragSensitivity);
 
-    /** The control's label beside it (left) or above it; the label goes into the labels list. */
+    /** The control's label beside it (left) or above it; the window's registry keeps it. */
     static juce::Label& attachLabel (Context& context, juce::Component& control, bool onLeft);
 
     /** onLeft for a label position text: anything but exactly "Top" puts it on the left. */
