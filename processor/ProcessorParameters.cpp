@@ -202,6 +202,20 @@ void VelmoraAudioProcessor::applySwitchAction (ClickFreeSwitcher::ActionKind kin
     dsp->effects().applySwitchAction (kind, value);
 }
 
+// Once, when an LV2 host prepares the instrument it has just made: such a host reads no
+// value from the plug-in, it only hears of values, and takes the defaults of the plug-in's
+// description until it does. The instrument starts from its first program instead, a
+// change the host has not heard of. Told now, the values reach the host with the first
+// block; values the host restores before then take their place there.
+void VelmoraAudioProcessor::announceInitialValues()
+{
+    const ScopedProcessorContext announcing (this, ProcessorContext::announcement);
+
+    for (int index = 0; index < parameterCount; ++index)
+        if (auto* parameter = getParameterAt (index))
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
+}
+
 // The re-send after a preparation or a retune: every current value through this
 // processor's own listener, so that new DSP objects take every setting (and the switches
 // their one fade). Nobody else hears it: the values did not change, and announcing them

@@ -156,6 +156,9 @@ void VelmoraAudioProcessor::prepareToPlay (double hostSampleRate, int)
     (void) dirtyParameters.takeAll();
     resendAllParameters();
 
+    if (wrapperType == wrapperType_LV2)
+        announceInitialValues();
+
     if (interruptedRetune)
     {
         if (builtPitch.load() == globalTuning.load())

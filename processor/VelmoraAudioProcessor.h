@@ -189,6 +189,7 @@ private:
     void buildParameters();
     void initialiseDsp (float sampleRate);
     void resendAllParameters();
+    void announceInitialValues();
     void applyParameter (int index, float value);
     void postSwitchAction (int index, float value);
     void applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value) override;

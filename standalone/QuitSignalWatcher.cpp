@@ -28,8 +28,12 @@ void writeQuitRequest (int)
     const auto savedErrno = errno;
     const char byte = 1;
 
+    // A full pipe already holds a request, so a failed write loses nothing. The result is
+    // kept in a variable because a fortified build does not let a cast discard it.
     if (const auto fd = signalPipe.load(); fd >= 0)
-        (void) ::write (fd, &byte, 1);
+    {
+        [[maybe_unused]] const auto written = ::write (fd, &byte, 1);
+    }
 
     errno = savedErrno;
 }

@@ -14,6 +14,8 @@ packages=(
     fonts-dejavu-core fonts-liberation
     xvfb xdotool x11-apps x11-utils xauth
     libglib2.0-bin gsettings-desktop-schemas
+    dpkg-dev lv2-dev liblilv-dev lilv-utils sordi
+    lintian desktop-file-utils
 )
 
 missing=()

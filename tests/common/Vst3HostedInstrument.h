@@ -10,6 +10,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 // The built Velmora.vst3 loaded as a host loads it, through the SDK's interfaces only.
 namespace Vst3TestHost
 {
@@ -35,11 +37,19 @@ private:
     Interface* pointer = nullptr;
 };
 
+// The build's module, or the one VELMORA_TEST_VST3_BINARY names (the package tests load
+// the package's own).
+inline const char* moduleBinary()
+{
+    const char* chosen = std::getenv ("VELMORA_TEST_VST3_BINARY");
+    return chosen != nullptr && *chosen != '\0' ? chosen : VELMORA_VST3_BINARY;
+}
+
 // The module, opened and entered as a host opens it.
 class OpenedModule
 {
 public:
-    OpenedModule() : handle (dlopen (VELMORA_VST3_BINARY, RTLD_NOW | RTLD_LOCAL))
+    OpenedModule() : handle (dlopen (moduleBinary(), RTLD_NOW | RTLD_LOCAL))
     {
         if (handle == nullptr)
             return;
