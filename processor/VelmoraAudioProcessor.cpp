@@ -3,6 +3,7 @@
 #include "CrashLog.h"
 #include "EditorFactory.h"
 #include "EditorMessages.h"
+#include "InstrumentParameter.h"
 #include "InternalRate.h"
 #include "ParameterTable.h"
 #include "ProcessorContext.h"
@@ -98,9 +99,8 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
 
 void VelmoraAudioProcessor::buildParameters()
 {
-    for (const auto& row : parameterTable)
+    for (auto& parameter : createInstrumentParameters())
     {
-        auto parameter = createParameter (row);
         parameter->addListener (this);
         addParameter (parameter.release());
     }

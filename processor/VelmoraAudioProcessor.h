@@ -7,6 +7,7 @@
 #include "ProgramBank.h"
 #include "ProductInfo.h"
 
+#include <juce_audio_plugin_client/VST3/juce_VST3MidiControllerParameters.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -32,17 +33,20 @@
 // - Parameter changes from other threads land in a latest-value slot per parameter plus
 //   a dirty flag; the block callback applies dirty parameters at its top, in index
 //   order, through the same function the audio thread uses directly.
-// - Changes made on the audio thread (MIDI controllers) are applied there at once and
-//   announced to the host's listeners there (the framework's VST3 client passes them to
-//   the host with the block); the editor's "UpdateParameter=" messages for them are
-//   raised as flags that a message-thread timer turns into messages. The announcement,
+// - Changes made on the audio thread (MIDI controllers in the standalone program) are
+//   applied there at once and announced to the host's listeners there; the editor's
+//   "UpdateParameter=" messages for them are raised as flags that a message-thread timer
+//   turns into messages. A VST3 host turns those controllers into changes of the
+//   parameters itself, through the controller mapping (VST3MidiControllerParameters), so
+//   that its view, its automation and the instrument never disagree. The announcement,
 //   juce::AudioProcessorParameter::sendValueChangedMessageToListeners in
-//   setFromAudioThread, holds that parameter's listener lock (a juce::CriticalSection)
-//   while it calls the listeners: the framework has no other way to tell its VST3 client
-//   from the audio thread. Other threads take the lock only to add or remove a listener,
-//   to begin or end a gesture and to announce the same parameter (the window's edits, a
-//   host's automation), so a block waits at most for one such pass over that parameter's
-//   listeners, when a controller and the user move the same parameter at once.
+//   setFromAudioThread (a MIDI program's values take it too), holds that parameter's
+//   listener lock (a juce::CriticalSection) while it calls the listeners: the framework
+//   has no other way to tell its listeners, the plug-in clients among them, from the
+//   audio thread. Other threads take the lock only to add or remove a listener, to begin
+//   or end a gesture and to announce the same parameter (the window's edits, a host's
+//   automation), so a block waits at most for one such pass over that parameter's
+//   listeners, when it and another thread announce the same parameter at once.
 // - The re-send of every value after a preparation or a retune goes to this processor's
 //   own listener only: the host's values did not change, and a host told otherwise may
 //   write the stale values back over newer ones.
@@ -64,6 +68,7 @@
 //   deletes; it leaves a new engine waiting while the parked one is still there.
 // - The global MIDI settings, the pickup feedback and the output peak are atomics.
 class VelmoraAudioProcessor : public juce::AudioProcessor,
+                              public juce::VST3MidiControllerParameters,
                               public juce::ActionBroadcaster,
                               public juce::AudioProcessorParameter::Listener,
                               private ClickFreeSwitcher::Target
@@ -100,6 +105,12 @@ public:
 
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
+
+    // The parameter a MIDI controller drives on a channel (0 to 15), or -1: the table's
+    // controller, when the channel setting lets the channel through and the controller is
+    // not the wah pedal's. A VST3 host asks, on any thread, and then sends the
+    // controller's moves as changes of that parameter.
+    int getParameterIndexForMidiController (int channel, int controller) const override;
 
     //==============================================================================
     // Global settings (message thread).
@@ -200,6 +211,7 @@ private:
     void applyDirtyParameters();
     void handleMidiEvent (const juce::uint8* data, int size);
     void handleController (int controller, int value);
+    void tellHostOfControllerMapping();
     void handleMidiProgramChange (int program);
     void setFromAudioThread (int index, float value);
     void applyMidiProgram();

@@ -26,6 +26,7 @@ StandaloneFilterApp::StandaloneFilterApp()
 StandaloneFilterApp::~StandaloneFilterApp()
 {
     quitSignals.reset();
+    closeMessages.reset();
     mainWindow.reset();
     userSettings.reset();
 }
@@ -50,13 +51,16 @@ juce::PropertiesFile::Options StandaloneFilterApp::getSettingsOptions()
 
 void StandaloneFilterApp::initialise (const juce::String&)
 {
-    // Ending the session or Ctrl+C in a terminal quit like the system's quit request.
-    quitSignals = std::make_unique<QuitSignalWatcher> (
-        []
-        {
-            if (auto* app = juce::JUCEApplicationBase::getInstance())
-                app->systemRequestedQuit();
-        });
+    // Ending the session or Ctrl+C in a terminal quit like the system's quit request, and
+    // so does Windows' request to close the program's windows.
+    const auto requestQuit = []
+    {
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+            app->systemRequestedQuit();
+    };
+    quitSignals = std::make_unique<QuitSignalWatcher> (requestQuit);
+    closeMessages =
+        std::make_unique<CloseMessageWatcher> (requestQuit, [this] { finishBeforeTheSessionEnds(); });
 
     // The editor's device settings page shows the panel of the main window's holder; the
     // editor cannot reach the holder itself without depending on this program.
@@ -84,6 +88,17 @@ void StandaloneFilterApp::shutdown()
 
     if (userSettings != nullptr)
         (void) userSettings->saveIfNeeded();
+}
+
+void StandaloneFilterApp::finishBeforeTheSessionEnds()
+{
+    // The process may be ended as soon as this returns: the state, the window's place,
+    // the devices and the settings file are all kept now, as a quit keeps them.
+    if (mainWindow != nullptr)
+        if (auto* holder = mainWindow->getPluginHolder())
+            holder->savePluginState();
+
+    shutdown();
 }
 
 void StandaloneFilterApp::systemRequestedQuit()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CloseMessageWatcher.h"
 #include "ProductInfo.h"
 #include "QuitSignalWatcher.h"
 #include "StandaloneFilterWindow.h"
@@ -29,9 +30,13 @@ public:
     static juce::PropertiesFile::Options getSettingsOptions();
 
 private:
+    // message thread
+    void finishBeforeTheSessionEnds();
+
     std::unique_ptr<juce::PropertiesFile> userSettings;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;
     std::unique_ptr<QuitSignalWatcher> quitSignals;
+    std::unique_ptr<CloseMessageWatcher> closeMessages;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneFilterApp)
 };

@@ -140,6 +140,29 @@ struct HostedInstrument
             component->terminate();
     }
 
+    // Prepared for 32-bit blocks of up to `blockSize` samples into the stereo output with
+    // MIDI in, activated and processing, as a host does before its first block. False
+    // when the plug-in refused a step.
+    bool startProcessing (double sampleRate, int blockSize)
+    {
+        Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, blockSize,
+                                           sampleRate};
+        const auto ok = processor->setupProcessing (setup) == Steinberg::kResultOk &&
+                        component->activateBus (Steinberg::Vst::kAudio, Steinberg::Vst::kOutput, 0, true) ==
+                            Steinberg::kResultOk &&
+                        component->activateBus (Steinberg::Vst::kEvent, Steinberg::Vst::kInput, 0, true) ==
+                            Steinberg::kResultOk &&
+                        component->setActive (true) == Steinberg::kResultOk;
+        (void) processor->setProcessing (true);
+        return ok;
+    }
+
+    void stopProcessing()
+    {
+        (void) processor->setProcessing (false);
+        (void) component->setActive (false);
+    }
+
     // The controller's ID of a parameter row (the framework derives it from the row's ID).
     Steinberg::Vst::ParamID parameterId (int index)
     {
