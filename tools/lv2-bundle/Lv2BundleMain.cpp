@@ -12,12 +12,10 @@
 // and removed after it: the build leaves nothing in the home of whoever builds, and the
 // presets are the factory programs, whatever bank the builder has.
 
-#include "ControlIds.h"
-#include "EmbeddedResources.h"
 #include "ParameterTable.h"
+#include "ParameterText.h"
 #include "ProductInfo.h"
 #include "TurtleMends.h"
-#include "UiDocument.h"
 #include "VelmoraAudioProcessor.h"
 
 #include <lv2/core/lv2.h>
@@ -26,7 +24,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 namespace
@@ -76,52 +73,23 @@ std::string makeTemporaryHome()
     return pattern;
 }
 
-// What a host shows for each value of the discrete parameters: a switch is off or on, a
-// choice shows the names of its box's items in the window's description (a value beyond
-// the last item sounds as the last, and the window shows it so).
-std::vector<TurtleMends::ValueNames> readValueNames (juce::StringArray& errors)
+// The names of a switch's or a choice's values, as a VST3 host shows them: the row's
+// words for each value the parameter can hold.
+std::vector<TurtleMends::ValueNames> readValueNames()
 {
     std::vector<TurtleMends::ValueNames> result;
-    int size = 0;
-    const auto* data = EmbeddedResources::getNamedResource ("Velmora_xml", size);
-    const auto text = data != nullptr ? UiDocument::textFromBytes (data, (size_t) size) : std::nullopt;
-    const auto document = text.has_value() ? UiDocument::read (*text) : std::nullopt;
-
-    if (!document.has_value())
-    {
-        errors.add ("the embedded window description does not read");
-        return result;
-    }
 
     for (int index = 0; index < parameterCount; ++index)
     {
+        if (parameterKind (index) == ParameterKind::continuous)
+            continue;
+
         const auto& row = parameterTable[index];
         TurtleMends::ValueNames names{row.id, {}};
+        for (int value = 0; value <= (int) row.maxValue; ++value)
+            names.names.add (ParameterText::hostText (index, value, false));
 
-        if (row.id.startsWith ("btn"))
-            names.names = {"Off", "On"};
-
-        if (row.id.startsWith (ControlId::choicePrefix))
-        {
-            std::map<int, juce::String> items;
-            for (const auto& panel : document->panels)
-                for (const auto& control : panel.controls)
-                    if (control.id == row.id)
-                        for (const auto& item : control.settings.items)
-                            items[item.id] = item.text;
-
-            for (int value = 0; value <= (int) row.maxValue; ++value)
-            {
-                const auto item = items.upper_bound (value + 1);
-                if (item == items.begin())
-                    errors.add (row.id + " has no item for its value " + juce::String (value));
-                else
-                    names.names.add (std::prev (item)->second);
-            }
-        }
-
-        if (!names.names.isEmpty())
-            result.push_back (names);
+        result.push_back (names);
     }
 
     return result;
@@ -191,7 +159,7 @@ int main (int argc, char** argv)
         TurtleMends::CheckedText ui (bundle.getChildFile ("ui.ttl").loadFileAsString(), "ui.ttl");
 
         const auto presets = readFactoryPresets();
-        TurtleMends::mendPluginDescription (dsp, pluginUri, readValueNames (errors));
+        TurtleMends::mendPluginDescription (dsp, pluginUri, readValueNames());
         TurtleMends::mendUiDescription (ui);
         TurtleMends::replacePresets (manifest, pluginUri, presets);
 
