@@ -85,7 +85,7 @@ std::vector<TurtleMends::ValueNames> readValueNames()
             continue;
 
         const auto& row = parameterTable[index];
-        TurtleMends::ValueNames names{row.id, {}};
+        TurtleMends::ValueNames names{row.id, {}, parameterKind (index) == ParameterKind::toggle};
         for (int value = 0; value <= (int) row.maxValue; ++value)
             names.names.add (ParameterText::hostText (index, value, false));
 

@@ -83,8 +83,11 @@ void mendPluginDescription (CheckedText& dsp, const juce::String& pluginUri,
                            [&] (CheckedText& statement)
                            {
                                // A parameter is no port: a host learns it is a choice
-                               // from its scale points.
-                               statement.replace ("\tlv2:portProperty lv2:enumeration ;\n", {});
+                               // or a switch from its scale points.
+                               statement.replace (parameter.isSwitch
+                                                      ? "\tlv2:portProperty lv2:enumeration , lv2:toggled ;\n"
+                                                      : "\tlv2:portProperty lv2:enumeration ;\n",
+                                                  {});
 
                                // The framework labels them with numbers and gives their
                                // values from 0 to 1, while a host sets and hears this

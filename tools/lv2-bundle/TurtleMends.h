@@ -53,6 +53,7 @@ struct ValueNames
 {
     juce::String parameterId;
     juce::StringArray names;
+    bool isSwitch = false;
 };
 
 /** A preset: its name and the plug-in state block that restores it. */
