@@ -12,6 +12,10 @@ const std::map<juce::String, VelmoraAudioProcessorEditor::Command>& VelmoraAudio
     using Editor = VelmoraAudioProcessorEditor;
     using Id = const juce::String&;
 
+    // The global settings the processor keeps: each goes to it under its control's ID.
+    const Command changeSetting = [] (Editor& editor, Id id, double value)
+    { editor.changeSetting (id, value); };
+
     static const std::map<juce::String, Command> table{
         // Pages.
         {ControlId::settings,
@@ -33,18 +37,12 @@ const std::map<juce::String, VelmoraAudioProcessorEditor::Command>& VelmoraAudio
         // Global settings.
         {ControlId::globalTuning,
          [] (Editor& editor, Id, double value) { editor.changeGlobalTuning ((int) value); }},
-        {ControlId::midiChannel,
-         [] (Editor& editor, Id id, double value) { editor.changeSetting (id, value); }},
-        {ControlId::wahControl,
-         [] (Editor& editor, Id id, double value) { editor.changeSetting (id, value); }},
-        {ControlId::octaveShift,
-         [] (Editor& editor, Id id, double value) { editor.changeSetting (id, value); }},
-        {ControlId::receiveProgramChange,
-         [] (Editor& editor, Id id, double value) { editor.changeSetting (id, value); }},
-        {ControlId::useAftertouch,
-         [] (Editor& editor, Id id, double value) { editor.changeSetting (id, value); }},
-        {ControlId::usePitchBend,
-         [] (Editor& editor, Id id, double value) { editor.changeSetting (id, value); }},
+        {ControlId::midiChannel, changeSetting},
+        {ControlId::wahControl, changeSetting},
+        {ControlId::octaveShift, changeSetting},
+        {ControlId::receiveProgramChange, changeSetting},
+        {ControlId::useAftertouch, changeSetting},
+        {ControlId::usePitchBend, changeSetting},
 
         // Programs.
         {ControlId::previousProgram, [] (Editor& editor, Id, double) { editor.stepProgram (-1); }},
