@@ -71,7 +71,7 @@ std::unique_ptr<ClaviEngine> engineWithAllKeysStruck()
 template<typename Process>
 void runOverNoise (benchmark::State& state, Process&& process)
 {
-    flushDenormals();
+    const ScopedFlushDenormals flushDenormals;
     const auto input = noiseBlock();
     float sink = 0.0f;
     for (auto _ : state)
@@ -197,7 +197,7 @@ struct PipelinedChain
 
 void BM_EffectChainPipelined (benchmark::State& state)
 {
-    flushDenormals();
+    const ScopedFlushDenormals flushDenormals;
     EffectChain chain (sampleRate);
     setUpChain (chain);
     PipelinedChain pipelined (chain);
@@ -218,7 +218,7 @@ BENCHMARK (BM_EffectChainPipelined);
 // with the pickup feedback path active as in the instrument.
 void BM_AllKeysHeldThroughTheChain (benchmark::State& state)
 {
-    flushDenormals();
+    const ScopedFlushDenormals flushDenormals;
     const auto held = engineWithAllKeysStruck();
     auto& engine = *held;
     EffectChain chain (sampleRate);
@@ -244,7 +244,7 @@ BENCHMARK (BM_AllKeysHeldThroughTheChain);
 // processes each slice.
 void BM_AllKeysHeldThenPipelinedChain (benchmark::State& state)
 {
-    flushDenormals();
+    const ScopedFlushDenormals flushDenormals;
     const auto held = engineWithAllKeysStruck();
     auto& engine = *held;
     EffectChain chain (sampleRate);

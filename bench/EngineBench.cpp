@@ -33,7 +33,7 @@ bool useArgumentInstructionSet (benchmark::State& state, ClaviEngine& engine)
 // keys: first and last key held; restrike: strike them again every 100 ms.
 void renderKeys (benchmark::State& state, int firstKey, int lastKey, bool restrike)
 {
-    flushDenormals();
+    const ScopedFlushDenormals flushDenormals;
     const float rate = 44100.0f;
     ClaviEngine engine (rate, 440.0f, cacheFolder());
     if (!useArgumentInstructionSet (state, engine))
@@ -87,7 +87,7 @@ void BM_Key100Alone (benchmark::State& state)
 // constructor uses (args: model rate, threads; 0 threads means the constructor's pool).
 void BM_TuningRebuild (benchmark::State& state)
 {
-    flushDenormals();
+    const ScopedFlushDenormals flushDenormals;
     const auto rate = (float) state.range (0);
     const auto threads =
         state.range (1) > 0 ? (int) state.range (1) : ClaviEngine::defaultTuningThreadCount();

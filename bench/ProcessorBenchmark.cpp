@@ -10,39 +10,18 @@
 
 #include "BenchSupport.h"
 #include "DspSet.h"
+#include "InstrumentLoad.h"
 #include "VelmoraAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
-#include <limits>
 
 namespace
 {
-juce::File benchmarkSettingsFolder()
-{
-    static const juce::File folder = []
-    {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("velmora-bench-settings");
-        (void) f.createDirectory();
-        return f;
-    }();
-    return folder;
-}
-
-void ensureFramework()
-{
-    static juce::ScopedJuceInitialiser_GUI framework;
-}
-
-// Values that switch every effect on and make them work.
-constexpr std::pair<int, float> effectSettings[] = {
-    {ParameterIndex::wahSwitch, 1.0f},    {ParameterIndex::wahType, 0.0f}, // the LFO wah
-    {ParameterIndex::phaserSwitch, 1.0f}, {ParameterIndex::ampSwitch, 1.0f},
-    {ParameterIndex::ampType, 0.5f},      {ParameterIndex::overdrive, 0.6f},
-    {ParameterIndex::delayLevel, 0.6f},   {ParameterIndex::reverbLevel, 0.5f},
-};
+using instrument_load::effectSettings;
+using instrument_load::KeyStrikes;
 
 struct BlockClock
 {
@@ -68,34 +47,6 @@ bool useArgumentInstructionSet (benchmark::State& state, ClaviEngineHandle& hand
     return false;
 }
 
-// All sixty keys struck at the start and, with restrikes (third argument 1), again every
-// 100 ms of audio.
-struct KeyStrikes
-{
-    KeyStrikes (double hostRate, bool restrikes)
-        : interval (restrikes ? static_cast<int> (hostRate * 0.1) : std::numeric_limits<int>::max())
-    {
-    }
-
-    // Calls strike (key) for every key when a strike is due, then counts the block off.
-    template<typename Strike>
-    void beforeBlock (int blockSize, Strike&& strike)
-    {
-        if (untilStrike <= 0)
-        {
-            for (int key = ClaviEngine::lowestKey; key <= ClaviEngine::highestKey; ++key)
-                strike (key);
-
-            untilStrike += interval;
-        }
-
-        untilStrike -= blockSize;
-    }
-
-    const int interval;
-    int untilStrike = 0;
-};
-
 void report (benchmark::State& state, double hostRate, int blockSize, const BlockClock& clock)
 {
     const auto blocks = static_cast<double> (state.iterations());
@@ -106,11 +57,11 @@ void report (benchmark::State& state, double hostRate, int blockSize, const Bloc
 
 void processorEndToEnd (benchmark::State& state)
 {
-    ensureFramework();
+    instrument_load::ensureFramework();
     const auto hostRate = static_cast<double> (state.range (0));
     const auto blockSize = static_cast<int> (state.range (1));
 
-    VelmoraAudioProcessor processor (benchmarkSettingsFolder());
+    VelmoraAudioProcessor processor (instrument_load::settingsFolder());
     processor.setPlayConfigDetails (0, 2, hostRate, blockSize);
     processor.prepareToPlay (hostRate, blockSize);
 
@@ -136,20 +87,21 @@ void processorEndToEnd (benchmark::State& state)
     report (state, hostRate, blockSize, clock);
 }
 
-// The same sound without the processor: one DSP set driven by hand, one model sample per
-// host sample period exactly as the block callback chains them.
+// The same sound without the processor: one DSP set rendering the model samples as the
+// block callback does, each held for its host samples.
 void engineAndChainAlone (benchmark::State& state)
 {
-    flushDenormals(); // as the block callback does
+    const ScopedFlushDenormals flushDenormals; // as the block callback does
     const auto hostRate = static_cast<double> (state.range (0));
     const auto blockSize = static_cast<int> (state.range (1));
     const auto modelRate = hostRate == 96000.0 ? 48000.0f : static_cast<float> (hostRate);
     const bool restrikes = state.range (2) != 0;
     const auto hold = static_cast<int> (hostRate / modelRate) - 1;
 
-    DspSet set (modelRate, 440.0f,
-                benchmarkSettingsFolder().getChildFile ("ClaviTuning.bin").getFullPathName().toStdString(),
-                nullptr);
+    DspSet set (
+        modelRate, 440.0f,
+        instrument_load::settingsFolder().getChildFile ("ClaviTuning.bin").getFullPathName().toStdString(),
+        nullptr);
     set.wah->setEnabled (true);
     set.wah->setMode (1);
     set.wah->setRate (2.5f);
@@ -177,26 +129,20 @@ void engineAndChainAlone (benchmark::State& state)
             [&]
             {
                 strikes.beforeBlock (blockSize, [&] (int key) { set.engine->noteOn (key, 100); });
-                float outLeft = 0.0f, outRight = 0.0f;
-                int h = 0;
-                auto effects = set.effects();
+                const int repeat = hold + 1;
+                const int modelSamples = blockSize / repeat;
 
-                for (int i = 0; i < blockSize; ++i)
+                for (int done = 0; done < modelSamples; done += DspSet::stretchLength)
                 {
-                    if (h == 0)
-                    {
-                        const auto fed =
-                            effects.process (set.engine->renderSample(), 0.0f, outLeft, outRight);
-                        set.engine->processFeedbackInput (fed);
-                        const auto v = set.outputLevel->processSample (outLeft, outRight);
-                        set.switcher->process();
-                        outLeft = outLeft * v * set.switcher->gain;
-                        outRight = outRight * v * set.switcher->gain;
-                    }
+                    const int count = std::min (DspSet::stretchLength, modelSamples - done);
+                    set.render (0.0f, set.spareLeft(), set.spareRight(), count);
 
-                    left[(size_t) i] = outLeft;
-                    right[(size_t) i] = outRight;
-                    h = h + 1 > hold ? 0 : h + 1;
+                    for (int model = 0; model < count; ++model)
+                        for (int copy = 0; copy < repeat; ++copy)
+                        {
+                            left[(size_t) ((done + model) * repeat + copy)] = set.spareLeft()[model];
+                            right[(size_t) ((done + model) * repeat + copy)] = set.spareRight()[model];
+                        }
                 }
             });
 
@@ -211,7 +157,7 @@ void engineAndChainAlone (benchmark::State& state)
 // sound costs before the chain and the processor add theirs.
 void engineOnly (benchmark::State& state)
 {
-    flushDenormals(); // as the block callback does
+    const ScopedFlushDenormals flushDenormals; // as the block callback does
     const auto hostRate = static_cast<double> (state.range (0));
     const auto blockSize = static_cast<int> (state.range (1));
     const auto modelRate = hostRate == 96000.0 ? 48000.0f : static_cast<float> (hostRate);
@@ -220,7 +166,7 @@ void engineOnly (benchmark::State& state)
 
     ClaviEngine engine (
         modelRate, 440.0f,
-        benchmarkSettingsFolder().getChildFile ("ClaviTuning.bin").getFullPathName().toStdString());
+        instrument_load::settingsFolder().getChildFile ("ClaviTuning.bin").getFullPathName().toStdString());
     if (!engine.useInstructionSet ((InstructionSet) state.range (3)))
     {
         state.SkipWithError ("the processor lacks this instruction set");

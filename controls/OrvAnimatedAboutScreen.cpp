@@ -1,5 +1,6 @@
 #include "OrvAnimatedAboutScreen.h"
 
+#include "JuliaEscapeSteps.h"
 #include "ProductInfo.h"
 
 #include <cmath>
@@ -10,7 +11,8 @@ constexpr int fadeMilliseconds = 250;
 } // namespace
 
 OrvAnimatedAboutScreen::OrvAnimatedAboutScreen()
-    : juliaImage (juce::Image::RGB, fractalWidth, fractalHeight, true)
+    : juliaImage (juce::Image::RGB, fractalWidth, fractalHeight, true),
+      escapeSteps ((size_t) (fractalWidth * fractalHeight))
 {
     // Opaque and cached: nothing behind it is repainted, and a repaint of the owner
     // alone does not recompute the fractal.
@@ -53,34 +55,26 @@ void OrvAnimatedAboutScreen::mouseDown (const juce::MouseEvent&)
 void OrvAnimatedAboutScreen::renderFractal()
 {
     const double p = 2.0 * std::sin (phase);
-    const double imaginaryStep = 0.27015 * p;
+    JuliaEscapeSteps::compute (0.27015 * p, escapeSteps.data());
 
-    juliaImage.clear (juliaImage.getBounds(), juce::Colours::black);
-    juce::Image::BitmapData pixels (juliaImage, juce::Image::BitmapData::writeOnly);
+    // One colour per escape step, the step's hue shifted by the frame's offset; black
+    // where the point never escaped.
+    juce::PixelARGB colours[maxIterations + 1];
+    for (int k = 0; k < maxIterations; ++k)
+    {
+        float hue = (float) k / (float) maxIterations * 0.333f + hueOffset;
+        hue -= std::floor (hue);
+        colours[k] = juce::Colour::fromHSV (hue, 1.0f, 1.0f, 1.0f).getPixelARGB();
+    }
+    colours[maxIterations] = juce::Colours::black.getPixelARGB();
 
+    const juce::Image::BitmapData pixels (juliaImage, juce::Image::BitmapData::writeOnly);
     for (int i = 0; i < fractalHeight; ++i)
     {
+        const auto* rowSteps = escapeSteps.data() + i * fractalWidth;
+        auto* line = pixels.getLinePointer (i);
         for (int j = 0; j < fractalWidth; ++j)
-        {
-            double re = (2.0 * j / fractalWidth - 1.0) * 1.5;
-            double im = 2.0 * i / fractalHeight - 1.0;
-
-            for (int k = 0; k < maxIterations; ++k)
-            {
-                const double nextRe = re * re - im * im - 0.7;
-                const double nextIm = 2.0 * re * im + imaginaryStep;
-                re = nextRe;
-                im = nextIm;
-
-                if (re * re + im * im > 4.0)
-                {
-                    float hue = (float) k / (float) maxIterations * 0.333f + hueOffset;
-                    hue -= std::floor (hue);
-                    pixels.setPixelColour (j, i, juce::Colour::fromHSV (hue, 1.0f, 1.0f, 1.0f));
-                    break;
-                }
-            }
-        }
+            reinterpret_cast<juce::PixelRGB*> (line + j * pixels.pixelStride)->set (colours[rowSteps[j]]);
     }
 
     phase = nextPhase (phase);
@@ -99,6 +93,12 @@ float OrvAnimatedAboutScreen::nextHueOffset (float value)
     return value >= 1.0f ? value - 1.0f : value;
 }
 
+void OrvAnimatedAboutScreen::drawStretchedByTheFramework (juce::Graphics& g) const
+{
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (juliaImage, 0, 0, getWidth(), getHeight(), 0, 0, fractalWidth, fractalHeight);
+}
+
 void OrvAnimatedAboutScreen::paint (juce::Graphics& g)
 {
     renderFractal();
@@ -106,8 +106,33 @@ void OrvAnimatedAboutScreen::paint (juce::Graphics& g)
     const int w = getWidth();
     const int h = getHeight();
 
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (juliaImage, 0, 0, w, h, 0, 0, fractalWidth, fractalHeight);
+    // At twice the fractal's size on one or two physical pixels per point (the editor's
+    // screen at 1x and 2x), the stretch is drawn here, to the same pixels, and handed over
+    // at the physical size; any other size is left to the framework.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int factor = (int) (2.0f * scale);
+    if (w == 2 * fractalWidth && h == 2 * fractalHeight && (float) factor == 2.0f * scale &&
+        FractalUpscale::handles (factor))
+    {
+        if (stretched.getWidth() != factor * fractalWidth)
+            stretched = juce::Image (juce::Image::RGB, factor * fractalWidth, factor * fractalHeight, false);
+        upscale.draw (juliaImage, factor, stretched);
+        // The framework's fill covers its last column only in part (its edge, in
+        // 1/256ths of a pixel): that column is left to it.
+        const juce::Rectangle<int> lastColumn (w - 1, 0, 1, h);
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            g.excludeClipRegion (lastColumn);
+            g.drawImageTransformed (stretched, juce::AffineTransform::scale (1.0f / scale));
+        }
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (lastColumn);
+        drawStretchedByTheFramework (g);
+    }
+    else
+    {
+        drawStretchedByTheFramework (g);
+    }
 
     if (tickCounter >= lastTextTick)
         return;

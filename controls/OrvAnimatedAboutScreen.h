@@ -1,6 +1,12 @@
 #pragma once
 
+#include "FractalUpscale.h"
+#include "JuliaEscapeSteps.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <vector>
 
 // The about screen: covers the editor with an animated Julia-set fractal whose colours
 // cycle, shows the about text in a translucent box for the first 750 ticks of the
@@ -21,9 +27,9 @@ public:
     // From this tick on only the fractal shows.
     static constexpr int lastTextTick = 750;
 
-    static constexpr int fractalWidth = 512;
-    static constexpr int fractalHeight = 256;
-    static constexpr int maxIterations = 64;
+    static constexpr int fractalWidth = JuliaEscapeSteps::width;
+    static constexpr int fractalHeight = JuliaEscapeSteps::height;
+    static constexpr int maxIterations = JuliaEscapeSteps::maxSteps;
 
     const juce::String& getAboutText() const noexcept { return aboutText; }
     int getTickCounter() const noexcept { return tickCounter; }
@@ -46,11 +52,17 @@ private:
     // Renders one frame into juliaImage and steps the animation.
     void renderFractal();
 
+    // juliaImage over the whole screen, as the framework stretches it.
+    void drawStretchedByTheFramework (juce::Graphics& g) const;
+
     juce::String aboutText;
     int tickCounter = 0;
     float hueOffset = 0.1f;
     juce::Image juliaImage;
     double phase = 0.0;
+    std::vector<std::uint8_t> escapeSteps; // the frame's (JuliaEscapeSteps)
+    FractalUpscale upscale;
+    juce::Image stretched; // the frame at the screen's physical size
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvAnimatedAboutScreen)
 };

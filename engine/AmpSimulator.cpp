@@ -74,40 +74,41 @@ void AmpSimulator::clearStates()
 
 void AmpSimulator::processMono (float& x)
 {
+    Run run (*this);
+    x = run.process (x);
+    run.finish();
+}
+
+AmpSimulator::Run::Run (AmpSimulator& a) : Run (a, a.beginRun()) {}
+
+AmpSimulator::Run::Run (AmpSimulator& a, DriveGains gains)
+    : amp (a), drive (gains.drive), makeup (gains.makeup), lowGain (a.lowGain), bandGain1 (a.bandGain1),
+      bandGain2 (a.bandGain2), feedback (a.feedback), mix (a.mix),
+      smoothingCoefficient (a.smoothingCoefficient), resonance (a.resonance),
+      feedbackState (a.feedbackState), allpassStates{a.allpassStates[0], a.allpassStates[1],
+                                                     a.allpassStates[2], a.allpassStates[3]},
+      allpassCoefficients{a.allpassCoefficients[0], a.allpassCoefficients[1], a.allpassCoefficients[2],
+                          a.allpassCoefficients[3]},
+      smoothState1 (a.smoothState1), smoothState2 (a.smoothState2), filter (a.filter)
+{
+}
+
+// Applies what was requested since the last sample and takes the drive and its make-up
+// gain together.
+AmpSimulator::DriveGains AmpSimulator::beginRun()
+{
     if (resetRequested.load (std::memory_order_relaxed) ||
         requestedType.load (std::memory_order_relaxed) != type)
         applyPendingChanges();
+    return driveGains.load (std::memory_order_relaxed);
+}
 
-    const DriveGains gains = driveGains.load (std::memory_order_relaxed);
-
-    // At drive 1 the saturation, make-up and smoother are skipped entirely, so a clean
-    // setting is exactly linear.
-    if (gains.drive > 1.0f)
-    {
-        const float a = gains.drive * x;
-        // Rational approximation of tanh; unbounded for large a (about 7.37 at a = 66).
-        const float y = ((a * a + 27.0f) * a) / (9.0f * a * a + 27.0f);
-        const float c = smoothingCoefficient;
-        smoothState1 = smoothState1 +
-                       c * ((y * gains.makeup - smoothState1) + resonance * (smoothState1 - smoothState2));
-        smoothState2 = smoothState2 + c * (smoothState1 - smoothState2);
-        x = smoothState2;
-    }
-
-    x = x * 0.75f;
-
-    // The band output enters twice, once with each band gain; the high output is unused.
-    filter.process (x);
-    x = lowGain * filter.getLow() + bandGain1 * filter.getBand() + bandGain2 * filter.getBand() + x;
-
-    float u = x - feedback * feedbackState;
+void AmpSimulator::Run::finish()
+{
+    amp.feedbackState = feedbackState;
     for (int k = 0; k < 4; ++k)
-    {
-        const float m = allpassStates[k] - allpassCoefficients[k] * u;
-        allpassStates[k] = allpassCoefficients[k] * m + u;
-        u = m;
-    }
-    feedbackState = u;
-
-    x = x - mix * u;
+        amp.allpassStates[k] = allpassStates[k];
+    amp.smoothState1 = smoothState1;
+    amp.smoothState2 = smoothState2;
+    amp.filter = filter;
 }

@@ -17,6 +17,12 @@
 // for the caller this is the same as applying it between two samples.
 class AmpSimulator
 {
+    struct DriveGains
+    {
+        float drive;
+        float makeup;
+    };
+
 public:
     explicit AmpSimulator (float sampleRate);
 
@@ -34,6 +40,73 @@ public:
     // Audio thread: one sample in place.
     void processMono (float& x);
 
+    // The amplifier over a run of consecutive samples with its state held in locals, for
+    // loops that step several effects sample by sample (EffectPath): a pending type change
+    // or reset is applied and the drive read when the run begins, and finish() writes the
+    // state back. processMono is one such run of one sample, so both give the same samples
+    // to the bit. Audio thread.
+    class Run
+    {
+    public:
+        explicit Run (AmpSimulator& amp);
+
+        float process (float x)
+        {
+            // At drive 1 the saturation, make-up and smoother are skipped entirely, so a
+            // clean setting is exactly linear.
+            if (drive > 1.0f)
+            {
+                const float a = drive * x;
+                // Rational approximation of tanh; unbounded for large a (about 7.37 at a = 66).
+                const float y = ((a * a + 27.0f) * a) / (9.0f * a * a + 27.0f);
+                const float c = smoothingCoefficient;
+                smoothState1 = smoothState1 +
+                               c * ((y * makeup - smoothState1) + resonance * (smoothState1 - smoothState2));
+                smoothState2 = smoothState2 + c * (smoothState1 - smoothState2);
+                x = smoothState2;
+            }
+
+            x = x * 0.75f;
+
+            // The band output enters twice, once with each band gain; the high output is unused.
+            filter.process (x);
+            x = lowGain * filter.getLow() + bandGain1 * filter.getBand() + bandGain2 * filter.getBand() + x;
+
+            float u = x - feedback * feedbackState;
+            for (int k = 0; k < 4; ++k)
+            {
+                const float m = allpassStates[k] - allpassCoefficients[k] * u;
+                allpassStates[k] = allpassCoefficients[k] * m + u;
+                u = m;
+            }
+            feedbackState = u;
+
+            return x - mix * u;
+        }
+
+        void finish();
+
+    private:
+        Run (AmpSimulator& amp, DriveGains gains);
+
+        AmpSimulator& amp;
+        const float drive;
+        const float makeup;
+        const float lowGain;
+        const float bandGain1;
+        const float bandGain2;
+        const float feedback;
+        const float mix;
+        const float smoothingCoefficient;
+        const float resonance;
+        float feedbackState;
+        float allpassStates[4];
+        float allpassCoefficients[4];
+        float smoothState1;
+        float smoothState2;
+        SimpleStateVariableFilter filter;
+    };
+
     // Inspection (audio thread, or when nothing is processing).
     int getType() const { return type; }
     float getDrive() const { return driveGains.load (std::memory_order_relaxed).drive; }
@@ -47,13 +120,9 @@ public:
     const SimpleStateVariableFilter& getFilter() const { return filter; }
 
 private:
-    struct DriveGains
-    {
-        float drive;
-        float makeup;
-    };
     static_assert (std::atomic<DriveGains>::is_always_lock_free);
 
+    DriveGains beginRun();
     void applyPendingChanges();
     void applyType (int newType);
     void clearStates();

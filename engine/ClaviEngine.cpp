@@ -1,5 +1,7 @@
 #include "ClaviEngine.h"
 
+#include "ScopedFlushDenormals.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -173,6 +175,13 @@ void ClaviEngine::updateStringDelays()
 
 // audio thread
 float ClaviEngine::renderSample()
+{
+    const ScopedFlushDenormals flushDenormals;
+    return renderSampleWithDenormalsFlushed();
+}
+
+// audio thread
+float ClaviEngine::renderSampleWithDenormalsFlushed()
 {
     // Strike noise: a chaotic squaring sequence in double, band-passed. It is the same on
     // every run, so renders are reproducible.

@@ -76,8 +76,12 @@ public:
     ClaviEngine (const ClaviEngine&) = delete;
     ClaviEngine& operator= (const ClaviEngine&) = delete;
 
-    // audio thread
+    // audio thread. Renders with denormals flushed (ScopedFlushDenormals), as does
+    // processFeedbackInput.
     float renderSample();
+
+    // The same for a caller that holds that mode already (EffectPath's stretches).
+    float renderSampleWithDenormalsFlushed();
 
     // Notes, pitch and settings (audio thread, or whichever thread owns the engine).
     void noteOn (int key, int velocity);
@@ -101,6 +105,12 @@ public:
     void setPickupSwitchAB (bool on);
     void setPickupSwitchCD (bool on);
     void processFeedbackInput (float x);
+    // Whether the feedback input holds nothing but zeros, so that feeding it zeros changes
+    // no sample (only, at most, the sign of a zero in its own state).
+    bool feedbackInputIsSilent() const noexcept
+    {
+        return feedbackFilter.low == 0.0f && feedbackFilter.band == 0.0f && externalInput == 0.0f;
+    }
     void triggerSpecialSample() { sampler.trigger (1, 127, 1); }
 
     // Note frequencies of reference pitch A: A/64 x r^(n+3), accumulated in double.

@@ -1,6 +1,8 @@
 // Notes, pitch offsets and the sound settings of ClaviEngine.
 #include "ClaviEngine.h"
 
+#include "ScopedFlushDenormals.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -200,6 +202,7 @@ void ClaviEngine::setPickupSwitchCD (bool on)
 
 void ClaviEngine::processFeedbackInput (float x)
 {
+    const ScopedFlushDenormals flushDenormals;
     feedbackFilter.process (x);
     externalInput = feedbackFilter.high;
 }

@@ -1,5 +1,6 @@
 #include "ClickFreeSwitcher.h"
 
+#include <algorithm>
 #include <cstring>
 
 ClickFreeSwitcher::ClickFreeSwitcher (float sampleRate, Target* t)
@@ -50,13 +51,60 @@ bool ClickFreeSwitcher::hasPendingActions() const
 // audio thread
 void ClickFreeSwitcher::process()
 {
+    takeNewPosts();
+    advance();
+}
+
+// audio thread
+void ClickFreeSwitcher::process (float* gains, int count)
+{
+    takeNewPosts();
+
+    // At rest nothing moves: the gain stays, no countdown runs.
+    if (state == 0 && holdCounter == 0 && !(gain < 1.0f))
+    {
+        for (int n = 0; n < count; ++n)
+            gains[n] = gain;
+        return;
+    }
+
+    for (int n = 0; n < count; ++n)
+    {
+        advance();
+        gains[n] = gain;
+    }
+}
+
+int ClickFreeSwitcher::stepsBeforeActions() const
+{
+    if (state == 1)
+    {
+        if (!(gain > 0.0f))
+            return 0;
+        // The fade reaches 0 after about gain / step steps; the rounding of that many
+        // subtractions stays well under one step at the instrument's rates, and one more
+        // step of margin covers it.
+        return std::max (0, static_cast<int> (gain / step) - 2);
+    }
+
+    // The fade-out starts on the step that leaves the count at 1, so the actions cannot
+    // run before the step after it; a post that arrives later only starts the count anew.
+    const int countdown = holdCounter > 0 ? holdCounter : holdLength;
+    return std::max (0, countdown - 1);
+}
+
+void ClickFreeSwitcher::takeNewPosts()
+{
     const std::uint32_t posts = postCount.load (std::memory_order_acquire);
     if (posts != postsSeen)
     {
         postsSeen = posts;
         holdCounter = holdLength;
     }
+}
 
+void ClickFreeSwitcher::advance()
+{
     if (state == 0)
     {
         if (gain < 1.0f)

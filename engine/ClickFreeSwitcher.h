@@ -46,6 +46,16 @@ public:
     // audio thread: one sample's step; read gain afterwards.
     void process();
 
+    // audio thread: `count` steps, writing the gain after each into gains. The same as
+    // process() per sample, except that posts from other threads are looked for once, at
+    // the start (they arrive at moments of their own anyway).
+    void process (float* gains, int count);
+
+    // audio thread: how many coming steps are sure not to run the pending actions (the
+    // step after them may), so a caller may render that many samples plus one with the
+    // effects as they stand. Posts that arrive meanwhile only postpone the actions.
+    int stepsBeforeActions() const;
+
     bool hasPendingActions() const;
 
     float gain = 1.0f;
@@ -55,6 +65,8 @@ public:
     const int holdLength;
 
 private:
+    void takeNewPosts();
+    void advance();
     void runPendingActions();
 
     Target* target;

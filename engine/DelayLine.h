@@ -45,4 +45,28 @@ struct DelayLine
     // The oldest value: before a push it was written `length` pushes earlier, after a
     // push `length - 1` pushes earlier.
     float front() const { return buffer[(std::size_t) write]; }
+
+    // For work on a stretch of samples at once: the `count` positions from `offset` after
+    // the write position on (offset and count at most length) as at most two runs of
+    // consecutive memory. run (memory, first, n) gets positions first .. first + n - 1 of
+    // the stretch, memory pointing at the first of them.
+    template<class Run>
+    void forEachRun (int offset, int count, Run&& run)
+    {
+        int at = write + offset;
+        if (at >= length)
+            at -= length;
+        const int first = count < length - at ? count : length - at;
+        run (buffer.data() + at, 0, first);
+        if (first < count)
+            run (buffer.data(), first, count - first);
+    }
+
+    // Moves the write position on by count (at most length) pushes' worth.
+    void advance (int count)
+    {
+        write += count;
+        if (write >= length)
+            write -= length;
+    }
 };

@@ -1,5 +1,199 @@
 #include "EffectPath.h"
 
+#include "ClaviEngine.h"
+
+#include <type_traits>
+
+namespace
+{
+// A stage that is out of the path: left alone, as process() leaves it.
+struct Bypassed
+{
+    template<class Effect>
+    explicit Bypassed (Effect&)
+    {
+    }
+    float process (float x) { return x; }
+    void finish() {}
+};
+
+// The wah is fed twice the engine's sample.
+struct WahStage
+{
+    explicit WahStage (WahFilterHandle& wah) : run (wah.getWah()) {}
+    float process (float s) { return run.process (2.0f * s); }
+    void finish() { run.finish(); }
+    WahFilter::Run run;
+};
+
+struct PhaserStage
+{
+    explicit PhaserStage (Phaser& phaser) : run (phaser) {}
+    float process (float s) { return run.process (s); }
+    void finish() { run.finish(); }
+    Phaser::Run run;
+};
+
+struct AmpStage
+{
+    explicit AmpStage (AmpSimulatorHandle& amp) : run (amp.getAmp()) {}
+    float process (float s) { return run.process (s); }
+    void finish() { run.finish(); }
+    AmpSimulator::Run run;
+};
+
+// One loop over the stretch with every stage in it: each stage's state is carried from
+// one sample to the next on its own, so the processor works on several stages (and
+// samples) at once instead of waiting for each stage's chain of operations in turn.
+template<bool withWah, bool withPhaser, bool withAmp, class Input, class Output>
+void runStages (EffectPath& path, int count, Input& input, Output& output)
+{
+    std::conditional_t<withWah, WahStage, Bypassed> wah (path.wah);
+    std::conditional_t<withPhaser, PhaserStage, Bypassed> phaser (path.phaser);
+    std::conditional_t<withAmp, AmpStage, Bypassed> amp (path.amp);
+
+    for (int t = 0; t < count; ++t)
+    {
+        float s = wah.process (input (t));
+        s = phaser.process (s);
+        s = amp.process (s);
+        cubicSoftClip (s);
+        output (t, s);
+    }
+
+    amp.finish();
+    phaser.finish();
+    wah.finish();
+}
+
+template<class Input, class Output>
+void runStages (EffectPath& path, int count, Input& input, Output& output)
+{
+    const int stages =
+        (path.wah.isEnabled() ? 4 : 0) | (path.phaser.isBypassed() ? 0 : 2) | (path.amp.isEnabled() ? 1 : 0);
+    switch (stages)
+    {
+        case 0:
+            runStages<false, false, false> (path, count, input, output);
+            break;
+        case 1:
+            runStages<false, false, true> (path, count, input, output);
+            break;
+        case 2:
+            runStages<false, true, false> (path, count, input, output);
+            break;
+        case 3:
+            runStages<false, true, true> (path, count, input, output);
+            break;
+        case 4:
+            runStages<true, false, false> (path, count, input, output);
+            break;
+        case 5:
+            runStages<true, false, true> (path, count, input, output);
+            break;
+        case 6:
+            runStages<true, true, false> (path, count, input, output);
+            break;
+        default:
+            runStages<true, true, true> (path, count, input, output);
+            break;
+    }
+}
+
+// The stages over samples the engine has already rendered, in place.
+struct InPlace
+{
+    float* samples;
+    float operator() (int t) const { return samples[t]; }
+    void operator() (int t, float s) const { samples[t] = s; }
+};
+
+void runStagesInPlace (EffectPath& path, float* samples, int count)
+{
+    InPlace inPlace{samples};
+    runStages (path, count, inPlace, inPlace);
+}
+
+// The same loop built once more for each wider instruction set, the string pass's sets:
+// with AVX's three-operand instructions fewer values are copied, and AVX-512's 32
+// registers hold every stage's state, so nothing goes through memory between samples.
+// `flatten` takes every function the loop calls into it, so all of its arithmetic is
+// built for the set; functions of other units (the runs' beginnings and ends) stay as
+// built for every processor. Each lane does the IEEE operations of the plain build in the
+// same order (no fused multiply-add: the engine builds with -ffp-contract=off).
+#ifdef VELMORA_TARGET_ATTRIBUTES
+__attribute__ ((target ("avx2"), flatten)) void runStagesInPlaceAvx2 (EffectPath& path, float* samples,
+                                                                      int count)
+{
+    InPlace inPlace{samples};
+    runStages (path, count, inPlace, inPlace);
+}
+
+__attribute__ ((target ("avx512f,avx512vl"), flatten)) void runStagesInPlaceAvx512 (EffectPath& path,
+                                                                                    float* samples, int count)
+{
+    InPlace inPlace{samples};
+    runStages (path, count, inPlace, inPlace);
+}
+#endif
+
+using StagesInPlace = void (*) (EffectPath&, float*, int);
+
+// The stages for the instruction set the engine plays its strings on (which the
+// processor runs: the engine takes no other).
+StagesInPlace stagesInPlaceFor (InstructionSet set)
+{
+#ifdef VELMORA_TARGET_ATTRIBUTES
+    return forInstructionSet<StagesInPlace> (set, runStagesInPlace, runStagesInPlaceAvx2,
+                                             runStagesInPlaceAvx512);
+#else
+    return forInstructionSet<StagesInPlace> (set, runStagesInPlace, runStagesInPlace, runStagesInPlace);
+#endif
+}
+
+// With the pickup feedback on, each sample's feedback reaches the engine before it
+// renders the next.
+struct FedBack
+{
+    ClaviEngine& engine;
+    float* clipped;
+    float feedbackGain;
+
+    float operator() (int) const { return engine.renderSampleWithDenormalsFlushed(); }
+    void operator() (int t, float s) const
+    {
+        auto fedBack = s * feedbackGain;
+        rationalSoftClip (fedBack);
+        engine.processFeedbackInput (fedBack);
+        clipped[t] = s;
+    }
+};
+} // namespace
+
+void EffectPath::renderFront (ClaviEngine& engine, float feedbackGain, float* clipped, int count)
+{
+    const ScopedFlushDenormals flushDenormals;
+
+    if (feedbackGain != 0.0f)
+    {
+        FedBack fedBack{engine, clipped, feedbackGain};
+        runStages (*this, count, fedBack, fedBack);
+        return;
+    }
+
+    // The fed-back value would be a signed zero: it reaches only the strings' coupling
+    // input, where a zero of either sign adds nothing to any sample. Once the feedback
+    // filter has settled, zeros leave it as it is.
+    const bool silent = engine.feedbackInputIsSilent();
+    for (int t = 0; t < count; ++t)
+    {
+        clipped[t] = engine.renderSampleWithDenormalsFlushed();
+        if (!silent)
+            engine.processFeedbackInput (0.0f);
+    }
+    stagesInPlaceFor (engine.instructionSet()) (*this, clipped, count);
+}
+
 void EffectPath::applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value)
 {
     switch (kind)

@@ -29,27 +29,25 @@ void Phaser::setDepth (float newDepth)
 
 float Phaser::process (float x)
 {
-    lfo.phase += lfo.increment.load (std::memory_order_relaxed);
-    if (lfo.phase > 0.5f)
-        lfo.phase -= 1.0f;
+    Run run (*this);
+    x = run.process (x);
+    run.finish();
+    return x;
+}
 
-    // A triangle between 0 and depth, one cycle per LFO period.
-    const float a = std::fabs (lfo.phase) * 2.0f * depth.load (std::memory_order_relaxed);
+Phaser::Run::Run (Phaser& p)
+    : phaser (p), stageStates (p.stageStates), coefficient (p.coefficient), inputState (p.inputFilter.state),
+      inputCoefficient (p.inputFilter.coefficient), phase (p.lfo.phase),
+      increment (p.lfo.increment.load (std::memory_order_relaxed)),
+      depth (p.depth.load (std::memory_order_relaxed)), feedbackState (p.feedbackState)
+{
+}
 
-    // The complement of a one-pole low-pass (using its state before this sample).
-    const float highPassed = x - inputFilter.state;
-    inputFilter.state = inputFilter.state - (inputFilter.state - x) * inputFilter.coefficient;
-    float u = highPassed - feedbackState;
-
-    // Each section is the all-pass (-a + z^-1) / (1 - a z^-1).
-    coefficient = a;
-    for (float& state : stageStates)
-    {
-        const float m = state - u * a;
-        state = m * a + u;
-        u = m;
-    }
-
-    feedbackState = u * 0.4f;
-    return x - u;
+void Phaser::Run::finish()
+{
+    phaser.stageStates = stageStates;
+    phaser.coefficient = coefficient;
+    phaser.inputFilter.state = inputState;
+    phaser.lfo.phase = phase;
+    phaser.feedbackState = feedbackState;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "StringPass.h"
 
 #include <atomic>
 
@@ -32,6 +33,17 @@ public:
     // Audio thread: one mono sample in, one stereo pair out.
     void process (float x, float& outLeft, float& outRight);
 
+    // Audio thread: `count` samples, the same to the bit as one process call per sample
+    // (the settings are read once per stretch of up to `chunk` samples). While both echoes
+    // are longer than such a stretch, no read within it reaches a value written within it,
+    // so the stretch runs as whole-array steps; shorter echoes run sample by sample.
+    // outLeft may be x itself.
+    // The stretch runs as built for the instruction set (one the processor runs).
+    void process (const float* x, float* outLeft, float* outRight, int count,
+                  InstructionSet set = InstructionSet::sse2);
+
+    static constexpr int chunk = 64;
+
     int getLineLength() const { return left.length; }
     float getTimeCoefficient() const { return timeCoefficient; }
     float getLevelInput() const { return levelInput; }
@@ -45,6 +57,17 @@ public:
 
 private:
     static float readFractional (const DelayLine& line, float delayFraction);
+
+    // The read of readFractional split in two: where in the line (k samples after the
+    // write position, and the fraction towards the next one) and the value found there.
+    static int readOffset (int n, float delayFraction, float& fraction);
+    static float readAt (const DelayLine& line, int at, int k, float fraction);
+    void readEchoes (DelayLine& line, const int* offsets, const float* fractions, float* echoes, int count);
+
+    // One stretch of at most `chunk` samples as whole-array steps; false, with nothing
+    // changed, when an echo is too short for it.
+    bool processChunk (const float* x, float* outLeft, float* outRight, int count);
+    friend struct StereoDelayWiderSets;
 
     DelayLine left;
     DelayLine right;
@@ -61,4 +84,14 @@ private:
     float levelCoefficient = 0.99f;
     float levelInput = 1.0f - 0.99f;
     std::atomic<bool> clearRequested{false};
+
+    // Working rows of one stretch, kept with the delay rather than on the stack: the wider
+    // sets' loops would align a stack frame for their vectors, which not every platform's
+    // compiler can do.
+    struct Rows
+    {
+        int leftOffset[chunk], rightOffset[chunk];
+        float times[chunk], levels[chunk], leftFraction[chunk], rightFraction[chunk], leftEcho[chunk];
+        float echoes[chunk + 1], window[chunk + 1];
+    } rows;
 };

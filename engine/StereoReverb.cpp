@@ -103,3 +103,155 @@ void StereoReverb::process (float& left, float& right)
     left = left + vA * wetLevel;
     right = right + vB * wetLevel;
 }
+
+// The stretches built once more for AVX2 and AVX-512, as the effect path's stages are
+// (EffectPath.cpp): `flatten` takes the whole stretch into the function with the set's
+// target, so its whole-line loops run as the set's vectors; the same IEEE operations in
+// the same order.
+struct StereoReverbWiderSets
+{
+    using Chunk = bool (*) (StereoReverb&, float*, float*, int);
+
+    static bool plain (StereoReverb& reverb, float* left, float* right, int count)
+    {
+        return reverb.processChunk (left, right, count);
+    }
+
+#ifdef VELMORA_TARGET_ATTRIBUTES
+    __attribute__ ((target ("avx2"), flatten)) static bool avx2 (StereoReverb& reverb, float* left,
+                                                                 float* right, int count)
+    {
+        return reverb.processChunk (left, right, count);
+    }
+
+    __attribute__ ((target ("avx512f,avx512vl"), flatten)) static bool
+    avx512 (StereoReverb& reverb, float* left, float* right, int count)
+    {
+        return reverb.processChunk (left, right, count);
+    }
+#endif
+
+    static Chunk chunkFor (InstructionSet set)
+    {
+#ifdef VELMORA_TARGET_ATTRIBUTES
+        return forInstructionSet<Chunk> (set, plain, avx2, avx512);
+#else
+        return forInstructionSet<Chunk> (set, plain, plain, plain);
+#endif
+    }
+};
+
+void StereoReverb::process (float* left, float* right, int count, InstructionSet set)
+{
+    const auto processStretch = StereoReverbWiderSets::chunkFor (set);
+    for (int done = 0; done < count;)
+    {
+        const int stretch = std::min (count - done, chunk);
+        if (!processStretch (*this, left + done, right + done, stretch))
+            for (int n = done; n < done + stretch; ++n)
+                process (left[n], right[n]);
+        done += stretch;
+    }
+}
+
+inline void StereoReverb::allpass (Line line, float* x, int count)
+{
+    DelayLine& l = lines[line];
+    l.forEachRun (0, count,
+                  [x] (float* __restrict memory, int first, int n)
+                  {
+                      float* __restrict signal = x + first;
+                      for (int t = 0; t < n; ++t)
+                      {
+                          const float d = memory[t];
+                          const float y = d - 0.5f * signal[t];
+                          memory[t] = signal[t] + 0.5f * y;
+                          signal[t] = y;
+                      }
+                  });
+    l.advance (count);
+}
+
+inline bool StereoReverb::processChunk (float* left, float* right, int count)
+{
+    if (hasPendingRequests())
+        applyPendingRequests();
+
+    // Every section reads the value written `length` pushes before, and branch B reads
+    // delayA one push later than that: within the stretch no read meets a write of it.
+    for (const DelayLine& line : lines)
+        if (line.length < count)
+            return false;
+    if (lines[delayA].length <= count)
+        return false;
+
+    const float cross = feedback.load (std::memory_order_relaxed);
+    const float dampCoefficient = damping.load (std::memory_order_relaxed);
+    const float dampInput = 1.0f - dampCoefficient;
+    const float wetLevel = wet.load (std::memory_order_relaxed);
+
+    float* h = rows.h;
+    float* a = rows.a;
+    float* b = rows.b;
+    for (int t = 0; t < count; ++t)
+        h[t] = (left[t] + right[t]) * 0.5f;
+    allpass (ap1, h, count);
+    allpass (ap2, h, count);
+    allpass (ap3, h, count);
+    allpass (ap4, h, count);
+
+    // Branch A reads delayB as written delayB-length samples ago; branch B reads delayA
+    // after branch A's push, as written delayA-length - 1 samples ago.
+    DelayLine& lineA = lines[delayA];
+    DelayLine& lineB = lines[delayB];
+    const auto crossFed = [h, cross] (float* into)
+    {
+        return [into, h, cross] (const float* memory, int first, int n)
+        {
+            for (int t = 0; t < n; ++t)
+                into[first + t] = memory[t] * cross + h[first + t];
+        };
+    };
+    lineB.forEachRun (0, count, crossFed (a));
+    lineA.forEachRun (1, count, crossFed (b));
+
+    allpass (apA1, a, count);
+    allpass (apA2, a, count);
+    float state = dampStateA;
+    for (int t = 0; t < count; ++t)
+    {
+        state = dampCoefficient * state + dampInput * a[t];
+        a[t] = state;
+    }
+    dampStateA = state;
+
+    allpass (apB1, b, count);
+    allpass (apB2, b, count);
+    state = dampStateB;
+    for (int t = 0; t < count; ++t)
+    {
+        state = b[t] * dampInput + dampCoefficient * state;
+        b[t] = state;
+    }
+    dampStateB = state;
+
+    const auto pushAll = [] (const float* from)
+    {
+        return [from] (float* memory, int first, int n)
+        {
+            for (int t = 0; t < n; ++t)
+                memory[t] = from[first + t];
+        };
+    };
+    lineA.forEachRun (0, count, pushAll (a));
+    lineA.advance (count);
+    lineB.forEachRun (0, count, pushAll (b));
+    lineB.advance (count);
+
+    for (int t = 0; t < count; ++t)
+    {
+        left[t] = left[t] + a[t] * wetLevel;
+        right[t] = right[t] + b[t] * wetLevel;
+    }
+    return true;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "StringPass.h"
 
 #include <array>
 #include <atomic>
@@ -57,6 +58,17 @@ public:
     // Audio thread: one stereo sample in place.
     void process (float& left, float& right);
 
+    // Audio thread: `count` stereo samples in place, the same to the bit as one process
+    // call per sample (the settings are read once per stretch of up to `chunk` samples).
+    // No line is shorter than such a stretch at the sizes the instrument's control gives,
+    // so no read within it reaches a value written within it: each line runs over the
+    // whole stretch at once, and only the two damping low-passes go sample by sample.
+    // Lines shorter than that run sample by sample.
+    // The stretch runs as built for the instruction set (one the processor runs).
+    void process (float* left, float* right, int count, InstructionSet set = InstructionSet::sse2);
+
+    static constexpr int chunk = 64;
+
     const DelayLine& getLine (Line line) const { return lines[line]; }
     float getScale() const { return scale; }
     float getWetLevel() const { return wet.load (std::memory_order_relaxed); }
@@ -74,6 +86,14 @@ private:
                clearRequested.load (std::memory_order_relaxed);
     }
 
+    // One stretch of at most `chunk` samples as whole-line steps; false, with nothing
+    // changed, when a line is too short for it.
+    bool processChunk (float* left, float* right, int count);
+    friend struct StereoReverbWiderSets;
+
+    // The all-pass section on `line` over `count` samples in place.
+    void allpass (Line line, float* x, int count);
+
     float allpass (Line line, float x)
     {
         DelayLine& l = lines[line];
@@ -90,6 +110,14 @@ private:
     std::atomic<float> damping{0.5f};
     float dampStateA = 0.0f;
     float dampStateB = 0.0f;
+
+    // Working rows of one stretch, kept with the reverb rather than on the stack: the
+    // wider sets' loops would align a stack frame for their vectors, which not every
+    // platform's compiler can do.
+    struct Rows
+    {
+        float h[chunk], a[chunk], b[chunk];
+    } rows;
 
     std::atomic<float> requestedSize{1.0f};
     std::atomic<bool> sizeRequested{false};

@@ -72,16 +72,6 @@ void limitInstructionSet (InstructionSet widest)
 
 StringPassFunction stringPassFor (InstructionSet set)
 {
-    if (!isSupported (set))
-        return runStringPassSse2;
-    switch (set)
-    {
-        case InstructionSet::sse2:
-            return runStringPassSse2;
-        case InstructionSet::avx2:
-            return runStringPassAvx2;
-        case InstructionSet::avx512:
-            return runStringPassAvx512;
-    }
-    return runStringPassSse2;
+    return forInstructionSet<StringPassFunction> (set, runStringPassSse2, runStringPassAvx2,
+                                                  runStringPassAvx512);
 }

@@ -62,6 +62,31 @@ void limitInstructionSet (InstructionSet widest);
 // The pass built for `set`; the SSE2 pass for a set this build does not have.
 StringPassFunction stringPassFor (InstructionSet set);
 
+// Of the builds of one function for each set, the one for `set`: the SSE2 build for a set
+// the processor cannot run.
+template<class Function>
+Function forInstructionSet (InstructionSet set, Function sse2, Function avx2, Function avx512)
+{
+    if (!isSupported (set))
+        return sse2;
+    switch (set)
+    {
+        case InstructionSet::avx2:
+            return avx2;
+        case InstructionSet::avx512:
+            return avx512;
+        case InstructionSet::sse2:
+            break;
+    }
+    return sse2;
+}
+
+// Compilers that build a function for a wider set by a target attribute on it, as the
+// effects' stretches are built (EffectPath.cpp, StereoDelay.cpp, StereoReverb.cpp).
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define VELMORA_TARGET_ATTRIBUTES 1
+#endif
+
 // The passes themselves, one per unit built for its instruction set. audio thread
 void runStringPassSse2 (StringPass& pass);
 void runStringPassAvx2 (StringPass& pass);

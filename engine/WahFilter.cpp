@@ -29,40 +29,32 @@ void WahFilter::setPedal (float x)
 
 float WahFilter::process (float x)
 {
-    if (resetRequested.load (std::memory_order_relaxed))
+    Run run (*this);
+    x = run.process (x);
+    run.finish();
+    return x;
+}
+
+WahFilter::Run::Run (WahFilter& w)
+    : wah (w), mode (w.mode.load (std::memory_order_relaxed)), range (w.range),
+      sensitivity (w.sensitivity.load (std::memory_order_relaxed)),
+      pedal (w.pedal.load (std::memory_order_relaxed)), smoothingCoefficient (w.smoothingCoefficient),
+      smoothingInput (w.smoothingInput), increment (w.lfo.getIncrement()), modulation (w.modulation),
+      smoothed (w.smoothed), phase (w.lfo.getPhase()), filter (w.filter), follower (w.follower)
+{
+    if (w.resetRequested.load (std::memory_order_relaxed))
     {
-        resetRequested.store (false, std::memory_order_relaxed);
+        w.resetRequested.store (false, std::memory_order_relaxed);
         filter.reset();
         modulation = 0.0f;
     }
+}
 
-    // The 0.000001 added before each smoothing step keeps the smoother clear of denormals.
-    switch (mode.load (std::memory_order_relaxed))
-    {
-        case lfoMode:
-        {
-            const float square = lfo.advance();
-            smoothed = (smoothed + 0.000001f) * smoothingCoefficient + square * smoothingInput;
-            modulation = smoothed;
-            break;
-        }
-        case dynamicMode:
-        {
-            // The follower keeps its unlimited value; only the sweep is limited.
-            const float level = std::fabs (x * sensitivity.load (std::memory_order_relaxed));
-            modulation = std::min (follower.process (level), 1.0f);
-            break;
-        }
-        default:
-            smoothed = (smoothed + 0.000001f) * smoothingCoefficient +
-                       pedal.load (std::memory_order_relaxed) * smoothingInput;
-            modulation = smoothed;
-            break;
-    }
-
-    filter.setFrequency (modulation * range + 640.0f);
-    filter.process (2.0f * x);
-
-    const float y = std::clamp (filter.band * 0.4f, -1.0f, 1.0f);
-    return 1.5f * y - 0.5f * (y * y * y);
+void WahFilter::Run::finish()
+{
+    wah.modulation = modulation;
+    wah.smoothed = smoothed;
+    wah.lfo.setPhase (phase);
+    wah.filter = filter;
+    wah.follower = follower;
 }

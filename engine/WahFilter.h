@@ -4,7 +4,9 @@
 #include "StateVariableFilter.h"
 #include "WahLfo.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 // The wah-wah: a resonant state-variable band-pass swept between 640 Hz and 2600 Hz by
 // one of three sources, then clipped and soft-saturated. Single precision throughout.
@@ -47,6 +49,64 @@ public:
 
     // Audio thread: one sample.
     float process (float x);
+
+    // The wah over a run of consecutive samples with its state held in locals, for loops
+    // that step several effects sample by sample (EffectPath): the mode and settings are
+    // read once, when the run begins (a pending reset is applied then), and finish()
+    // writes the state back. process (x) is one such run of one sample, so both give the
+    // same samples to the bit. Audio thread.
+    class Run
+    {
+    public:
+        explicit Run (WahFilter& wah);
+
+        float process (float x)
+        {
+            // The 0.000001 added before each smoothing step keeps the smoother clear of
+            // denormals.
+            switch (mode)
+            {
+                case lfoMode:
+                {
+                    const float square = WahLfo::step (phase, increment);
+                    smoothed = (smoothed + 0.000001f) * smoothingCoefficient + square * smoothingInput;
+                    modulation = smoothed;
+                    break;
+                }
+                case dynamicMode:
+                    // The follower keeps its unlimited value; only the sweep is limited.
+                    modulation = std::min (follower.process (std::fabs (x * sensitivity)), 1.0f);
+                    break;
+                default:
+                    smoothed = (smoothed + 0.000001f) * smoothingCoefficient + pedal * smoothingInput;
+                    modulation = smoothed;
+                    break;
+            }
+
+            filter.setFrequency (modulation * range + 640.0f);
+            filter.process (2.0f * x);
+
+            const float y = std::clamp (filter.band * 0.4f, -1.0f, 1.0f);
+            return 1.5f * y - 0.5f * (y * y * y);
+        }
+
+        void finish();
+
+    private:
+        WahFilter& wah;
+        const int mode;
+        const float range;
+        const float sensitivity;
+        const float pedal;
+        const float smoothingCoefficient;
+        const float smoothingInput;
+        const float increment;
+        float modulation;
+        float smoothed;
+        float phase;
+        StateVariableFilter filter;
+        EnvelopeFollower follower;
+    };
 
     int getMode() const { return mode.load (std::memory_order_relaxed); }
     float getRange() const { return range; }

@@ -1,11 +1,40 @@
 #include "DspSet.h"
 
+#include <algorithm>
+
 DspSet::DspSet (float rate, float referencePitch, const std::string& tuningFilePath,
                 ClickFreeSwitcher::Target* switchTarget)
     : sampleRate (rate), engine (std::make_unique<ClaviEngineHandle> (rate, referencePitch, tuningFilePath)),
       wah (std::make_unique<WahFilterHandle> (rate)), phaser (std::make_unique<Phaser> (rate)),
       amp (std::make_unique<AmpSimulatorHandle> (rate)), delay (std::make_unique<StereoDelay> (rate)),
       reverb (std::make_unique<StereoReverb> (rate)), outputLevel (std::make_unique<OutputLevelMeter> (rate)),
-      switcher (std::make_unique<ClickFreeSwitcher> (rate, switchTarget))
+      switcher (std::make_unique<ClickFreeSwitcher> (rate, switchTarget)),
+      stretch (std::make_unique<Stretch>())
 {
+}
+
+void DspSet::render (float feedbackGain, float* left, float* right, int count)
+{
+    auto path = effects();
+    auto& rows = *stretch;
+
+    for (int done = 0; done < count;)
+    {
+        const int length = std::min ({count - done, stretchLength, switcher->stepsBeforeActions() + 1});
+        float* l = left + done;
+        float* r = right + done;
+
+        path.renderFront (*engine->engine, feedbackGain, rows.clipped, length);
+        path.renderBack (rows.clipped, l, r, length, engine->engine->instructionSet());
+        outputLevel->process (l, r, rows.volumes, length);
+        switcher->process (rows.gains, length);
+
+        for (int n = 0; n < length; ++n)
+        {
+            l[n] = l[n] * rows.volumes[n] * rows.gains[n];
+            r[n] = r[n] * rows.volumes[n] * rows.gains[n];
+        }
+
+        done += length;
+    }
 }

@@ -9,18 +9,19 @@ OutputLevelMeter::OutputLevelMeter (float dspSampleRate) noexcept
 
 float OutputLevelMeter::processSample (float left, float right) noexcept
 {
-    // The tiny offset keeps the smoothed value clear of denormals when the target is 0.
-    smoothedVolume = (smoothedVolume + 0.000001f) * smoothing +
-                     targetVolume.load (std::memory_order_relaxed) * smoothingInput;
-    const auto volume = smoothedVolume;
-
-    const auto level = std::abs ((left * volume + right * volume) * 0.5f);
-
-    if (level > peak)
-        peak = level;
-    else
-        peak = (peak - level) * peakDecay + level;
-
+    const auto volume = step (smoothedVolume, peak, left, right);
     displayPeak.store (peak, std::memory_order_relaxed);
     return volume;
+}
+
+void OutputLevelMeter::process (const float* left, const float* right, float* volumes, int count) noexcept
+{
+    auto smoothed = smoothedVolume;
+    auto followed = peak;
+    for (int n = 0; n < count; ++n)
+        volumes[n] = step (smoothed, followed, left[n], right[n]);
+
+    smoothedVolume = smoothed;
+    peak = followed;
+    displayPeak.store (peak, std::memory_order_relaxed);
 }

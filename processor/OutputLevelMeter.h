@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 
 /** The last gain stage of the output and the level the editor shows.
 
@@ -18,6 +19,10 @@ public:
         returns the volume to apply; the caller multiplies both channels by it. Audio thread. */
     float processSample (float left, float right) noexcept;
 
+    /** The same step for `count` model samples, writing each one's volume into volumes;
+        the display peak is published once, after the last. Audio thread. */
+    void process (const float* left, const float* right, float* volumes, int count) noexcept;
+
     void setTargetVolume (float volume) noexcept { targetVolume.store (volume, std::memory_order_relaxed); }
     float getTargetVolume() const noexcept { return targetVolume.load (std::memory_order_relaxed); }
 
@@ -32,6 +37,24 @@ public:
 
 private:
     static_assert (std::atomic<float>::is_always_lock_free);
+
+    // One step on the smoothed volume and the peak, held in locals over several samples.
+    float step (float& smoothed, float& followed, float left, float right) const noexcept
+    {
+        // The tiny offset keeps the smoothed value clear of denormals when the target is 0.
+        smoothed = (smoothed + 0.000001f) * smoothing +
+                   targetVolume.load (std::memory_order_relaxed) * smoothingInput;
+        const auto volume = smoothed;
+
+        const auto level = std::abs ((left * volume + right * volume) * 0.5f);
+
+        if (level > followed)
+            followed = level;
+        else
+            followed = (followed - level) * peakDecay + level;
+
+        return volume;
+    }
 
     std::atomic<float> targetVolume{1.0f};
     float smoothedVolume = 0.0f; // starts silent, so the output fades in after every DSP set-up

@@ -3,6 +3,8 @@
 #include "ParameterTable.h"
 #include "ProcessorContext.h"
 
+#include <algorithm>
+
 // Everything here runs on the audio thread: no allocation, no lock, no waiting.
 
 void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -189,46 +191,60 @@ void VelmoraAudioProcessor::handleMidiProgramChange (int program)
 //==============================================================================
 void VelmoraAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
 {
-    auto& engine = *dsp->engine;
-    auto effects = dsp->effects();
-    auto& outputLevel = *dsp->outputLevel;
-    auto& switcher = *dsp->switcher;
-
     const auto feedbackGain = pickupFeedback.load (std::memory_order_relaxed);
     const auto channels = buffer.getNumChannels();
     auto* left = channels > 0 ? buffer.getWritePointer (0) : nullptr;
     auto* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+    const int total = buffer.getNumSamples();
 
-    // The hold position and the sample being held carry over from the previous block, so
-    // a block whose length is not a multiple of the hold period neither repeats a model
-    // sample too few times nor starts a new one early: any split of the host's stream
-    // into blocks renders the same output.
-    auto& hold = holdPosition;
-    auto& outLeft = heldLeft;
-    auto& outRight = heldRight;
+    // Each model sample fills `repeat` host samples. The hold position and the sample being
+    // held carry over from the previous block, so a block whose length is not a multiple of
+    // the hold period neither repeats a model sample too few times nor starts a new one
+    // early: any split of the host's stream into blocks renders the same output.
+    const int repeat = std::max (holdFactor, 0) + 1;
+    const bool direct = repeat == 1 && left != nullptr && right != nullptr;
 
-    for (int sample = 0; sample < buffer.getNumSamples(); ++sample)
+    for (int sample = 0; sample < total;)
     {
-        if (hold == 0)
+        if (holdPosition == 0)
         {
-            const auto fedBack = effects.process (engine.renderSample(), feedbackGain, outLeft, outRight);
-            engine.processFeedbackInput (fedBack);
+            // The model samples that start in this block, a stretch at a time: straight
+            // into the host's buffer where each fills one host sample.
+            const int count = std::min ((total - sample + repeat - 1) / repeat, DspSet::stretchLength);
+            float* modelLeft = direct ? left + sample : dsp->spareLeft();
+            float* modelRight = direct ? right + sample : dsp->spareRight();
+            dsp->render (feedbackGain, modelLeft, modelRight, count);
+            heldLeft = modelLeft[count - 1];
+            heldRight = modelRight[count - 1];
 
-            const auto volume = outputLevel.processSample (outLeft, outRight);
-            switcher.process();
-            const auto gain = switcher.gain;
-            outLeft = outLeft * volume * gain;
-            outRight = outRight * volume * gain;
+            if (direct)
+            {
+                sample += count;
+                continue;
+            }
+
+            for (int model = 0; model < count; ++model)
+            {
+                const int length = std::min (repeat, total - sample);
+                if (left != nullptr)
+                    std::fill (left + sample, left + sample + length, modelLeft[model]);
+                if (right != nullptr)
+                    std::fill (right + sample, right + sample + length, modelRight[model]);
+                sample += length;
+                holdPosition = length < repeat ? length : 0;
+            }
+            continue;
         }
 
+        // The rest of the hold period of the sample held from the previous block.
+        const int length = std::min (repeat - holdPosition, total - sample);
         if (left != nullptr)
-            left[sample] = outLeft;
-
+            std::fill (left + sample, left + sample + length, heldLeft);
         if (right != nullptr)
-            right[sample] = outRight;
-
-        hold = hold + 1 > holdFactor ? 0 : hold + 1;
+            std::fill (right + sample, right + sample + length, heldRight);
+        sample += length;
+        holdPosition = (holdPosition + length) % repeat;
     }
 
-    outputPeak.store (outputLevel.getDisplayPeak(), std::memory_order_relaxed);
+    outputPeak.store (dsp->outputLevel->getDisplayPeak(), std::memory_order_relaxed);
 }

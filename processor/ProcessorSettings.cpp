@@ -19,7 +19,7 @@ juce::String VelmoraAudioProcessor::getGlobalSetting (const juce::String& key,
 
 void VelmoraAudioProcessor::loadGlobalSettings()
 {
-    (void) SafeSettingsFile::reload (*globalSettings);
+    (void) SafeSettingsFile::reload (*globalSettings, Rules::allKeys());
 
     midiChannel.store (
         Rules::midiChannelFor (getGlobalSetting (Rules::midiChannelKey, Rules::midiChannelDefault)));
@@ -34,6 +34,13 @@ void VelmoraAudioProcessor::loadGlobalSettings()
         Rules::octaveShiftFor (getGlobalSetting (Rules::octaveShiftKey, Rules::octaveShiftDefault)));
     globalTuning.store (
         Rules::referencePitchFor (getGlobalSetting (Rules::globalTuningKey, Rules::globalTuningDefault)));
+}
+
+// Message thread.
+void VelmoraAudioProcessor::saveGlobalSettings()
+{
+    if (globalSettings != nullptr)
+        (void) globalSettings->saveIfNeeded();
 }
 
 // Message thread.

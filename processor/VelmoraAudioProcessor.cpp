@@ -3,6 +3,7 @@
 #include "CrashLog.h"
 #include "EditorFactory.h"
 #include "EditorMessages.h"
+#include "GlobalSettingsRules.h"
 #include "InstrumentParameter.h"
 #include "InternalRate.h"
 #include "ParameterTable.h"
@@ -60,7 +61,8 @@ VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
     // from it before the framework reads it.
     (void) settingsFolder.createDirectory();
     globalSettings = SafeSettingsFile::open (
-        settingsFolder.getChildFile (juce::String (ProductInfo::name) + options.filenameSuffix), options);
+        settingsFolder.getChildFile (juce::String (ProductInfo::name) + options.filenameSuffix), options,
+        GlobalSettingsRules::allKeys());
     (void) globalSettings->save();
 
     buildParameters();
@@ -90,8 +92,7 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
     stopRetune();
     retuner.reset();
 
-    if (globalSettings != nullptr)
-        (void) globalSettings->saveIfNeeded();
+    saveGlobalSettings();
 
     for (auto* parameter : getParameters())
         parameter->removeListener (this);

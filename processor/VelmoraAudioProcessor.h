@@ -118,6 +118,10 @@ public:
     void setGlobalSetting (const juce::String& key, const juce::String& value);
     void loadGlobalSettings();
 
+    // Writes changes not yet written (a change is written 3 s later, or when the processor
+    // goes): for a program that must end without deleting it.
+    void saveGlobalSettings();
+
     int getMidiChannel() const noexcept { return midiChannel.load(); }
     bool getReceiveProgramChange() const noexcept { return receiveProgramChange.load(); }
     bool getUseAftertouch() const noexcept { return useAftertouch.load(); }

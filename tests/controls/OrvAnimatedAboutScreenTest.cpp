@@ -1,7 +1,58 @@
 #include "common/HeadlessUi.h"
+#include "JuliaEscapeSteps.h"
 #include "OrvAnimatedAboutScreen.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// The frame as the about screen first drew it, one point and one colour at a time: the
+// slow, obvious twin of the screen's rendering.
+juce::Image referenceFrame (double phase, float hueOffset)
+{
+    juce::Image image (juce::Image::RGB, 512, 256, true);
+    const double p = 2.0 * std::sin (phase);
+    const double imaginaryStep = 0.27015 * p;
+    image.clear (image.getBounds(), juce::Colours::black);
+    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    for (int i = 0; i < 256; ++i)
+        for (int j = 0; j < 512; ++j)
+        {
+            double re = (2.0 * j / 512 - 1.0) * 1.5;
+            double im = 2.0 * i / 256 - 1.0;
+            for (int k = 0; k < 64; ++k)
+            {
+                const double nextRe = re * re - im * im - 0.7;
+                const double nextIm = 2.0 * re * im + imaginaryStep;
+                re = nextRe;
+                im = nextIm;
+                if (re * re + im * im > 4.0)
+                {
+                    float hue = (float) k / 64.0f * 0.333f + hueOffset;
+                    hue -= std::floor (hue);
+                    pixels.setPixelColour (j, i, juce::Colour::fromHSV (hue, 1.0f, 1.0f, 1.0f));
+                    break;
+                }
+            }
+        }
+    return image;
+}
+
+bool sameBytes (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData x (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData y (b, juce::Image::BitmapData::readOnly);
+    for (int i = 0; i < a.getHeight(); ++i)
+        if (std::memcmp (x.getLinePointer (i), y.getLinePointer (i),
+                         (size_t) (a.getWidth() * x.pixelStride)) != 0)
+            return false;
+    return true;
+}
+} // namespace
 
 TEST (OrvAboutScreen, StartsBlackOpaqueAndCached)
 {
@@ -121,4 +172,82 @@ TEST (OrvAboutScreen, ShowBuildsTheTextAndAClickFadesItOut)
 
     screen.mouseDown (headless::mouseEvent (screen, 10, 10));
     EXPECT_FALSE (screen.isVisible());
+}
+
+TEST (OrvAboutScreen, FramesAreThoseOfThePointByPointRendering)
+{
+    OrvAnimatedAboutScreen screen;
+    screen.setSize (1024, 512);
+    // The first frames, frames around the widest and the real constant again, and the
+    // frames either side of the phase's wrap.
+    for (int frame = 0; frame < 330; ++frame)
+    {
+        const auto phase = screen.getPhase();
+        const auto hue = screen.getHueOffset();
+        (void) headless::paint (screen);
+        if (frame < 3 || frame == 157 || frame == 314 || frame == 315 || frame == 329)
+        {
+            EXPECT_TRUE (sameBytes (screen.getJuliaImage(), referenceFrame (phase, hue)))
+                << "frame " << frame;
+        }
+    }
+}
+
+TEST (JuliaEscapeSteps, EveryPathGivesTheStepsOfOnePointAtATime)
+{
+    const InstructionSet everySet[] = {InstructionSet::sse2, InstructionSet::avx2, InstructionSet::avx512};
+    std::vector<std::uint8_t> expected (512 * 256), computed (512 * 256);
+    int sets = 0;
+    // Constants across the sweep, both signs, and one where every point escapes at once.
+    for (const double imaginaryPart : {0.0, 0.27015 * 2.0 * std::sin (0.5), -0.5403, 0.11, 3.0})
+    {
+        JuliaEscapeSteps::computePointByPoint (imaginaryPart, expected.data());
+        int interior = 0;
+        for (const auto steps : expected)
+            interior += steps == 64 ? 1 : 0;
+        if (imaginaryPart == 0.0)
+        {
+            EXPECT_GT (interior, 1000); // points that never escape are part of the test
+        }
+
+        sets = 0;
+        for (const auto set : everySet)
+        {
+            if (!isSupported (set))
+                continue;
+            ++sets;
+            std::fill (computed.begin(), computed.end(), (std::uint8_t) 99);
+            JuliaEscapeSteps::compute (imaginaryPart, computed.data(), set);
+            EXPECT_TRUE (computed == expected)
+                << "instruction set " << (int) set << ", c = -0.7 + " << imaginaryPart << "i";
+        }
+    }
+    EXPECT_GE (sets, 1);
+}
+
+// The screen draws the stretch of its picture itself at 1x and 2x: the pixels are those
+// of the framework's high-quality drawImage, edges and corners included.
+TEST (OrvAboutScreen, TheStretchedPictureIsTheFrameworksOwnAt1xAnd2x)
+{
+    for (const float scale : {1.0f, 2.0f})
+    {
+        OrvAnimatedAboutScreen screen;
+        screen.setSize (1024, 512);
+        for (int tick = 0; tick < OrvAnimatedAboutScreen::lastTextTick; ++tick)
+            screen.advanceTick(); // the picture alone, without the text box
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            const auto painted = headless::paint (screen, scale);
+
+            juce::Image expected (juce::Image::ARGB, painted.getWidth(), painted.getHeight(), true);
+            {
+                juce::Graphics g (expected);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                g.drawImage (screen.getJuliaImage(), 0, 0, 1024, 512, 0, 0, 512, 256);
+            }
+            EXPECT_TRUE (sameBytes (painted, expected)) << "scale " << scale << ", frame " << frame;
+            screen.repaint();
+        }
+    }
 }

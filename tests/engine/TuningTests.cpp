@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "ScopedFlushDenormals.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,14 @@ TEST (ClaviEngineTuning, ParallelRebuildWritesTheBytesOfASingleThreadedOne)
             again.tuningData.toBytes (bytes.data());
             EXPECT_EQ (bytes, written) << rate << " Hz on " << threads << " threads";
         }
+
+        // A caller that renders with denormals flushed (the engine's own mode, which a
+        // benchmark or the render tool may still hold) builds the very same cache.
+        const ScopedFlushDenormals flushDenormals;
+        ClaviEngine flushed (rate, 442.0f, {});
+        std::vector<unsigned char> bytes (724);
+        flushed.tuningData.toBytes (bytes.data());
+        EXPECT_EQ (bytes, written) << rate << " Hz with denormals flushed";
     }
 }
 

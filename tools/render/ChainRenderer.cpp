@@ -1,6 +1,7 @@
 #include "ChainRenderer.h"
 
 #include "ClaviEngine.h"
+#include "ScopedFlushDenormals.h"
 #include "EffectChain.h"
 #include "EngineRenderer.h"
 
@@ -142,6 +143,9 @@ bool ChainRenderer::render (const RenderScript& script, const std::filesystem::p
     const long long total = script.samplesToRender();
     left.assign ((std::size_t) total, 0.0f);
     right.assign ((std::size_t) total, 0.0f);
+    // The engine's own mode, set once for the whole render (the tuning above keeps the
+    // caller's, as the instrument's retune does).
+    const ScopedFlushDenormals flushDenormals;
     std::size_t next = 0;
     for (long long n = 0; n < total; ++n)
     {

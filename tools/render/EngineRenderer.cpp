@@ -1,6 +1,7 @@
 #include "EngineRenderer.h"
 
 #include "ClaviEngine.h"
+#include "ScopedFlushDenormals.h"
 
 #include <map>
 
@@ -126,6 +127,9 @@ bool EngineRenderer::render (const RenderScript& script, const std::filesystem::
     ClaviEngine engine (script.sampleRate, script.referencePitch, tuningFile);
     const long long total = script.samplesToRender();
     output.assign ((std::size_t) total, 0.0f);
+    // The engine's own mode, set once for the whole render (the tuning above keeps the
+    // caller's, as the instrument's retune does).
+    const ScopedFlushDenormals flushDenormals;
     std::size_t next = 0;
     for (long long n = 0; n < total; ++n)
     {
