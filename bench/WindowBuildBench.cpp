@@ -2,6 +2,7 @@
 // panel and control, and the first paint of the main panel, as the editor does each time
 // a host opens it.
 
+#include "ControlIds.h"
 #include "EmbeddedResources.h"
 #include "PluginUI.h"
 #include "UiDocument.h"
@@ -111,7 +112,7 @@ static void openWindowFromDescription (benchmark::State& state)
         ui->loadFromXml (description);
         ui->tabs->setTabBarDepth (0);
 
-        auto* main = ui->findPanel ("MAIN");
+        auto* main = ui->findPanel (PanelName::main);
         juce::Image image (juce::Image::ARGB, ui->getWidth(), ui->getHeight(), true);
         {
             juce::Graphics g (image);

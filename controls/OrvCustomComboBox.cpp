@@ -1,5 +1,7 @@
 #include "OrvCustomComboBox.h"
 
+#include "OrvDelayedCall.h"
+
 namespace
 {
 juce::ComponentAnimator& desktopAnimator()
@@ -280,12 +282,12 @@ void OrvCustomComboBox::showPopup()
     desktopAnimator().animateComponent (&viewport, target, 1.0f, popupAnimationMs, false, 0.0, 0.0);
 
     juce::Component::SafePointer<OrvCustomComboBox> safeThis (this);
-    juce::Timer::callAfterDelay (popupAnimationMs,
-                                 [safeThis]
-                                 {
-                                     if (safeThis != nullptr)
-                                         safeThis->popupShown();
-                                 });
+    OrvDelayedCall::schedule (popupAnimationMs,
+                              [safeThis]
+                              {
+                                  if (safeThis != nullptr)
+                                      safeThis->popupShown();
+                              });
 }
 
 void OrvCustomComboBox::popupShown()
@@ -312,12 +314,12 @@ void OrvCustomComboBox::hidePopup()
                                         false, 0.0, 0.0);
 
     juce::Component::SafePointer<OrvCustomComboBox> safeThis (this);
-    juce::Timer::callAfterDelay (popupAnimationMs,
-                                 [safeThis]
-                                 {
-                                     if (safeThis != nullptr)
-                                         safeThis->popupHidden();
-                                 });
+    OrvDelayedCall::schedule (popupAnimationMs,
+                              [safeThis]
+                              {
+                                  if (safeThis != nullptr)
+                                      safeThis->popupHidden();
+                              });
 }
 
 void OrvCustomComboBox::popupHidden()

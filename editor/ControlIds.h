@@ -13,12 +13,12 @@ inline const juce::String openDeviceSettings{"btn_OpenDeviceSettings"};
 inline const juce::String closeSettings{"btn_Settings_close"};
 inline const juce::String closeDeviceSettings{"btn_CloseAudioMidiSettingsPanel"};
 
-// The manual: the help icon and, by their endings, the help panel's icons.
-inline const juce::String helpPrefix{"btn_Help"};
-inline const juce::String helpCloseEnding{"close"};
-inline const juce::String helpSearchEnding{"search"};
-inline const juce::String helpNextEnding{"next"};
-inline const juce::String helpBackEnding{"back"};
+// The manual: the help icon, the help panel's icons and its page.
+inline const juce::String openHelp{"btn_Help"};
+inline const juce::String closeHelp{"btn_Help_close"};
+inline const juce::String searchHelp{"btn_Help_search"};
+inline const juce::String nextSearchHit{"btn_Help_next"};
+inline const juce::String helpBack{"btn_Help_back"};
 inline const juce::String helpText{"text_Help"};
 
 // Global settings.
@@ -42,6 +42,16 @@ inline const juce::String specialSample{"btn_Cowbell"};
 
 inline const juce::String versionInfo{"lbl_VersionInfo"};
 } // namespace ControlId
+
+/** The names of the panels (tabs) the editor switches between, as the description names
+    them. */
+namespace PanelName
+{
+inline const juce::String main{"MAIN"};
+inline const juce::String settings{"SETTINGS"};
+inline const juce::String help{"HELP"};
+inline const juce::String deviceSettings{"DEVICE SETTINGS"};
+} // namespace PanelName
 
 /** The file menu's commands by item ID; the texts are the description's. */
 namespace FileMenuItem

@@ -1,9 +1,8 @@
-// Every user change of a control, told apart by the control's ID: the editor's commands
-// first, then the sound parameters.
+// The user's changes of the sound parameters' controls, and the bubble that shows a
+// parameter's value.
 
 #include "VelmoraAudioProcessorEditor.h"
 
-#include "ControlIds.h"
 #include "ParameterText.h"
 #include "VelmoraAudioProcessor.h"
 
@@ -18,36 +17,7 @@ bool mouseButtonHeld()
 }
 } // namespace
 
-// The order matters: "btn_Settings" compares the whole ID, so "btn_Settings_close" and
-// the help icons pass on to their own tests.
-void VelmoraAudioProcessorEditor::handleControlChange (const juce::String&, const juce::String& controlID,
-                                                       double value)
-{
-    if (handlePanelCommand (controlID))
-        return;
-
-    if (controlID.startsWith (ControlId::helpPrefix))
-    {
-        handleHelpCommand (controlID);
-        return;
-    }
-
-    if (handleSettingChange (controlID, value))
-        return;
-
-    if (handleProgramCommand (controlID, value))
-        return;
-
-    if (controlID == ControlId::specialSample)
-    {
-        // Played by the audio thread at its next block, like a strike of key 0.
-        audioProcessor.triggerSpecialSample();
-        return;
-    }
-
-    handleParameterChange (controlID, value);
-}
-
+// An ID that is neither a command nor a parameter's changes nothing.
 void VelmoraAudioProcessorEditor::handleParameterChange (const juce::String& controlID, double value)
 {
     const auto index = findParameterIndex (controlID);

@@ -1,5 +1,4 @@
-// The manual's icons: open and close the help panel, search the page, find the next hit
-// and go back.
+// The manual's search: the prompt and the next hit.
 
 #include "VelmoraAudioProcessorEditor.h"
 
@@ -12,32 +11,11 @@ namespace
 const char* const searchPromptText = "Search in this page: ";
 }
 
-void VelmoraAudioProcessorEditor::handleHelpCommand (const juce::String& controlID)
+// The next hit of the last search.
+void VelmoraAudioProcessorEditor::findNextSearchHit()
 {
-    auto* view = helpViewer.getView();
-
-    if (controlID.endsWith (ControlId::helpCloseEnding))
-    {
-        pluginUI->showPanel ("MAIN");
-    }
-    else if (controlID.endsWith (ControlId::helpSearchEnding))
-    {
-        showSearchPrompt();
-    }
-    else if (controlID.endsWith (ControlId::helpNextEnding))
-    {
-        if (view != nullptr)
-            view->findNext (view->getSearchText());
-    }
-    else if (controlID.endsWith (ControlId::helpBackEnding))
-    {
-        helpViewer.goBack();
-    }
-    else
-    {
-        // The page shows where it was left; it is not loaded again.
-        pluginUI->showPanel ("HELP");
-    }
+    if (auto* view = helpViewer.getView())
+        view->findNext (view->getSearchText());
 }
 
 void VelmoraAudioProcessorEditor::showSearchPrompt()

@@ -42,39 +42,12 @@ void VelmoraAudioProcessorEditor::refreshProgramList()
     sendActionMessage (EditorMessages::programChanged);
 }
 
-bool VelmoraAudioProcessorEditor::handleProgramCommand (const juce::String& controlID, double value)
+// The bank's own count bounds the step: the plug-in tells its host of one program only.
+void VelmoraAudioProcessorEditor::stepProgram (int step)
 {
-    const auto current = audioProcessor.getCurrentProgram();
-
-    if (controlID == ControlId::previousProgram)
-    {
-        if (current - 1 >= 0)
-            audioProcessor.setCurrentProgram (current - 1);
-    }
-    else if (controlID == ControlId::nextProgram)
-    {
-        // The bank's own count: the plug-in tells its host of one program only.
-        if (current + 1 < audioProcessor.getProgramBank().getNumPrograms())
-            audioProcessor.setCurrentProgram (current + 1);
-    }
-    else if (controlID == ControlId::selectProgram)
-    {
-        audioProcessor.setCurrentProgram ((int) value - 1);
-    }
-    else if (controlID == ControlId::writeProgram)
-    {
-        showSavePrompt();
-    }
-    else if (controlID == ControlId::fileMenu)
-    {
-        handleFileMenu ((int) value);
-    }
-    else
-    {
-        return false;
-    }
-
-    return true;
+    const auto next = audioProcessor.getCurrentProgram() + step;
+    if (juce::isPositiveAndBelow (next, audioProcessor.getProgramBank().getNumPrograms()))
+        audioProcessor.setCurrentProgram (next);
 }
 
 MobileStyleTextEditor& VelmoraAudioProcessorEditor::newTextPrompt (int maxTextLength)
@@ -148,7 +121,7 @@ void VelmoraAudioProcessorEditor::handleFileMenu (int itemId)
             break;
 
         case FileMenuItem::usersManual:
-            pluginUI->showPanel ("HELP");
+            pluginUI->showPanel (PanelName::help);
             break;
 
         case FileMenuItem::about:

@@ -1,5 +1,4 @@
-// The settings page: switching to and from the settings panels, and the global MIDI and
-// tuning settings the page shows and changes.
+// The settings page: the global MIDI and tuning settings it shows and changes.
 
 #include "VelmoraAudioProcessorEditor.h"
 
@@ -55,33 +54,13 @@ void VelmoraAudioProcessorEditor::loadGlobalSettingsIntoUI()
     }
 }
 
-bool VelmoraAudioProcessorEditor::handlePanelCommand (const juce::String& controlID)
-{
-    if (controlID == ControlId::settings)
-        pluginUI->showPanel ("SETTINGS");
-    else if (controlID == ControlId::openDeviceSettings)
-        pluginUI->showPanel ("DEVICE SETTINGS");
-    else if (controlID == ControlId::closeSettings || controlID == ControlId::closeDeviceSettings)
-        pluginUI->tabs->getTabbedButtonBar().setCurrentTabIndex (0); // back to "MAIN", from either page
-    else
-        return false;
-
-    return true;
-}
-
-bool VelmoraAudioProcessorEditor::handleSettingChange (const juce::String& controlID, double value)
+void VelmoraAudioProcessorEditor::changeSetting (const juce::String& controlID, double value)
 {
     const auto* control = findSettingControl (controlID);
     if (control == nullptr)
-        return false;
+        return;
 
     const auto number = (int) value;
-
-    if (controlID == ControlId::globalTuning)
-    {
-        changeGlobalTuning (number);
-        return true;
-    }
 
     // Switching pressure or bend off takes back what they did to the pitch at once; the
     // audio thread does it at its next block.
@@ -92,7 +71,6 @@ bool VelmoraAudioProcessorEditor::handleSettingChange (const juce::String& contr
         audioProcessor.resetPitchBend();
 
     audioProcessor.setGlobalSetting (control->key, juce::String (number - control->itemOffset));
-    return true;
 }
 
 // The dialog shows before the retune starts: it asks for its callback 150 ms after it

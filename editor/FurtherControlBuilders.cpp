@@ -10,43 +10,42 @@
 // The control types the format offers beyond what the instrument's own window uses.
 namespace ControlBuilders
 {
+namespace Attributes = ControlAttributes;
+
 void padXY (UiBuilder::Context& context)
 {
-    const auto handle = UiBuilder::picture (context, "KnobImage");
+    const auto handle = UiBuilder::picture (context, Attributes::PadXY::knobImage);
     if (!handle.isValid())
         return;
 
     const auto& settings = context.settings();
-    auto& pad = UiBuilder::place (context, context.ui.padXYs,
-                                  std::make_unique<OrvPadXY> (UiBuilder::picture (context, "BackgroundImage"),
-                                                              handle, settings.integer ("MarginX", 0),
-                                                              settings.integer ("MarginY", 0)));
+    auto& pad = UiBuilder::place (
+        context, std::make_unique<OrvPadXY> (UiBuilder::picture (context, Attributes::PadXY::backgroundImage),
+                                             handle, settings.integer (Attributes::PadXY::marginX),
+                                             settings.integer (Attributes::PadXY::marginY)));
 
-    pad.onValuesChanged =
-        context.ui.padXYCallback (settings.text ("ParameterID_X"), settings.text ("ParameterID_Y"));
+    pad.onValuesChanged = context.ui.padXYCallback (settings.text (Attributes::PadXY::parameterIdX),
+                                                    settings.text (Attributes::PadXY::parameterIdY));
     pad.setValues (0.5f, 0.5f);
 }
 
 void tableList (UiBuilder::Context& context)
 {
-    const auto& control = context.control;
     const auto& settings = context.settings();
 
-    auto& table = *context.ui.tableLists.add (std::make_unique<OrvTableList>());
-    table.setComponentID (control.id);
-    context.panel.addAndMakeVisible (table);
-    table.setBounds (control.bounds);
-    table.setHeaderHeight (settings.integer ("HeaderHeight", 0));
-    table.setRowHeight (settings.integer ("RowHeight", 0));
+    auto& table = UiBuilder::place (context, std::make_unique<OrvTableList>());
+    table.setName ({}); // the format gives tables no name
+    table.setHeaderHeight (settings.integer (Attributes::TableList::headerHeight));
+    table.setRowHeight (settings.integer (Attributes::TableList::rowHeight));
 
-    const auto selection = settings.text ("AllowSelection");
+    const auto selection = settings.text (Attributes::TableList::allowSelection);
     table.setSelectionMode (selection.equalsIgnoreCase ("Single")  ? 1
                             : selection.equalsIgnoreCase ("Multi") ? 2
                                                                    : 0);
-    table.setMobileStyle (settings.boolean ("MobileStyle", false));
+    table.setMobileStyle (settings.boolean (Attributes::TableList::mobileStyle));
     table.getTableListBox().setColour (juce::ListBox::backgroundColourId,
-                                       settings.colour ("BackgroundColor", juce::Colour (0xff000000)));
-    table.setReadOnly (settings.boolean ("ReadOnly", false));
+                                       settings.colour (Attributes::TableList::backgroundColour));
+    table.setReadOnly (settings.boolean (Attributes::TableList::readOnly));
 
     for (const auto& column : settings.columns)
         table.addColumn (column.title, column.width, column.sortable, column.toolTip);
@@ -54,47 +53,58 @@ void tableList (UiBuilder::Context& context)
 
 void imgSlideSelector (UiBuilder::Context& context)
 {
-    const auto strip = UiBuilder::picture (context, "SlideImage");
+    const auto strip = UiBuilder::picture (context, Attributes::ImgSlideSelector::slideImage);
     if (!strip.isValid())
         return;
 
     const auto& settings = context.settings();
-    auto& selector =
-        UiBuilder::place (context, context.ui.slideSelectors,
-                          std::make_unique<OrvImageSlideSelector> (strip, settings.integer ("Frames", 0)));
+    auto& selector = UiBuilder::place (context,
+                                       std::make_unique<OrvImageSlideSelector> (
+                                           strip, settings.integer (Attributes::ImgSlideSelector::frames)),
+                                       [] (OrvImageSlideSelector& moved, double value)
+                                       { moved.setValue ((float) value); });
 
     selector.onSlideChanged = context.ui.slideSelectorCallback (context.control.id, selector);
 
-    if (!settings.boolean ("Mouse", true))
+    if (!settings.boolean (Attributes::ImgSlideSelector::mouse))
         selector.setInterceptsMouseClicks (false, false);
 
-    if (settings.boolean ("ShowArrows", false))
-        selector.setArrowColour (settings.colour ("ArrowColor", juce::Colour (0x00000000)));
+    if (settings.boolean (Attributes::ImgSlideSelector::showArrows))
+        selector.setArrowColour (settings.colour (Attributes::ImgSlideSelector::arrowColour));
 }
 
 void textField (UiBuilder::Context& context)
 {
     const auto& control = context.control;
-    auto& field = *context.ui.textFields.add (std::make_unique<TextFieldWithLabel> (
-        control.id, control.label, juce::String(), context.settings().integer ("LabelWidth", 0),
-        control.bounds.getWidth(), control.bounds.getHeight()));
-    context.panel.addAndMakeVisible (field);
-    field.setComponentID (control.id);
-    field.setTopLeftPosition (control.bounds.getPosition());
+    auto made =
+        std::make_unique<TextFieldWithLabel> (control.id, control.label, juce::String(),
+                                              context.settings().integer (Attributes::TextField::labelWidth),
+                                              control.bounds.getWidth(), control.bounds.getHeight());
+
+    // The field is as wide as its label and its editor together, and named by its ID; the
+    // `Label` is the text beside it.
+    const auto ownSize = made->getBounds().getBottomRight();
+    auto& field = UiBuilder::place (context, std::move (made));
+    field.setName (control.id);
+    field.setSize (ownSize.x, ownSize.y);
 }
 
 void vuMeter (UiBuilder::Context& context)
 {
     const auto& settings = context.settings();
-    auto& meter = UiBuilder::place (context, context.ui.vuMeters, std::make_unique<OrvVuMeter2>());
-    meter.setBackgroundColour (settings.colour ("Color", juce::Colour (0x00000000)));
-    meter.setSegments (settings.integer ("Green", 0), settings.integer ("Yellow", 0),
-                       settings.integer ("Red", 0));
-    meter.setLinearScale (settings.boolean ("LinearScale", false));
-    meter.setReversed (settings.boolean ("Reversed", false));
-    meter.setHoldPeak (settings.boolean ("HoldPeak", false));
-    meter.setHoldTime (settings.integer ("HoldTime", 0));
-    meter.setRange ((float) settings.integer ("dbMin", 0), (float) settings.integer ("dbMax", 0));
+    auto& meter =
+        UiBuilder::place (context, std::make_unique<OrvVuMeter2>(),
+                          [] (OrvVuMeter2& moved, double value) { moved.setValue ((float) value); });
+    meter.setBackgroundColour (settings.colour (Attributes::VuMeter::colour));
+    meter.setSegments (settings.integer (Attributes::VuMeter::green),
+                       settings.integer (Attributes::VuMeter::yellow),
+                       settings.integer (Attributes::VuMeter::red));
+    meter.setLinearScale (settings.boolean (Attributes::VuMeter::linearScale));
+    meter.setReversed (settings.boolean (Attributes::VuMeter::reversed));
+    meter.setHoldPeak (settings.boolean (Attributes::VuMeter::holdPeak));
+    meter.setHoldTime (settings.integer (Attributes::VuMeter::holdTime));
+    meter.setRange ((float) settings.integer (Attributes::VuMeter::decibelsMin),
+                    (float) settings.integer (Attributes::VuMeter::decibelsMax));
 }
 
 void slideMenu (UiBuilder::Context& context)
@@ -103,17 +113,16 @@ void slideMenu (UiBuilder::Context& context)
     const auto& settings = context.settings();
     auto& ui = context.ui;
 
-    auto& menu = *ui.slideMenus.add (
-        std::make_unique<OrvSlideMenu> (context.panel.getWidth(), context.panel.getHeight(), control.label));
-    context.panel.addAndMakeVisible (menu);
-    menu.setComponentID (control.id);
-    menu.setName (control.label);
+    auto& menu =
+        UiBuilder::place (context, std::make_unique<OrvSlideMenu> (context.panel.getWidth(),
+                                                                   context.panel.getHeight(), control.label));
 
-    // The menu covers the whole window; its panel slides in over it.
+    // The menu covers the whole window; its panel, of the control's size, slides in over it.
     menu.setBounds (0, 0, ui.getWidth(), ui.getHeight());
-    menu.setMenuColour (settings.colour ("Color", juce::Colour (0x00000000)));
-    menu.setItemHeight (settings.integer ("ItemHeight", 30), settings.integer ("ItemSpacing", 0));
-    menu.setAnimationTime (settings.integer ("AnimationTime", 250));
+    menu.setMenuColour (settings.colour (Attributes::SlideMenu::colour));
+    menu.setItemHeight (settings.integer (Attributes::SlideMenu::itemHeight),
+                        settings.integer (Attributes::SlideMenu::itemSpacing));
+    menu.setAnimationTime (settings.integer (Attributes::SlideMenu::animationTime));
     menu.setPanelSize (control.bounds.getWidth(), control.bounds.getHeight());
 
     for (const auto& item : settings.items)

@@ -1,25 +1,8 @@
 #include "PluginUI.h"
 
-#include "ImgAnimation.h"
-#include "ImgRotaryKnob.h"
-#include "ImgToggleButton.h"
-#include "ImgVerticalSlider.h"
-#include "MidiKeyboardWithOverlays.h"
-#include "NeedleVuMeter.h"
 #include "OrvCustomComboBox.h"
-#include "OrvDropShadower.h"
-#include "OrvHtmlTextEdit.h"
 #include "OrvImageSlideSelector.h"
-#include "OrvPadXY.h"
-#include "OrvSlideMenu.h"
-#include "OrvTableList.h"
-#include "OrvVuMeter2.h"
-#include "SingleFrameImgButton.h"
-#include "TextFieldWithLabel.h"
 #include "UiBuilder.h"
-#include "ControlMath.h"
-
-#include <cmath>
 
 PluginUI::OrvTabbedComponent::OrvTabbedComponent() : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop)
 {
@@ -75,10 +58,7 @@ PluginUI::~PluginUI()
     // our look-and-feel lets go of it first, so none of them can reach it once it is gone.
     tooltipWindow.setLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
-    for (auto* slider : sliders)
-        slider->setLookAndFeel (nullptr);
-    for (auto* comboBox : comboBoxes)
-        comboBox->setLookAndFeel (nullptr);
+    builtControls.forgetLookAndFeel (lookAndFeel);
 }
 
 void PluginUI::loadFromXml (const juce::String& xmlText)
@@ -133,12 +113,7 @@ std::function<void (int, const juce::String&)> PluginUI::tabChangedForwarder()
     };
 }
 
-std::function<void()> PluginUI::momentaryButtonCallback (const juce::String& controlID)
-{
-    return [this, controlID] { report (controlID, 0.0); };
-}
-
-std::function<void()> PluginUI::singleImgButtonCallback (const juce::String& controlID)
+std::function<void()> PluginUI::clickCallback (const juce::String& controlID)
 {
     return [this, controlID] { report (controlID, 0.0); };
 }
@@ -147,11 +122,6 @@ std::function<void()> PluginUI::customComboBoxCallback (const juce::String& cont
                                                         const OrvCustomComboBox& box)
 {
     return [this, controlID, &box] { report (controlID, (double) box.getSelectedId()); };
-}
-
-std::function<void (const juce::MouseEvent&)> PluginUI::clickableLabelCallback (const juce::String& controlID)
-{
-    return [this, controlID] (const juce::MouseEvent&) { report (controlID, 0.0); };
 }
 
 std::function<void (float, float)> PluginUI::padXYCallback (const juce::String& xID, const juce::String& yID)
@@ -208,60 +178,12 @@ juce::Component* PluginUI::findControl (const juce::String& componentID, juce::C
 
 juce::Label* PluginUI::findLabel (const juce::String& componentID)
 {
-    for (auto* label : labels)
-        if (label->getComponentID() == componentID)
-            return label;
-
-    return nullptr;
+    return builtControls.find<juce::Label> (componentID);
 }
 
 void PluginUI::setControlValue (const juce::String& controlID, double value)
 {
-    const auto matches = [&controlID] (const juce::Component* c) { return c->getComponentID() == controlID; };
-    const auto setButtons = [&] (auto& list)
-    {
-        for (auto* button : list)
-            if (matches (button))
-                button->setToggleState (value > 0.0, juce::dontSendNotification);
-    };
-    const auto setSliders = [&] (auto& list)
-    {
-        for (auto* slider : list)
-            if (matches (slider))
-                slider->setValue (value, juce::dontSendNotification);
-    };
-    const auto itemId = ControlMath::truncateToInt (value);
-
-    setButtons (imgButtons);
-    setButtons (toggleButtons);
-    setButtons (textButtons);
-    setSliders (imgKnobs);
-    setSliders (imgSliders);
-    setSliders (sliders);
-
-    for (auto* box : comboBoxes)
-        if (matches (box))
-            box->setSelectedId (itemId, juce::dontSendNotification);
-
-    for (auto* box : customComboBoxes)
-        if (matches (box))
-            box->setSelectedId (itemId);
-
-    for (auto* meter : needleMeters)
-        if (matches (meter))
-            meter->setValue ((float) value);
-
-    for (auto* selector : slideSelectors)
-        if (matches (selector))
-            selector->setValue ((float) value);
-
-    for (auto* animation : animations)
-        if (matches (animation))
-            animation->setPosition ((float) value);
-
-    for (auto* meter : vuMeters)
-        if (matches (meter))
-            meter->setValue ((float) value);
+    builtControls.setValue (controlID, value);
 }
 
 void PluginUI::paint (juce::Graphics&)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BuiltControls.h"
 #include "UiDocument.h"
 #include "UiEnvironment.h"
 
@@ -8,28 +9,14 @@
 #include <functional>
 #include <memory>
 
-class ImgAnimation;
-class ImgRotaryKnob;
-class ImgToggleButton;
-class ImgVerticalSlider;
-class MidiKeyboardWithOverlays;
-class NeedleVuMeter;
 class OrvCustomComboBox;
-class OrvDropShadower;
-class OrvHtmlTextEdit;
 class OrvImageSlideSelector;
-class OrvPadXY;
-class OrvSlideMenu;
-class OrvTableList;
-class OrvVuMeter2;
-class SingleFrameImgButton;
-class TextFieldWithLabel;
 
 /** The instrument's whole window content, built from a UI description: a tabbed
-    component with one tab per panel, and every control, each owned by the list of its
-    family. Every user change of a control becomes one call of onValueChanged (product
-    code, control ID, value); values the program sets (a control's initial value,
-    setControlValue) never do.
+    component with one tab per panel, and every control, all held in one registry of
+    what was built (BuiltControls). Every user change of a control becomes one call of
+    onValueChanged (product code, control ID, value); values the program sets (a
+    control's initial value, setControlValue) never do.
 
     Message thread only: construction, building, listener calls, reports and lookups.
 */
@@ -124,6 +111,9 @@ public:
     /** Moves every control with that ID to the value without any report. */
     void setControlValue (const juce::String& controlID, double value);
 
+    /** Everything built from the description, for lookups by ID or type. */
+    const BuiltControls& getBuiltControls() const noexcept { return builtControls; }
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -135,34 +125,15 @@ public:
     void handleNoteOff (juce::MidiKeyboardState* source, int midiChannel, int midiNoteNumber,
                         float velocity) override;
 
-    // The built components, one owning list per family. Only the builder adds to them;
-    // the editor and tests read them.
+    // One per tab, in tab order: the tabbed component shows them but never deletes one.
     juce::OwnedArray<juce::Component> panels;
-    juce::OwnedArray<juce::GroupComponent> groups;
-    juce::OwnedArray<ImgRotaryKnob> imgKnobs;
-    juce::OwnedArray<ImgToggleButton> imgButtons;
-    juce::OwnedArray<SingleFrameImgButton> singleImgButtons;
-    juce::OwnedArray<ImgVerticalSlider> imgSliders;
-    juce::OwnedArray<juce::Slider> sliders;
-    juce::OwnedArray<juce::ComboBox> comboBoxes;
-    juce::OwnedArray<OrvCustomComboBox> customComboBoxes;
-    juce::OwnedArray<juce::ToggleButton> toggleButtons;
-    juce::OwnedArray<juce::TextButton> textButtons;
-    juce::OwnedArray<juce::Label> labels;
-    juce::OwnedArray<juce::ImageComponent> backgroundImages;
-    juce::OwnedArray<OrvPadXY> padXYs;
-    juce::OwnedArray<NeedleVuMeter> needleMeters;
-    juce::OwnedArray<OrvHtmlTextEdit> htmlViews;
-    juce::OwnedArray<OrvTableList> tableLists;
-    juce::OwnedArray<OrvImageSlideSelector> slideSelectors;
-    juce::OwnedArray<TextFieldWithLabel> textFields;
-    juce::OwnedArray<juce::TextEditor> textEditors;
-    juce::OwnedArray<MidiKeyboardWithOverlays> keyboards;
-    juce::OwnedArray<OrvVuMeter2> vuMeters;
-    juce::OwnedArray<ImgAnimation> animations;
-    juce::OwnedArray<OrvSlideMenu> slideMenus;
-    juce::OwnedArray<OrvDropShadower> dropShadowers;
 
+private:
+    // After the look-and-feel and the panels, so that the controls go before the panels
+    // that hold them and before the look-and-feel they draw with.
+    BuiltControls builtControls;
+
+public:
     /** The device settings panel of the standalone program's "DEVICE SETTINGS" page; null
         elsewhere. Declared before the viewport that shows it, so that it outlives it. */
     std::unique_ptr<juce::Component> settingsComponent;
@@ -179,11 +150,12 @@ public:
     // identifiers it reports and reports through onValueChanged, so a control never needs
     // to know the window it sits in.
     std::function<void (int index, const juce::String& name)> tabChangedForwarder();
-    std::function<void()> momentaryButtonCallback (const juce::String& controlID);
-    std::function<void()> singleImgButtonCallback (const juce::String& controlID);
+
+    /** A click that carries no value (a momentary button, a picture, a clickable label):
+        reports (ID, 0). */
+    std::function<void()> clickCallback (const juce::String& controlID);
     std::function<void()> customComboBoxCallback (const juce::String& controlID,
                                                   const OrvCustomComboBox& box);
-    std::function<void (const juce::MouseEvent&)> clickableLabelCallback (const juce::String& controlID);
     std::function<void (float x, float y)> padXYCallback (const juce::String& xID, const juce::String& yID);
     std::function<void (int slideIndex)> slideSelectorCallback (const juce::String& controlID,
                                                                 const OrvImageSlideSelector& selector);

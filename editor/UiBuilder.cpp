@@ -1,5 +1,7 @@
 #include "UiBuilder.h"
 
+#include "ControlMath.h"
+#include "OrvCustomComboBox.h"
 #include "OrvDropShadower.h"
 #include "UiPlatform.h"
 
@@ -14,44 +16,52 @@ UiBuilder::UiBuilder (PluginUI& uiToBuild)
 const std::vector<UiBuilder::ControlType>& UiBuilder::controlTypes()
 {
     using namespace ControlBuilders;
+    namespace Attributes = ControlAttributes;
     static const std::vector<ControlType> types{
-        {"Group", group},
-        {"ImgKnob", imgKnob},
-        {"ImgButton", imgButton},
-        {"SingleImgButton", singleImgButton},
-        {"ImgSlider", imgSlider},
-        {"Slider", slider},
-        {"CustomSlider", customSlider},
-        {"CustomKnob", customKnob},
-        {"ComboBox", comboBox},
-        {"CustomComboBox", customComboBox},
-        {"ToggleButton", toggleButton},
-        {"RadioButton", radioButton},
-        {"TextButton", textButton},
-        {"Label", label},
-        {"PadXY", padXY},
-        {"NeedleVuMeter", needleVuMeter},
-        {"Keyboard", keyboard},
-        {"HtmlView", htmlView},
-        {"TableList", tableList},
-        {"ImgSlideSelector", imgSlideSelector},
-        {"TextField", textField},
-        {"TextEditor", textEditor},
-        {"vuMeter", vuMeter},
-        {"ImgAnimation", imgAnimation},
-        {"SlideMenu", slideMenu},
-        {"RockerSwitch", rockerSwitch},
+        {"Group", Attributes::none, group},
+        {"ImgKnob", Attributes::ImgKnob::all, imgKnob},
+        {"ImgButton", Attributes::ImgButton::all, imgButton},
+        {"SingleImgButton", Attributes::SingleImgButton::all, singleImgButton},
+        {"ImgSlider", Attributes::ImgSlider::all, imgSlider},
+        {"Slider", Attributes::Slider::all, slider},
+        {"CustomSlider", Attributes::CustomSlider::all, customSlider},
+        {"CustomKnob", Attributes::CustomKnob::all, customKnob},
+        {"ComboBox", Attributes::ComboBox::all, comboBox},
+        {"CustomComboBox", Attributes::CustomComboBox::all, customComboBox},
+        {"ToggleButton", Attributes::none, toggleButton},
+        {"RadioButton", Attributes::RadioButton::all, radioButton},
+        {"TextButton", Attributes::TextButton::all, textButton},
+        {"Label", Attributes::Label::all, label},
+        {"PadXY", Attributes::PadXY::all, padXY},
+        {"NeedleVuMeter", Attributes::NeedleVuMeter::all, needleVuMeter},
+        {"Keyboard", Attributes::Keyboard::all, keyboard},
+        {"HtmlView", Attributes::HtmlView::all, htmlView},
+        {"TableList", Attributes::TableList::all, tableList},
+        {"ImgSlideSelector", Attributes::ImgSlideSelector::all, imgSlideSelector},
+        {"TextField", Attributes::TextField::all, textField},
+        {"TextEditor", Attributes::TextEditor::all, textEditor},
+        {"vuMeter", Attributes::VuMeter::all, vuMeter},
+        {"ImgAnimation", Attributes::ImgAnimation::all, imgAnimation},
+        {"SlideMenu", Attributes::SlideMenu::all, slideMenu},
+        {"RockerSwitch", Attributes::RockerSwitch::all, rockerSwitch},
     };
     return types;
 }
 
-UiBuilder::BuildFunction UiBuilder::findBuilder (const juce::String& typeName)
+const UiBuilder::ControlType* UiBuilder::findType (const juce::String& typeName)
 {
     for (const auto& type : controlTypes())
         if (typeName == type.name)
-            return type.build;
+            return &type;
 
     return nullptr;
+}
+
+// The description is read by the table it is built from.
+const UiDocument::AttributeTable& UiDocument::attributesOfType (const juce::String& typeName)
+{
+    const auto* type = UiBuilder::findType (typeName);
+    return type != nullptr ? type->attributes : ControlAttributes::none;
 }
 
 void UiBuilder::build (const UiDocument::Document& document)
@@ -83,7 +93,7 @@ void UiBuilder::buildPanel (const UiDocument::Panel& panel)
 
     if (const auto image = ui.getEnvironment().picture (panel.background); image.isValid())
     {
-        auto& background = *ui.backgroundImages.add (std::make_unique<juce::ImageComponent>());
+        auto& background = ui.builtControls.add (std::make_unique<juce::ImageComponent>());
         background.setImage (image);
         background.setBounds (0, 0, image.getWidth(), image.getHeight());
         panelComponent.addAndMakeVisible (background);
@@ -143,7 +153,7 @@ void UiBuilder::fillSettingsPanel (const UiDocument::Panel& panel, juce::Compone
 
     if (panel.withCloseButton)
     {
-        auto& close = *ui.textButtons.add (std::make_unique<juce::TextButton> ("CLOSE"));
+        auto& close = ui.builtControls.add (std::make_unique<juce::TextButton> ("CLOSE"), moveButton);
         panelComponent.addAndMakeVisible (close);
         close.setComponentID ("btn_CloseAudioMidiSettingsPanel");
         close.setName ("CLOSE");
@@ -161,10 +171,10 @@ void UiBuilder::buildControl (const UiDocument::Control& control, juce::Componen
         return;
 
     // An unknown type builds nothing; the controls after it are built as usual.
-    if (const auto build = findBuilder (control.type))
+    if (const auto* type = findType (control.type))
     {
         Context context{ui, panelComponent, control};
-        build (context);
+        type->build (context);
     }
 }
 
@@ -182,7 +192,7 @@ void UiBuilder::setUpSlider (Context& context, juce::Slider& slider, int dragSen
 juce::Label& UiBuilder::attachLabel (Context& context, juce::Component& control, bool onLeft)
 {
     auto& label =
-        *context.ui.labels.add (std::make_unique<juce::Label> (juce::String(), context.control.label));
+        context.ui.builtControls.add (std::make_unique<juce::Label> (juce::String(), context.control.label));
     label.setColour (juce::Label::textColourId, context.control.labelColour);
     label.setFont (juce::Font (context.control.labelSize, juce::Font::plain));
     context.panel.addAndMakeVisible (label);
@@ -196,13 +206,13 @@ void UiBuilder::addShadow (Context& context, juce::Component& control, const juc
         return;
 
     const auto& shadow = *context.control.shadow;
-    context.ui.dropShadowers.add (
+    context.ui.builtControls.add (
         std::make_unique<OrvDropShadower> (control, shadow.colour, shadow.radius, shadow.offset, shape));
 }
 
-juce::Image UiBuilder::picture (Context& context, const juce::String& attributeName)
+juce::Image UiBuilder::picture (Context& context, const UiDocument::Attribute& attribute)
 {
-    return context.environment().picture (context.settings().text (attributeName));
+    return context.environment().picture (context.settings().file (attribute));
 }
 
 bool UiBuilder::hasUsableRange (const UiDocument::Control& control)
@@ -210,6 +220,26 @@ bool UiBuilder::hasUsableRange (const UiDocument::Control& control)
     constexpr double limit = 1.0e9;
     return std::abs (control.minimum) <= limit && std::abs (control.maximum) <= limit &&
            control.maximum > control.minimum;
+}
+
+void UiBuilder::moveButton (juce::Button& button, double value)
+{
+    button.setToggleState (value > 0.0, juce::dontSendNotification);
+}
+
+void UiBuilder::moveSlider (juce::Slider& slider, double value)
+{
+    slider.setValue (value, juce::dontSendNotification);
+}
+
+void UiBuilder::moveComboBox (juce::ComboBox& box, double value)
+{
+    box.setSelectedId (ControlMath::truncateToInt (value), juce::dontSendNotification);
+}
+
+void UiBuilder::moveCustomComboBox (OrvCustomComboBox& box, double value)
+{
+    box.setSelectedId (ControlMath::truncateToInt (value));
 }
 
 int UiBuilder::dragDistance (const UiDocument::Control& control)

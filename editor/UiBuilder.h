@@ -1,15 +1,16 @@
 #pragma once
 
+#include "ControlAttributes.h"
 #include "PluginUI.h"
 
 #include <vector>
 
 /** Turns a read UI description into PluginUI's panels and controls.
 
-    Each control type has one builder; the table of builders keeps the order in which the
-    format compares type names. The shared steps (placement, slider set-up, attached
-    label, drop shadow, picture) live here so that every builder reads as its recipe.
-    Message thread only.
+    Each control type has one builder and one table of the attributes it reads; the table
+    of control types keeps the order in which the format compares type names. The shared
+    steps (placement, slider set-up, attached label, drop shadow, picture) live here so
+    that every builder reads as its recipe. Message thread only.
 */
 class UiBuilder
 {
@@ -31,27 +32,33 @@ public:
 
     using BuildFunction = void (*) (Context&);
 
+    /** A control type: the name a description gives it, the attributes it reads from its
+        type element (ControlAttributes.h) and the function that builds it. */
     struct ControlType
     {
         const char* name;
+        const UiDocument::AttributeTable& attributes;
         BuildFunction build;
     };
 
     /** Every control type in the order names are compared: the first match builds. */
     static const std::vector<ControlType>& controlTypes();
 
-    /** The builder of a type name, or null for a name the format does not know. */
-    static BuildFunction findBuilder (const juce::String& typeName);
+    /** The type of that name, or null for a name the format does not know. */
+    static const ControlType* findType (const juce::String& typeName);
 
     // The shared steps.
 
-    /** Appends to its list, adds to the panel visible, sets ID, name and bounds. */
-    template<typename ListType, typename ComponentType>
-    static ComponentType& place (Context& context, juce::OwnedArray<ListType>& list,
-                                 std::unique_ptr<ComponentType> component)
+    /** The one way a control enters the window: the window's registry takes it, with how
+        the program moves it to a value when it ever does (`moveTo (control, value)`, one
+        of the move functions below or the type's own), its panel shows it, and it takes
+        the control's ID, its `Label` as name and its bounds. A type whose format names or
+        sizes it otherwise sets that right after, saying so. */
+    template<typename ComponentType, typename... MoveTo>
+    static ComponentType& place (Context& context, std::unique_ptr<ComponentType> component, MoveTo... moveTo)
     {
-        auto& added = *component;
-        list.add (component.release());
+        static_assert (sizeof...(MoveTo) <= 1, "one way to move a control at most");
+        auto& added = context.ui.builtControls.add (std::move (component), moveTo...);
         context.panel.addAndMakeVisible (added);
         added.setComponentID (context.control.id);
         added.setName (context.control.label);
@@ -59,20 +66,35 @@ public:
         return added;
     }
 
+    // How the program moves the common kinds of control, never with a report.
+
+    /** On for a value above 0. */
+    static void moveButton (juce::Button& button, double value);
+
+    /** The slider keeps the value within its range and step. */
+    static void moveSlider (juce::Slider& slider, double value);
+
+    /** Selects the item whose ID is the value, truncated. */
+    static void moveComboBox (juce::ComboBox& box, double value);
+    static void moveCustomComboBox (OrvCustomComboBox& box, double value);
+
     /** Double-click value, range, initial value without report, drag distance, listener. */
     static void setUpSlider (Context& context, juce::Slider& slider, int dragSensitivity);
 
-    /** The control's label beside it (left) or above it; the label goes into the labels list. */
+    /** The control's label beside it (left) or above it; the window's registry keeps it. */
     static juce::Label& attachLabel (Context& context, juce::Component& control, bool onLeft);
 
     /** onLeft for a label position text: anything but exactly "Top" puts it on the left. */
-    static bool isOnLeft (const juce::String& labelPosition) { return labelPosition != "Top"; }
+    static bool isOnLeft (const juce::String& labelPosition)
+    {
+        return labelPosition != ControlAttributes::labelAbove;
+    }
 
     /** A drop shadow behind the control when the description gives one. */
     static void addShadow (Context& context, juce::Component& control, const juce::Path& shape = {});
 
     /** The picture a type attribute names; invalid when absent or undecodable. */
-    static juce::Image picture (Context& context, const juce::String& attributeName);
+    static juce::Image picture (Context& context, const UiDocument::Attribute& attribute);
 
     /** A slider needs a range it can map to its track: finite, within a billion either
         way, and not empty or inverted. A slider-type control without one is skipped. */

@@ -99,7 +99,7 @@ Control readControl (const juce::XmlElement& parameter)
 
     if (control.type.isNotEmpty())
         if (auto* typeElement = parameter.getChildByName (control.type))
-            control.settings = TypeSettings (*typeElement);
+            control.settings = TypeSettings (*typeElement, attributesOfType (control.type));
 
     return control;
 }
@@ -123,10 +123,10 @@ Panel readPanel (const juce::XmlElement& element)
 }
 } // namespace
 
-TypeSettings::TypeSettings (const juce::XmlElement& typeElement) : present (true)
+TypeSettings::TypeSettings (const juce::XmlElement& typeElement, const AttributeTable& table) : present (true)
 {
-    for (int i = 0; i < typeElement.getNumAttributes(); ++i)
-        attributes.set (typeElement.getAttributeName (i), typeElement.getAttributeValue (i));
+    for (const auto* attribute : table)
+        values.push_back (read (*attribute, &typeElement));
 
     for (auto* item : typeElement.getChildWithTagNameIterator ("Item"))
         items.push_back ({integerOf (*item, "ID", 0), textOf (*item, "Text"), textOf (*item, "Shortcut")});
@@ -136,42 +136,96 @@ TypeSettings::TypeSettings (const juce::XmlElement& typeElement) : present (true
                             booleanOf (*column, "Sortable", false), textOf (*column, "ToolTip")});
 }
 
-bool TypeSettings::has (const juce::String& name) const
+// An absent attribute reads its default's text by the same rules, so a default means
+// exactly what the description would mean by writing it.
+TypeSettings::Value TypeSettings::read (const Attribute& attribute, const juce::XmlElement* element)
 {
-    return attributes.containsKey (name);
+    Value value;
+    value.attribute = &attribute;
+    value.present = element != nullptr && element->hasAttribute (attribute.name);
+
+    const juce::String defaultText = attribute.defaultValue != nullptr ? attribute.defaultValue : "";
+    value.text = value.present ? element->getStringAttribute (attribute.name) : defaultText;
+
+    switch (attribute.kind)
+    {
+        case AttributeKind::integer:
+            value.integer = juce::jlimit (-maxTypeInteger, maxTypeInteger,
+                                          Syntax::integer (value.text, Syntax::integer (defaultText, 0)));
+            break;
+        case AttributeKind::number:
+            value.number = Syntax::number (value.text, Syntax::number (defaultText, 0.0));
+            break;
+        case AttributeKind::boolean:
+            value.boolean = Syntax::boolean (value.text);
+            break;
+        case AttributeKind::colour:
+            if (value.present || attribute.defaultValue != nullptr)
+                value.colour = Syntax::colour (value.text);
+            break;
+        case AttributeKind::text:
+        case AttributeKind::file:
+            break;
+    }
+
+    return value;
 }
 
-juce::String TypeSettings::text (const juce::String& name, const juce::String& fallback) const
+TypeSettings::Value TypeSettings::valueOf (const Attribute& attribute, AttributeKind kind) const
 {
-    return has (name) ? attributes[name] : fallback;
+    // A builder asks only for what its type's table names, in the kind it names there.
+    jassert (attribute.kind == kind);
+    juce::ignoreUnused (kind);
+
+    for (const auto& value : values)
+        if (value.attribute == &attribute)
+            return value;
+
+    jassertfalse;
+    return read (attribute, nullptr);
 }
 
-int TypeSettings::integer (const juce::String& name, int fallback) const
+bool TypeSettings::has (const Attribute& attribute) const
 {
-    const auto value = has (name) ? Syntax::integer (attributes[name], fallback) : fallback;
-    return juce::jlimit (-maxTypeInteger, maxTypeInteger, value);
+    return valueOf (attribute, attribute.kind).present;
 }
 
-double TypeSettings::number (const juce::String& name, double fallback) const
+juce::String TypeSettings::text (const Attribute& attribute) const
 {
-    return has (name) ? Syntax::number (attributes[name], fallback) : fallback;
+    return valueOf (attribute, AttributeKind::text).text;
 }
 
-bool TypeSettings::boolean (const juce::String& name, bool fallback) const
+int TypeSettings::integer (const Attribute& attribute) const
 {
-    return has (name) ? Syntax::boolean (attributes[name]) : fallback;
+    return valueOf (attribute, AttributeKind::integer).integer;
 }
 
-juce::Colour TypeSettings::colour (const juce::String& name, juce::Colour fallback) const
+double TypeSettings::number (const Attribute& attribute) const
 {
-    return has (name) ? Syntax::colour (attributes[name]) : fallback;
+    return valueOf (attribute, AttributeKind::number).number;
 }
 
-std::optional<juce::Colour> TypeSettings::colourIfGiven (const juce::String& name) const
+bool TypeSettings::boolean (const Attribute& attribute) const
 {
-    if (!has (name) || attributes[name].isEmpty())
+    return valueOf (attribute, AttributeKind::boolean).boolean;
+}
+
+juce::String TypeSettings::file (const Attribute& attribute) const
+{
+    return valueOf (attribute, AttributeKind::file).text;
+}
+
+juce::Colour TypeSettings::colour (const Attribute& attribute) const
+{
+    return valueOf (attribute, AttributeKind::colour).colour.value_or (juce::Colour());
+}
+
+std::optional<juce::Colour> TypeSettings::colourIfGiven (const Attribute& attribute) const
+{
+    const auto value = valueOf (attribute, AttributeKind::colour);
+    if (!value.present || value.text.isEmpty())
         return std::nullopt;
-    return Syntax::colour (attributes[name]);
+    return value.colour;
 }
 
 std::optional<Shadow> readShadow (const juce::String& text)

@@ -67,33 +67,84 @@ struct Column
     juce::String toolTip;
 };
 
-/** The attributes of a control's type element (the child named like its type), read
-    with the format's rules when a builder asks for them, plus its item and column rows. */
+/** How the format reads the text of a type element's attribute (see Syntax). */
+enum class AttributeKind
+{
+    text,
+    integer, // limited to maxTypeInteger either way
+    number,
+    boolean,
+    colour,
+    file // a resource file name ("menu.png"): a picture, a font or a page
+};
+
+/** One attribute a control type reads from its type element: its name, how its text
+    reads, and what its absence means, written as the description would write it. A null
+    default means there is none: a colour then stays the control's own, and a file is
+    required (the control is not built without it). */
+struct Attribute
+{
+    const char* name;
+    AttributeKind kind;
+    const char* defaultValue;
+};
+
+/** Every attribute one control type reads, each once. */
+using AttributeTable = std::vector<const Attribute*>;
+
+/** The attributes the type of that name reads; an empty table for a type without a type
+    element and for a name the format does not know. The builders' table of control types
+    answers (UiBuilder::controlTypes), so what is read is what is built from. */
+const AttributeTable& attributesOfType (const juce::String& typeName);
+
+/** A control's type element (the child named like its type), read by its type's table:
+    every attribute of the table with the format's rules, or its default where it is
+    absent, plus the element's item and column rows. Attributes the table does not name
+    are not kept: they have no effect. */
 class TypeSettings
 {
 public:
     TypeSettings() = default;
-    explicit TypeSettings (const juce::XmlElement& typeElement);
+    TypeSettings (const juce::XmlElement& typeElement, const AttributeTable& table);
 
     bool isPresent() const noexcept { return present; }
-    bool has (const juce::String& name) const;
 
-    juce::String text (const juce::String& name, const juce::String& fallback = {}) const;
-    int integer (const juce::String& name, int fallback) const;
-    double number (const juce::String& name, double fallback) const;
-    bool boolean (const juce::String& name, bool fallback) const;
-    juce::Colour colour (const juce::String& name, juce::Colour fallback) const;
+    /** Whether the element gives the attribute at all (an empty value counts). */
+    bool has (const Attribute& attribute) const;
+
+    juce::String text (const Attribute& attribute) const;
+    int integer (const Attribute& attribute) const;
+    double number (const Attribute& attribute) const;
+    bool boolean (const Attribute& attribute) const;
+    juce::String file (const Attribute& attribute) const;
+
+    /** The colour, or its default; transparent black for an absent colour without one. */
+    juce::Colour colour (const Attribute& attribute) const;
 
     /** The colour when the attribute is present and not empty; nothing otherwise, so that
         the control keeps its own. */
-    std::optional<juce::Colour> colourIfGiven (const juce::String& name) const;
+    std::optional<juce::Colour> colourIfGiven (const Attribute& attribute) const;
 
     std::vector<Item> items;
     std::vector<Column> columns;
 
 private:
+    struct Value
+    {
+        const Attribute* attribute = nullptr;
+        bool present = false;
+        juce::String text; // as written, or the default's text
+        int integer = 0;
+        double number = 0.0;
+        bool boolean = false;
+        std::optional<juce::Colour> colour;
+    };
+
+    static Value read (const Attribute& attribute, const juce::XmlElement* element);
+    Value valueOf (const Attribute& attribute, AttributeKind kind) const;
+
     bool present = false;
-    juce::StringPairArray attributes{false};
+    std::vector<Value> values;
 };
 
 struct Restriction

@@ -107,14 +107,14 @@ void VelmoraAudioProcessorEditor::createUI()
     valueBubble->setAllowedPlacement (juce::BubbleComponent::above);
     pluginUI->addChildComponent (*valueBubble);
 
-    programSelector = pluginUI->findControlOfType<OrvCustomComboBox> (ControlId::selectProgram,
-                                                                      pluginUI->findPanel ("MAIN"), 0);
+    programSelector = pluginUI->findControlOfType<OrvCustomComboBox> (
+        ControlId::selectProgram, pluginUI->findPanel (PanelName::main), 0);
 
     if (auto* versionLabel = pluginUI->findLabel (ControlId::versionInfo))
         versionLabel->setText (juce::String ("v.") + ProductInfo::version, juce::dontSendNotification);
 
-    auto* helpView =
-        pluginUI->findControlOfType<OrvHtmlTextEdit> (ControlId::helpText, pluginUI->findPanel ("HELP"), 0);
+    auto* helpView = pluginUI->findControlOfType<OrvHtmlTextEdit> (ControlId::helpText,
+                                                                   pluginUI->findPanel (PanelName::help), 0);
     helpViewer.bind (helpView, environment);
     if (helpView != nullptr)
     {
@@ -268,7 +268,7 @@ void VelmoraAudioProcessorEditor::moveControlToParameter (int parameterIndex)
         // Choices are 0-based, their boxes' item IDs 1-based. A choice beyond the box's
         // last item shows that item: the wah's fourth mode sounds as its third, "Manual".
         auto itemId = juce::roundToInt (value) + 1;
-        for (auto* box : pluginUI->customComboBoxes)
+        for (auto* box : pluginUI->getBuiltControls().ofType<OrvCustomComboBox>())
             if (box->getComponentID() == id && box->getNumItems() > 0)
                 itemId = juce::jmin (itemId, highestItemId (*box));
         value = itemId;

@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <map>
 #include <memory>
 
 class COrvLogo;
@@ -24,9 +25,10 @@ class VelmoraAudioProcessor;
     back without reporting them again.
 
     The work is split by concern: this file pair holds construction, layout, the timer and
-    the processor's messages; EditorControlChanges.cpp the dispatch of control changes and
-    the value bubble; EditorPrograms.cpp the program selector and file menu;
-    EditorSettingsPage.cpp the global settings; EditorHelpCommands.cpp the manual.
+    the processor's messages; EditorCommands.cpp the table of what each control that is not
+    a sound parameter does; EditorControlChanges.cpp the parameter changes and the value
+    bubble; EditorPrograms.cpp the program selector and file menu; EditorSettingsPage.cpp
+    the global settings; EditorHelpCommands.cpp the manual.
 
     Everything here runs on the message thread. Nothing the editor holds is shared with
     another thread: the output level comes from the processor's published peak and every
@@ -65,8 +67,12 @@ public:
     void timerCallback() override;
     void actionListenerCallback (const juce::String& message) override;
 
-    /** Every user change of a control of the design surface. productCode is not used. */
+    /** Every user change of a control of the design surface: a command when the control
+        has one, else a parameter change when it is a parameter's. productCode is not used. */
     void handleControlChange (const juce::String& productCode, const juce::String& controlID, double value);
+
+    /** The IDs of the controls that are commands (EditorCommands.cpp), for tests. */
+    static juce::StringArray getCommandIds();
 
     /** Shows a parameter's value (in the table's units) in the bubble above the control
         pressed last; nothing for parameters without a value text. */
@@ -101,15 +107,18 @@ private:
     void showProgramInSelector();
 
     // Control changes by concern (see the class comment for their files).
-    bool handlePanelCommand (const juce::String& controlID);
-    bool handleSettingChange (const juce::String& controlID, double value);
-    bool handleProgramCommand (const juce::String& controlID, double value);
-    void handleHelpCommand (const juce::String& controlID);
+    using Command = void (*) (VelmoraAudioProcessorEditor& editor, const juce::String& controlID,
+                              double value);
+    static const std::map<juce::String, Command>& commands();
     void handleParameterChange (const juce::String& controlID, double value);
+    void showMainPanel();
+    void stepProgram (int step);
     void handleFileMenu (int itemId);
+    void changeSetting (const juce::String& controlID, double value);
     void changeGlobalTuning (int itemId);
     void showSavePrompt();
     void showSearchPrompt();
+    void findNextSearchHit();
     void saveProgram (const juce::String& name);
     void deleteCurrentProgram();
     void restoreFactoryBank();

@@ -158,7 +158,8 @@ void VelmoraAudioProcessor::handleController (int controller, int value)
 // open editor, reach the host from a private thread of the framework at the moment the
 // host's own thread writes the same values. The host hears the value the parameter keeps
 // (it holds its own steps); the sound takes the value as it came, and the editor's
-// message is left to the message thread.
+// message is left to the message thread. The announcement holds the parameter's listener
+// lock while the listeners run (see the class comment for who else takes it).
 void VelmoraAudioProcessor::setFromAudioThread (int index, float x)
 {
     if (auto* parameter = getParameterAt (index))

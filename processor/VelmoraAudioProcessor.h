@@ -18,7 +18,10 @@
 
 // The instrument as a host sees it: 32 parameters, MIDI in, stereo out, programs, state.
 //
-// How data reaches the audio thread (nothing there allocates, locks, waits or logs):
+// How data reaches the audio thread. Our code there neither allocates, waits, logs nor
+// touches files, and takes no lock of its own; telling the host of a value the
+// instrument changed goes through the framework, which does take a lock there (the
+// bullet on MIDI controllers says where).
 // - The DSP set is used by the audio thread while blocks run; its setters are called on
 //   the audio thread, or where no block can run (constructor, prepareToPlay,
 //   releaseResources).
@@ -33,7 +36,15 @@
 //   "UpdateParameter=" messages for them are raised as flags that a message-thread timer
 //   turns into messages. A VST3 host turns those controllers into changes of the
 //   parameters itself, through the controller mapping (VST3MidiControllerParameters), so
-//   that its view, its automation and the instrument never disagree.
+//   that its view, its automation and the instrument never disagree. The announcement,
+//   juce::AudioProcessorParameter::sendValueChangedMessageToListeners in
+//   setFromAudioThread (a MIDI program's values take it too), holds that parameter's
+//   listener lock (a juce::CriticalSection) while it calls the listeners: the framework
+//   has no other way to tell its listeners, the plug-in clients among them, from the
+//   audio thread. Other threads take the lock only to add or remove a listener, to begin
+//   or end a gesture and to announce the same parameter (the window's edits, a host's
+//   automation), so a block waits at most for one such pass over that parameter's
+//   listeners, when it and another thread announce the same parameter at once.
 // - The re-send of every value after a preparation or a retune goes to this processor's
 //   own listener only: the host's values did not change, and a host told otherwise may
 //   write the stale values back over newer ones.
@@ -42,10 +53,13 @@
 // - A MIDI program change (or a host's selection on its audio thread) is applied where it
 //   arrives, before any audio that follows it: the resets, then the program's values from
 //   a snapshot of the bank (ProgramSnapshot), announced to the host as a controller's are,
-//   so the host hears of them only from the thread that renders; the timer tells the
-//   editor. The bank hands a new snapshot over whenever it reads its file (and the timer
-//   has it check the file on disk); the audio thread takes it at the top of a block and
-//   parks the old one for the timer to delete.
+//   so the host hears of them only from the thread that renders. The bank hands a new
+//   snapshot over whenever it reads its file (and the timer has it check the file on
+//   disk); the audio thread takes it at the top of a block and parks the old one for the
+//   timer to delete. The timer tells the editor and the host that the program changed
+//   (updateHostDisplay): that takes the processor's listener lock, and the VST3 client
+//   answers by posting a message, which locks the message queue and may allocate, so it
+//   is no work for the audio thread.
 // - A new engine from the retune thread waits in a hand-over slot; the audio thread
 //   swaps it in at a block boundary and parks the old one in a second slot, which the
 //   timer (or the next retune, or the destructor) empties. The audio thread never

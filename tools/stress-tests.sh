@@ -13,6 +13,9 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 # shellcheck source=common/display.sh
 source tools/common/display.sh
+# The build came from tools/test.sh, which installed every tool the tests ask for, and
+# every copy gets an X server: a test that finds one missing fails (tests/common/RequiredTools.h).
+export VELMORA_REQUIRE_TEST_TOOLS=1
 
 copies=${1:-4}
 stage=${2:-release}

@@ -41,6 +41,9 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 tools/install-deps.sh
+# Every tool a test asks for is installed now, and each stage's tests get an X server
+# below: a test that finds one missing fails instead of skipping (tests/common/RequiredTools.h).
+export VELMORA_REQUIRE_TEST_TOOLS=1
 # shellcheck source=common/stages.sh
 source tools/common/stages.sh
 # shellcheck source=common/display.sh

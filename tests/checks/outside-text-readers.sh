@@ -2,7 +2,7 @@
 # Fails when code of ours reads text from outside the program with the framework's own
 # parsers or number readers. Those parsers recurse and expand entities, and those number
 # readers overflow on long exponents and digit runs; outside text goes through
-# ExternalDocument (processor/ExternalDocument.h) and SafeNumberReader instead.
+# ExternalDocument (documents/ExternalDocument.h) and SafeNumberReader instead.
 #
 #   outside-text-readers.sh [source root]
 #
@@ -17,12 +17,12 @@ readers='getDoubleAttribute|getIntAttribute|getDoubleValue|getFloatValue|getIntV
 
 # file|reader|reason
 allowed=(
-    "processor/SafeXmlParser.cpp|XmlDocument|the text has passed the structure check: no document type, no entities, bounded depth"
+    "documents/SafeXmlParser.cpp|XmlDocument|the text has passed the structure check: no document type, no entities, bounded depth"
     "controls/OrvSlideMenu.cpp|getIntValue|a component ID the menu gave its own label"
 )
 
 folders=()
-for folder in engine processor controls editor standalone tools; do
+for folder in engine documents processor controls editor standalone tools; do
     [ -d "$folder" ] && folders+=("$folder")
 done
 

@@ -1,5 +1,5 @@
 #include "COrvLogo.h"
-#include "HeadlessUi.h"
+#include "common/HeadlessUi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "GuiTestSupport.h"
+#include "common/GuiTestSupport.h"
+#include "common/HeadlessUi.h"
 #include "OrvCustomComboBox.h"
 
 using namespace velmora::test;
@@ -48,7 +49,8 @@ struct CountingBox : public OrvCustomComboBox
 };
 
 // A box that opens at once, alone on a panel of that size without a window: the list
-// opens into the panel. The opening's animation is cancelled before the box goes.
+// opens into the panel. Its follow-up steps wait for the test to run them; the opening's
+// animation is cancelled before the box goes.
 struct PanelFixture
 {
     PanelFixture (int panelWidth, int panelHeight, juce::Rectangle<int> boxBounds, bool drawArrow = true,
@@ -62,11 +64,20 @@ struct PanelFixture
 
     ~PanelFixture() { animator().cancelAnimation (&box.getPopupViewport(), false); }
 
+    // The list has opened when its follow-up has run and its animation ended.
+    bool opened()
+    {
+        delayedCalls.runAll();
+        return box.isPopupShowing() && pumpMessagesUntil ([] { return !animator().isAnimating(); });
+    }
+
+    headless::ManualDelayedCalls delayedCalls;
     juce::Component panel;
     OrvCustomComboBox box;
 };
 
-// A panel of 400 x 512 in a window, with a box and a neighbour to click.
+// A panel of 400 x 512 in a window, with a box and a neighbour to click. The box's
+// follow-up steps wait for the test to run them.
 struct WindowFixture
 {
     explicit WindowFixture (int animationMs = 0) : box (animationMs, true, false)
@@ -91,16 +102,22 @@ struct WindowFixture
     bool open()
     {
         window.click (box.getBounds().getCentre());
-        return pumpMessagesUntil ([this] { return box.isPopupShowing() && !animator().isAnimating(); });
+        delayedCalls.runAll();
+        return box.isPopupShowing() && pumpMessagesUntil ([] { return !animator().isAnimating(); });
     }
 
+    // Closing may start from a focus change, which the framework announces later.
     bool closed()
     {
         return pumpMessagesUntil (
             [this]
-            { return !box.isPopupShowing() && box.getPopupViewport().getParentComponent() == nullptr; });
+            {
+                delayedCalls.runAll();
+                return !box.isPopupShowing() && box.getPopupViewport().getParentComponent() == nullptr;
+            });
     }
 
+    headless::ManualDelayedCalls delayedCalls;
     TestWindow window{400, 512};
     juce::Component panel, neighbour;
     CountingBox box;
@@ -306,7 +323,7 @@ TEST (OrvCustomComboBox, OpenListShowsTheSelectedRowAtTheTopWithADot)
     EXPECT_EQ (box.getItem (4)->getBounds(), juce::Rectangle<int> (20, 104, 180, 26));
     EXPECT_EQ (box.getList().selectedMarkerY, 112); // (4 + 1) x 26 - 13 - 5
     EXPECT_EQ (box.getPopupViewport().getViewPositionY(), 104);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return box.isPopupShowing() && !animator().isAnimating(); }));
+    ASSERT_TRUE (f.opened());
     EXPECT_EQ (box.getPopupViewport().getViewPositionY(), 104);
 
     // The dot: 11 pixels wide at (6, 112), centred on the fifth row.
@@ -389,20 +406,21 @@ TEST (OrvCustomComboBox, MenuModeNeverShowsADotButStillPicks)
 
 TEST (OrvCustomComboBox, WithoutParentOrRowsOpeningIsHarmless)
 {
+    PanelFixture f (300, 300, {0, 0, 100, 30});
+
     OrvCustomComboBox orphan (0, true, false);
     orphan.setBounds (0, 0, 100, 30);
     addNumberedItems (orphan, 2);
     orphan.showPopup();
     EXPECT_EQ (orphan.getPopupViewport().getParentComponent(), nullptr);
-    dispatchPendingMessages();
+    EXPECT_EQ (f.delayedCalls.size(), 0u); // nothing follows
     EXPECT_FALSE (orphan.isPopupShowing());
 
-    PanelFixture f (300, 300, {0, 0, 100, 30});
     auto& empty = f.box;
     empty.showPopup();
     EXPECT_EQ (animator().getComponentDestination (&empty.getPopupViewport()),
                juce::Rectangle<int> (0, 30, 100, 0));
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return empty.isPopupShowing(); }));
+    EXPECT_TRUE (f.opened());
 }
 
 //==============================================================================
@@ -506,9 +524,8 @@ TEST (OrvCustomComboBox, HiddenWhileClosingItClosesOnTheNextClick)
 
     f.box.hidePopup();
     f.panel.setVisible (false);
-    bool waited = false;
-    juce::Timer::callAfterDelay (120, [&] { waited = true; });
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return waited; }));
+    EXPECT_EQ (f.delayedCalls.delays(), std::vector<int> ({40})); // the closing's duration
+    f.delayedCalls.runAll();
     EXPECT_TRUE (f.box.isPopupShowing()); // the follow-up found it off screen
 
     f.panel.setVisible (true);
@@ -522,6 +539,7 @@ TEST (OrvCustomComboBox, DeletedBoxIsForgottenByItsFollowUpsAndItsParent)
     for (bool whileOpen : {false, true})
     {
         SCOPED_TRACE (whileOpen ? "deleted while open" : "deleted while opening");
+        headless::ManualDelayedCalls delayedCalls;
         TestWindow window (400, 512);
         juce::Component panel;
         window.content().addAndMakeVisible (panel);
@@ -534,15 +552,15 @@ TEST (OrvCustomComboBox, DeletedBoxIsForgottenByItsFollowUpsAndItsParent)
         box->showPopup();
         if (whileOpen)
         {
-            ASSERT_TRUE (pumpMessagesUntil ([&] { return box->isPopupShowing(); }));
+            delayedCalls.runAll();
+            ASSERT_TRUE (box->isPopupShowing());
         }
         box.reset();
         EXPECT_EQ (panel.getNumChildComponents(), 0); // the list went with it
 
-        // Pending follow-ups fire; clicks in the panel reach no deleted listener.
-        bool waited = false;
-        juce::Timer::callAfterDelay (100, [&] { waited = true; });
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return waited; }));
+        // Pending follow-ups run; clicks in the panel reach no deleted listener.
+        EXPECT_EQ (delayedCalls.size(), whileOpen ? 0u : 1u);
+        delayedCalls.runAll();
         window.click ({200, 300});
         dispatchPendingMessages();
     }

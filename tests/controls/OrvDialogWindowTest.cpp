@@ -1,4 +1,4 @@
-#include "HeadlessUi.h"
+#include "common/HeadlessUi.h"
 #include "OrvDialogWindow.h"
 
 #include <gtest/gtest.h>

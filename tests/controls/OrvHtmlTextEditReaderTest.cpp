@@ -1,4 +1,4 @@
-#include "HeadlessUi.h"
+#include "common/HeadlessUi.h"
 #include "OrvHtmlTextEdit.h"
 
 #include <gtest/gtest.h>

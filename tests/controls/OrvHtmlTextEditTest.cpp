@@ -1,5 +1,5 @@
 #include "EmbeddedResources.h"
-#include "HeadlessUi.h"
+#include "common/HeadlessUi.h"
 #include "OrvHtmlTextEdit.h"
 
 #include <gtest/gtest.h>

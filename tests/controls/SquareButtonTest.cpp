@@ -1,4 +1,4 @@
-#include "HeadlessUi.h"
+#include "common/HeadlessUi.h"
 #include "SquareButton.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // it gets wrong, and the window stays usable.
 
 #include "DeviceSettingsFactory.h"
+#include "OrvDropShadower.h"
 #include "UiBuilder.h"
 #include "EditorTestSupport.h"
 #include "UiDocument.h"
@@ -128,7 +129,7 @@ TEST (BuilderRobustness, BadControlsAreSkippedAndLaterOnesStillBuilt)
     EXPECT_DOUBLE_EQ (slider->getValue(), 0.0);
 
     EXPECT_NE (window.ui->findControl ("f", &panel, 0), nullptr);
-    EXPECT_EQ (window.ui->dropShadowers.size(), 1);
+    EXPECT_EQ (window.ui->getBuiltControls().ofType<OrvDropShadower>().size(), 1u);
     EXPECT_NE (window.ui->findLabel ("g"), nullptr);
     EXPECT_TRUE (window.reports.empty());
 }
@@ -151,7 +152,7 @@ TEST (BuilderRobustness, TheWindowIsBuiltOnce)
                         Deliverable::plugIn);
     window.ui->loadFromXml (editortest::onePanel (R"(<Parameter ID="y" Type="Label"><Label/></Parameter>)"));
     EXPECT_EQ (window.ui->tabs->getNumTabs(), 1);
-    EXPECT_EQ (window.ui->labels.size(), 1);
+    EXPECT_EQ (window.ui->getBuiltControls().ofType<juce::Label>().size(), 1u);
 }
 
 TEST (BuilderRobustness, HiddenWindowKeepsItsTabsWhereTheyWere)
@@ -248,40 +249,21 @@ TEST (DeviceSettingsFactory, AnswersNullUntilAMakerIsInstalled)
 
 TEST (BuilderRobustness, EveryTypeSurvivesHostileValues)
 {
-    // Every attribute any type reads, set to one extreme; each type ignores the others.
-    const char* integers[] = {
-        "Frames",  "LabelWidth", "AnimationTime", "ItemWidth", "ItemHeight", "GroupID",      "StartNote",
-        "EndNote", "Channel",    "VisibleNotes",  "MarginX",   "MarginY",    "HeaderHeight", "RowHeight",
-        "Green",   "Yellow",     "Red",           "dbMin",     "dbMax",      "HoldTime",     "ItemSpacing"};
-    const char* booleans[] = {"Disabled",       "Mouse",    "MobileStyle", "ShowTextBox", "DrawArrow",
-                              "ForceOpenBelow", "MenuMode", "Scroll",      "ReadOnly",    "ShowArrows",
-                              "LinearScale",    "Reversed", "HoldPeak"};
-    const char* colours[] = {"Color",
-                             "BackgroundColor",
-                             "OutlineColor",
-                             "NotchColor",
-                             "OffColor",
-                             "OnColor",
-                             "WhiteColor",
-                             "SwitchColor",
-                             "BackTextColorgroundColor",
-                             "ArrowColor",
-                             "LabelBackgroundColor",
-                             "TextColor"};
-    const char* pictures[] = {
-        "KnobImage",       "ButtonImage",    "SliderImage", "SliderBackground", "NeedleImage",
-        "BackgroundImage", "AnimationImage", "SlideImage",  "FontFace",         "src"};
-
+    // Every attribute each type's table names, at one extreme of its kind: a new attribute
+    // is tried the day it joins its table.
     struct Extreme
     {
         const char* integer;
         const char* number;
         const char* boolean;
         const char* colour;
+        juce::String text;
     };
-    const Extreme extremes[] = {{"2147483647", "1e308", "yes", "0xFFFFFFFF"},
-                                {"-2147483648", "-1e308", "no", "zz"},
-                                {"0", "0", "", ""}};
+    const Extreme extremes[] = {{"2147483647", "1e308", "yes", "0xFFFFFFFF",
+                                 juce::String::repeatedString ("Latch Top Vertical ", 2000)},
+                                {"-2147483648", "-1e308", "no", "zz",
+                                 "IncDec Reversed Bold Italic Centered Left Right Single Multi true"},
+                                {"0", "0", "", "", ""}};
 
     editortest::PictureShelf::put ("hostile_png",
                                    velmora::test::colourStrip (velmora::test::framePalette (3), 8, 8));
@@ -290,15 +272,18 @@ TEST (BuilderRobustness, EveryTypeSurvivesHostileValues)
         for (const auto& type : UiBuilder::controlTypes())
         {
             SCOPED_TRACE (juce::String (type.name) + " with " + extreme.integer);
-            juce::String element = "<" + juce::String (type.name) + " Opacity=\"" + extreme.number + "\"";
-            for (const auto* name : integers)
-                element << " " << name << "=\"" << extreme.integer << "\"";
-            for (const auto* name : booleans)
-                element << " " << name << "=\"" << extreme.boolean << "\"";
-            for (const auto* name : colours)
-                element << " " << name << "=\"" << extreme.colour << "\"";
-            for (const auto* name : pictures)
-                element << " " << name << "=\"hostile.png\"";
+            juce::String element = "<" + juce::String (type.name);
+            for (const auto* attribute : type.attributes)
+            {
+                using Kind = UiDocument::AttributeKind;
+                const auto value = attribute->kind == Kind::integer   ? juce::String (extreme.integer)
+                                   : attribute->kind == Kind::number  ? juce::String (extreme.number)
+                                   : attribute->kind == Kind::boolean ? juce::String (extreme.boolean)
+                                   : attribute->kind == Kind::colour  ? juce::String (extreme.colour)
+                                   : attribute->kind == Kind::file    ? juce::String ("hostile.png")
+                                                                      : extreme.text;
+                element << " " << attribute->name << "=\"" << value << "\"";
+            }
             element << "><Item ID=\"" << extreme.integer << "\" Text=\"-\"/><Item ID=\"2\" Text=\"\"/>"
                     << "<Column Title=\"c\" Width=\"" << extreme.integer << "\"/></" << type.name << ">";
 

@@ -3,14 +3,17 @@
 
 #include "EditorTestSupport.h"
 
+#include "ImgAnimation.h"
 #include "ImgRotaryKnob.h"
 #include "ImgToggleButton.h"
+#include "MidiKeyboardWithOverlays.h"
 #include "NeedleVuMeter.h"
 #include "OrvCustomComboBox.h"
 #include "OrvImageSlideSelector.h"
 #include "OrvPadXY.h"
 #include "OrvVuMeter2.h"
 #include "TextFieldWithLabel.h"
+#include "UiBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -221,12 +224,18 @@ juce::Component* builtControl (BuiltWindow& window)
 }
 } // namespace
 
-TEST (ControlTypes, EveryTypeNameHasABuilderInTheTable)
+// The cases here are those of the builders' own table, so a type added there is driven
+// here too; and no name is in the table twice, where its second row would never build.
+TEST (ControlTypes, EveryTypeOfTheBuildersTableHasACase)
 {
+    std::set<juce::String> table;
+    for (const auto& type : UiBuilder::controlTypes())
+        EXPECT_TRUE (table.insert (type.name).second) << type.name << " is in the table twice";
+
     std::set<juce::String> covered;
     for (const auto& c : typeCases())
         covered.insert (c.type);
-    EXPECT_EQ (covered.size(), 26u);
+    EXPECT_EQ (covered, table);
 }
 
 TEST (ControlTypes, WhatAUserGestureReports)
@@ -306,7 +315,7 @@ TEST (ControlTypes, KeyboardsShareOneKeyStateAndPlayOnce)
         parameter ("Keyboard", R"(<Keyboard StartNote="36" EndNote="96" Channel="3"/>)", "0", "k2"));
     std::vector<juce::MidiMessage> played;
     window.ui->onMidiMessage = [&] (const juce::MidiMessage& m) { played.push_back (m); };
-    ASSERT_EQ (window.ui->keyboards.size(), 2);
+    ASSERT_EQ (window.ui->getBuiltControls().ofType<MidiKeyboardWithOverlays>().size(), 2u);
 
     window.ui->keyboardState.noteOn (3, 64, 0.5f);
     EXPECT_TRUE (window.ui->keyboardState.isNoteOn (3, 64));
@@ -359,19 +368,21 @@ TEST (ControlTypes, ImageStripsWithoutAUsableFrameCountShowOneFrame)
             parameter ("ImgSlideSelector", "<ImgSlideSelector SlideImage=\"" + strip + "\"/>", "0",
                        "slides"));
         auto& ui = *window.ui;
-        ASSERT_EQ (ui.imgKnobs.size(), 1);
-        EXPECT_EQ (ui.imgKnobs[0]->getNumFrames(), 1);
-        ASSERT_EQ (ui.imgButtons.size(), 1);
-        EXPECT_EQ (ui.imgButtons[0]->getNumFrames(), 1);
-        ASSERT_EQ (ui.animations.size(), 1);
-        ASSERT_EQ (ui.needleMeters.size(), 1);
-        ASSERT_EQ (ui.slideSelectors.size(), 1);
-        EXPECT_EQ (ui.slideSelectors[0]->getNumSlides(), 1);
+        const auto& built = ui.getBuiltControls();
+        ASSERT_NE (built.find<ImgRotaryKnob> ("knob"), nullptr);
+        EXPECT_EQ (built.find<ImgRotaryKnob> ("knob")->getNumFrames(), 1);
+        ASSERT_NE (built.find<ImgToggleButton> ("button"), nullptr);
+        EXPECT_EQ (built.find<ImgToggleButton> ("button")->getNumFrames(), 1);
+        ASSERT_NE (built.find<ImgAnimation> ("animation"), nullptr);
+        ASSERT_NE (built.find<NeedleVuMeter> ("needle"), nullptr);
+        auto* slides = built.find<OrvImageSlideSelector> ("slides");
+        ASSERT_NE (slides, nullptr);
+        EXPECT_EQ (slides->getNumSlides(), 1);
 
         for (const auto* id : {"knob", "button", "animation", "needle", "slides"})
             ui.setControlValue (id, 1.0);
-        EXPECT_EQ (ui.slideSelectors[0]->getCurrentIndex(), 0);
-        EXPECT_EQ (ui.slideSelectors[0]->getValue(), 0.0f); // what a single slide reports
+        EXPECT_EQ (slides->getCurrentIndex(), 0);
+        EXPECT_EQ (slides->getValue(), 0.0f); // what a single slide reports
         EXPECT_GT (editortest::countInk (editortest::paintPanel (ui, "P", 1.0f)), 0);
     }
 }
@@ -381,8 +392,8 @@ TEST (ControlTypes, VuMeterLevels)
     auto window = windowWith (
         parameter ("vuMeter", R"(<vuMeter dbMin="-60" dbMax="0" Green="6"/>)", "0", "db") +
         parameter ("vuMeter", R"(<vuMeter dbMin="-60" dbMax="0" LinearScale="true"/>)", "0", "linear"));
-    auto& decibels = *window.ui->vuMeters[0];
-    auto& linear = *window.ui->vuMeters[1];
+    auto& decibels = *window.ui->getBuiltControls().find<OrvVuMeter2> ("db");
+    auto& linear = *window.ui->getBuiltControls().find<OrvVuMeter2> ("linear");
 
     struct Case
     {

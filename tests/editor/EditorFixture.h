@@ -6,7 +6,7 @@
 #include "EditorTestSupport.h"
 #include "common/TuningCacheSharing.h"
 #include "common/UniqueTemporaryFolder.h"
-#include "HeadlessUi.h"
+#include "common/HeadlessUi.h"
 
 #include "ParameterTable.h"
 #include "VelmoraAudioProcessor.h"

@@ -4,7 +4,7 @@
 // environment of either deliverable, the shipped description, a recorder of reports and
 // the painted panels kept for a reviewer.
 
-#include "GuiTestSupport.h"
+#include "common/GuiTestSupport.h"
 #include "PluginUI.h"
 
 #include <gtest/gtest.h>

@@ -121,7 +121,7 @@ TEST (InstrumentWindow, AttachedLabels)
 
     const auto labelOf = [&ui] (const juce::String& id) -> juce::Label*
     {
-        for (auto* label : ui.labels)
+        for (auto* label : ui.getBuiltControls().ofType<juce::Label>())
             if (auto* owner = label->getAttachedComponent();
                 owner != nullptr && owner->getComponentID() == id)
                 return label;
@@ -160,7 +160,7 @@ TEST (InstrumentWindow, DropShadowsBehindTheirControls)
 {
     auto window = instrument();
     std::map<juce::String, int> kinds;
-    for (auto* shadower : window.ui->dropShadowers)
+    for (auto* shadower : window.ui->getBuiltControls().ofType<OrvDropShadower>())
     {
         const auto& shadow = shadower->getShadow();
         ++kinds[juce::String::toHexString ((int) shadow.colour.getARGB()) + " " +
@@ -172,7 +172,7 @@ TEST (InstrumentWindow, DropShadowsBehindTheirControls)
 
     // The knobs' shadows take the disc's shape, the switches' the body's.
     auto& main = window.panel ("MAIN");
-    for (auto* shadower : window.ui->dropShadowers)
+    for (auto* shadower : window.ui->getBuiltControls().ofType<OrvDropShadower>())
     {
         EXPECT_TRUE (shadower->getParentComponent() == &main ||
                      shadower->getParentComponent() == window.ui->findPanel ("SETTINGS"));

@@ -1,7 +1,9 @@
 // The description as data, read without building a window.
 
+#include "ControlAttributes.h"
 #include "EditorTestSupport.h"
 #include "ParameterTable.h"
+#include "UiBuilder.h"
 #include "UiDocument.h"
 #include "UiPlatform.h"
 
@@ -167,9 +169,96 @@ TEST (UiDocumentReading, OnlyTheFirstTypeElementAndRestrictionCount)
     const auto& controls = document->panels.at (0).controls;
     ASSERT_EQ (controls.size(), 2u);
     EXPECT_EQ (controls[0].restriction->showIf, "One");
-    EXPECT_EQ (controls[0].settings.colour ("Color", {}).getARGB(), 0xff010203u);
+    EXPECT_EQ (controls[0].settings.colour (ControlAttributes::Label::colour).getARGB(), 0xff010203u);
     EXPECT_EQ (controls[1].id, "b");
     EXPECT_FALSE (controls[1].settings.isPresent());
+}
+
+TEST (UiDocumentReading, TypeElementsAreReadByTheirTypesTable)
+{
+    namespace Rocker = ControlAttributes::RockerSwitch;
+    namespace Box = ControlAttributes::CustomComboBox;
+    namespace Menu = ControlAttributes::SlideMenu;
+
+    const auto document = read (editortest::onePanel (
+        R"(<Parameter ID="r" Type="RockerSwitch"><RockerSwitch OffLabel="NO" BackgroundColor=""/></Parameter>)"
+        R"(<Parameter ID="b" Type="CustomComboBox"><CustomComboBox TextColor="" OutlineColor="#FF010203" )"
+        R"(AnimationTime="abc" DrawArrow="False"/></Parameter>)"
+        R"(<Parameter ID="m" Type="SlideMenu"><SlideMenu ItemHeight="99999999" ItemSpacing="-7px"/></Parameter>)"));
+    ASSERT_TRUE (document.has_value());
+    const auto& controls = document->panels.at (0).controls;
+    ASSERT_EQ (controls.size(), 3u);
+
+    // Absent attributes take their type's defaults; a present one, even empty, is read.
+    const auto& rocker = controls[0].settings;
+    EXPECT_EQ (rocker.text (Rocker::onLabel), "ON");
+    EXPECT_EQ (rocker.text (Rocker::offLabel), "NO");
+    EXPECT_TRUE (rocker.has (Rocker::backgroundColour));
+    EXPECT_EQ (rocker.colour (Rocker::backgroundColour).getARGB(), 0x00000000u);
+    EXPECT_FALSE (rocker.has (Rocker::switchColour));
+    EXPECT_EQ (rocker.colour (Rocker::switchColour).getARGB(), 0xffa0a0a0u);
+    EXPECT_EQ (rocker.colour (Rocker::textColour).getARGB(), 0xff000000u);
+
+    // A colour without a default that is absent or empty leaves the box's own; a number
+    // that is none takes the default.
+    const auto& box = controls[1].settings;
+    EXPECT_FALSE (box.colourIfGiven (Box::textColour).has_value());
+    EXPECT_FALSE (box.colourIfGiven (Box::backgroundColour).has_value());
+    EXPECT_EQ (box.colourIfGiven (Box::outlineColour).value_or (juce::Colour()).getARGB(), 0xff010203u);
+    EXPECT_EQ (box.integer (Box::animationTime), 0);
+    EXPECT_FALSE (box.boolean (Box::drawArrow));
+    EXPECT_TRUE (box.text (Box::labelPosition).isEmpty());
+
+    const auto& menu = controls[2].settings;
+    EXPECT_EQ (menu.integer (Menu::itemHeight), maxTypeInteger);
+    EXPECT_EQ (menu.integer (Menu::itemSpacing), -7);
+    EXPECT_EQ (menu.integer (Menu::animationTime), 250);
+}
+
+// Every table's defaults mean what they say when the description writes them.
+TEST (UiDocumentReading, EveryTypesTableIsReadable)
+{
+    using Kind = AttributeKind;
+    for (const auto& type : UiBuilder::controlTypes())
+    {
+        SCOPED_TRACE (type.name);
+        EXPECT_EQ (&attributesOfType (type.name), &type.attributes);
+
+        std::set<juce::String> names;
+        for (const auto* attribute : type.attributes)
+        {
+            SCOPED_TRACE (attribute->name);
+            EXPECT_TRUE (names.insert (attribute->name).second) << "named twice";
+
+            if (attribute->defaultValue == nullptr)
+            {
+                EXPECT_TRUE (attribute->kind == Kind::colour || attribute->kind == Kind::file)
+                    << "only a colour can be left to the control and only a file required";
+                continue;
+            }
+
+            const juce::String text (attribute->defaultValue);
+            switch (attribute->kind)
+            {
+                case Kind::integer:
+                    EXPECT_EQ (Syntax::integer (text, -1), Syntax::integer (text, 1)) << "not a whole number";
+                    break;
+                case Kind::number:
+                    EXPECT_EQ (Syntax::number (text, -1.0), Syntax::number (text, 1.0)) << "not a number";
+                    break;
+                case Kind::boolean:
+                    EXPECT_TRUE (text == "true" || text == "false");
+                    break;
+                case Kind::colour:
+                    EXPECT_TRUE (text.startsWith ("0x") && text.length() == 10);
+                    break;
+                case Kind::text:
+                case Kind::file:
+                    break;
+            }
+        }
+    }
+    EXPECT_TRUE (attributesOfType ("Dial").empty());
 }
 
 TEST (UiPlatform, TagsOfEachDeliverable)
@@ -487,7 +576,9 @@ TEST (InstrumentDescription, ShadowsAndLabelColours)
     EXPECT_EQ (controlWithId ("btn_OpenMenu").labelColour.getARGB(), 0xffffffffu);
     EXPECT_EQ (controlWithId ("sld_Volume").labelColour.getARGB(), 0xffe3e8c8u);
     EXPECT_EQ (controlWithId ("sld_WoodNoise").labelColour.getARGB(), 0xffc8c8cau);
-    EXPECT_EQ (controlWithId ("btn_WahSwitch").settings.colour ("BackgroundColor", {}).getARGB(),
+    EXPECT_EQ (controlWithId ("btn_WahSwitch")
+                   .settings.colour (ControlAttributes::RockerSwitch::backgroundColour)
+                   .getARGB(),
                0xff383a32u);
     EXPECT_EQ (controlWithId ("lbl_VersionInfo").content, "Orv Velmora - User's manual");
     EXPECT_EQ (controlWithId ("btn_OpenDeviceSettings").restriction->showIf, "Standalone");

@@ -6,7 +6,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "EditorFixture.h"
-#include "GuiTestSupport.h"
+#include "common/GuiTestSupport.h"
 #include "WaitingWindowInput.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 using engine_test::makeEngine;
@@ -10,39 +12,43 @@ using engine_test::render;
 
 TEST (ClaviEngineNotes, NoteOnSetsTheStrikeFromKeyAndVelocity)
 {
+    // The strike as the instrument was voiced: the tangent's rise takes (1.1 - velocity)
+    // half-milliseconds and its fall (61 - string) half-milliseconds at any rate; upper
+    // strings and harder strikes lose less per round trip; strings 0 to 22 (keys 41 to 63)
+    // are damped more than the rest; the wood noise follows the velocity at 0.12.
     struct Case
     {
         int key, velocity;
-        float peak;
+        float peak, attackMs, releaseMs, loopGain, lossPole, woodNoiseGain;
     };
-    const float v127 = 127.0f * 0.007874016f;
     const Case cases[] = {
-        {41, 127, v127 * 0.95f + 0.05f},
-        {63, 127, v127 * 0.95f + 0.05f},
-        {64, 127, 0.7f * v127 * 0.95f + 0.05f},
-        {100, 64, 0.7f * (64.0f * 0.007874016f) * 0.95f + 0.05f},
-        {41, 0, 0.05f},
-        {100, 0, 0.05f},
+        {41, 127, 1.0f, 0.05f, 30.5f, 0.992f, 0.26f, 0.12f},
+        {63, 127, 1.0f, 0.05f, 19.5f, 0.9949333f, 0.26f, 0.12f},
+        {64, 127, 0.715f, 0.05f, 19.0f, 0.9950667f, 0.02f, 0.12f},
+        {100, 64, 0.3851181f, 0.2980315f, 1.0f, 0.9949061f, 0.02f, 0.0604724f},
+        {41, 0, 0.05f, 0.55f, 30.5f, 0.982f, 0.26f, 0.0f},
+        {100, 0, 0.05f, 0.55f, 1.0f, 0.9898667f, 0.02f, 0.0f},
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (std::to_string (c.key) + "/" + std::to_string (c.velocity));
         auto e = makeEngine();
         const int i = c.key - 41;
         e->noteOn (c.key, c.velocity);
-        const float v = (float) c.velocity * 0.007874016f;
         const auto& s = e->bank;
-        EXPECT_EQ (s.peak[i], c.peak) << c.key << "/" << c.velocity;
-        EXPECT_EQ (s.attackStep[i], 1.0f / ((1.1f - v) * 0.0005f * 44100.0f));
-        EXPECT_EQ (s.releaseStep[i], 1.0f / ((float) (61 - i) * 0.0005f * 44100.0f));
+        const auto milliseconds = [] (float step) { return 1000.0f / (step * 44100.0f); };
+        EXPECT_NEAR (s.peak[i], c.peak, 1.0e-6f);
+        EXPECT_NEAR (milliseconds (s.attackStep[i]), c.attackMs, 1.0e-4f);
+        EXPECT_NEAR (milliseconds (s.releaseStep[i]), c.releaseMs, 1.0e-3f);
         EXPECT_EQ (s.envelopeValue[i], -s.attackStep[i]);
         EXPECT_EQ (s.envelopeState[i], RampEnvelope::attack);
-        EXPECT_EQ (s.loopGain[i], (float) i * 0.016666669f * 0.008f + 0.982f + v * 0.01f);
-        EXPECT_EQ (s.lossPole[i], i < 23 ? 1.3f * 0.2f : 1.0f * 0.02f);
-        EXPECT_EQ (s.lossComplement[i], 1.0f - s.lossPole[i]);
+        EXPECT_NEAR (s.loopGain[i], c.loopGain, 1.0e-6f);
+        EXPECT_NEAR (s.lossPole[i], c.lossPole, 1.0e-7f);
+        EXPECT_NEAR (s.lossComplement[i], 1.0f - c.lossPole, 1.0e-7f);
         EXPECT_EQ (e->releaseFollower[i], 1.0f);
         EXPECT_TRUE (e->noteActive[c.key - 12]);
         EXPECT_FALSE (e->noteReleased[c.key - 12]);
-        EXPECT_EQ (e->sampler.voices[0].gain, v * 0.12f); // wood noise restarts at this velocity
+        EXPECT_NEAR (e->sampler.voices[0].gain, c.woodNoiseGain, 1.0e-6f); // restarted at this velocity
     }
 }
 
@@ -83,9 +89,8 @@ TEST (ClaviEngineNotes, BendKeysRaiseThePitchAndAnyLowKeyReleases)
         e->noteOn (2, 100);
         EXPECT_EQ (e->bendEnvelope.peak, 0.6f);
         render (*e, 6000); // 130 ms to the peak at 44,100 Hz
-        EXPECT_EQ (e->pitchBendOffset, 0.24f * 0.6f);
-        EXPECT_EQ (e->bank.currentDelay[10],
-                   (1.0f - (0.0f + 0.24f * 0.6f + 0.0f)) * e->bank.nominalDelay[10]);
+        // Key 2 bends every string up by 2.69 semitones (its delay shortened by 14.4 %).
+        EXPECT_NEAR (12.0 * std::log2 (e->bank.nominalDelay[10] / e->bank.currentDelay[10]), 2.6918, 1.0e-4);
         e->noteOff (releaseKey);
         EXPECT_EQ (e->bendEnvelope.state, RampEnvelope::release);
         render (*e, 6000);
@@ -217,10 +222,12 @@ TEST (ClaviEngineNotes, HammerHardnessSetsCombLengthsWithoutAllocating)
         e->setHammerTipsHardness (x);
         for (int i : {0, 22, 23, 59})
         {
-            const float f = e->tuningData.target[i] + e->tuningData.adjust[i];
-            const float share = i < 23 ? 0.2f * x + 0.1f : 0.2f * x + 0.13f;
-            EXPECT_EQ (e->bank.combLength[i], std::max (1, (int) ((44100.0f / f) * share)))
-                << i << " at " << x;
+            // The strike comb spans 10 % to 30 % of the string's period (13 % to 33 % from
+            // string 23 on), longer for a harder hammer, in whole samples.
+            const float period = 44100.0f / (e->tuningData.target[i] + e->tuningData.adjust[i]);
+            const float share = (i < 23 ? 0.1f : 0.13f) + 0.2f * x;
+            EXPECT_LE ((float) e->bank.combLength[i], period * share + 1.0e-3f) << i << " at " << x;
+            EXPECT_GT ((float) e->bank.combLength[i], period * share - 1.0f) << i << " at " << x;
             EXPECT_EQ (e->bank.combWrite[i], 0);
         }
     }

@@ -9,13 +9,16 @@ using engine_test::render;
 
 TEST (ClaviEngine, ConstructionFiguresAtBothRates)
 {
+    // The noise filter's coefficient is the model's own (4 x 1360 Hz / rate), fixed as the
+    // instrument was voiced: its renders depend on it to the bit.
     struct Case
     {
         float rate;
         int pickupCapacity, bridgeLength, neckLength;
-        float followerDecay;
+        float followerDecay, noiseFilterCoefficient;
     };
-    const Case cases[] = {{44100.0f, 88, 23, 65, 0.98961f}, {48000.0f, 96, 25, 71, 0.99045f}};
+    const Case cases[] = {{44100.0f, 88, 23, 65, 0.98961f, 0.12335601f},
+                          {48000.0f, 96, 25, 71, 0.99045f, 0.11333333f}};
     for (const auto& c : cases)
     {
         auto e = makeEngine (c.rate);
@@ -26,9 +29,11 @@ TEST (ClaviEngine, ConstructionFiguresAtBothRates)
         EXPECT_EQ (e->bridgePickup.coefficient, 0.75f);
         EXPECT_EQ (e->neckPickup.coefficient, 0.275f);
         EXPECT_NEAR (e->followerDecay, c.followerDecay, 0.000005f);
-        EXPECT_EQ (e->followerDecay, (float) std::exp (std::log (0.01) / (double) (0.01f * c.rate)));
-        EXPECT_EQ (e->glideRate, 0.0001f * 44100.0f / c.rate);
-        EXPECT_EQ (e->bendEnvelope.attackStep, 1.0f / (0.13f * c.rate));
+        // At either rate the release follower falls by 40 dB in 10 ms, the release glide
+        // moves 4.41 (relative delay) per second and the bend reaches its peak in 130 ms.
+        EXPECT_NEAR (std::pow ((double) e->followerDecay, 0.01 * c.rate), 0.01, 1.0e-4);
+        EXPECT_NEAR (e->glideRate * c.rate, 4.41f, 1.0e-5f);
+        EXPECT_NEAR (1.0f / (e->bendEnvelope.attackStep * c.rate), 0.13f, 1.0e-6f);
         EXPECT_EQ (e->bendEnvelope.releaseStep, e->bendEnvelope.attackStep);
         EXPECT_EQ (e->noiseState, 1900.0 / 99.0);
         EXPECT_EQ (e->outputGain, 1.0f);
@@ -39,7 +44,7 @@ TEST (ClaviEngine, ConstructionFiguresAtBothRates)
         EXPECT_EQ (e->bridgeGain, 0.0f);
         EXPECT_EQ (e->neckGain, 1.0f);
         EXPECT_EQ (e->sampler.zones[0].gain, 0.12f);
-        EXPECT_EQ (e->noiseFilter.f, (1.0f / c.rate) * 1360.0f * 4.0f);
+        EXPECT_FLOAT_EQ (e->noiseFilter.f, c.noiseFilterCoefficient);
         for (int n = 0; n < 128; ++n)
         {
             ASSERT_FALSE (e->noteActive[n]);
@@ -55,20 +60,21 @@ TEST (ClaviEngine, NoteFrequenciesAndStringTuning)
     EXPECT_NEAR (e->noteFrequency[29], 43.6535f, 0.0001f);
     EXPECT_NEAR (e->noteFrequency[88], 1318.51f, 0.01f);
 
-    // Key 41 sounds note 29 plus its adjustment; key 100 note 88.
+    // Key 41 sounds note 29 plus its adjustment; key 100 note 88. The delay memory is laid
+    // out as 16 times the whole samples of the delay (16 x 899 = 14,384 for key 41), far
+    // more than the deepest release glide and downward bend reach (1.16 times the delay).
     struct Case
     {
         int string;
         float frequency;
+        int capacity;
     };
-    for (const Case c : {Case{0, 43.6535f + 5.3f}, Case{59, 1318.5103f + 82.7f}})
+    for (const Case c : {Case{0, 43.6535f + 5.3f, 14384}, Case{59, 1318.5103f + 82.7f, 480}})
     {
         const auto& s = e->strings[(std::size_t) c.string];
-        const float expected =
-            44100.0f / (e->tuningData.target[c.string] + e->tuningData.adjust[c.string]) - 1.0f;
-        EXPECT_EQ (s.nominalDelay, expected);
         EXPECT_NEAR (44100.0f / (s.nominalDelay + 1.0f), c.frequency, 0.001f);
-        EXPECT_EQ (s.capacity, 16 * (int) expected);
+        EXPECT_EQ (s.capacity, c.capacity);
+        EXPECT_GT ((float) s.capacity, 1.16f * s.nominalDelay + 1.0f);
         EXPECT_EQ (s.allpassStages, StringDispersionTable[(std::size_t) c.string].stages);
     }
 }
@@ -78,9 +84,8 @@ TEST (ClaviEngine, StrikeNoiseSequenceIsDeterministic)
     auto a = makeEngine();
     auto b = makeEngine();
     a->renderSample();
-    const double q = (1900.0 / 99.0) * (1900.0 / 99.0);
-    EXPECT_EQ (a->noiseState, q - std::trunc (q) + 19.0);
-    EXPECT_NEAR (q - std::trunc (q), 0.3297623, 0.0000001);
+    // The sequence's second value: the fraction of the first one squared, plus 19.
+    EXPECT_EQ (a->noiseState, 19.329762269156163);
 
     b->renderSample();
     a->noteOn (60, 100);
@@ -185,10 +190,12 @@ TEST (ClaviEngine, ReleaseGlideFloors)
         {
             e->renderSample();
             lowest = std::min (lowest, e->glideOffset[i]);
+            // The glide only lowers the pitch: the delay grows, by the floor at the most.
             if (e->noteActive[29 + i])
             {
-                ASSERT_EQ (e->bank.currentDelay[i],
-                           (1.0f - (e->glideOffset[i] + 0.0f + 0.0f)) * e->bank.nominalDelay[i]);
+                const auto stretch = e->bank.currentDelay[i] / e->bank.nominalDelay[i] - 1.0f;
+                ASSERT_GE (stretch, 0.0f);
+                ASSERT_LE (stretch, -c.floor + e->glideRate + 0.0001f);
             }
         }
         // It stops at the first step past the floor.

@@ -53,7 +53,7 @@ TEST (Phaser, Construction)
     {
         Phaser phaser (c.rate);
         EXPECT_NEAR (phaser.getInputFilterCoefficient(), c.inputCoefficient, 1e-6f) << c.rate;
-        EXPECT_EQ (phaser.getIncrement(), 1.0f / c.rate) << c.rate; // 1 Hz
+        EXPECT_NEAR (phaser.getIncrement() * c.rate, 1.0f, 1.0e-6f) << c.rate; // one cycle per second
         EXPECT_EQ (phaser.getDepth(), 0.0f);
         EXPECT_EQ (phaser.getStageCoefficient(), 0.5f);
         EXPECT_FALSE (phaser.isBypassed());

@@ -55,7 +55,7 @@ TEST (WahFilter, Construction)
         EXPECT_NEAR (wah.getFilter().d, 0.32650f, 1e-5f); // q 35
         EXPECT_NEAR (wah.getFilter().g, 0.57140f, 1e-5f);
         EXPECT_EQ (wah.getLfo().getPhase(), 0.0f);
-        EXPECT_EQ (wah.getLfo().getIncrement(), 2.2f * (1.0f / rate));
+        EXPECT_NEAR (wah.getLfo().getIncrement() * rate, 2.2f, 1.0e-5f); // cycles per second
         EXPECT_EQ (wah.getFollower().getValue(), 0.0f);
     }
     WahFilter wah (44100.0f);
@@ -80,7 +80,7 @@ TEST (WahFilter, SettersAndTheirLimits)
     }
 
     handle.setRate (10.0f);
-    EXPECT_EQ (wah.getLfo().getIncrement(), 10.0f * (1.0f / 44100.0f));
+    EXPECT_NEAR (wah.getLfo().getIncrement() * 44100.0f, 10.0f, 1.0e-4f); // cycles per second
     handle.setSensitivity (1.0f);
     EXPECT_EQ (wah.getSensitivity(), 15.0f);
     handle.setSensitivity (4.0f);
@@ -107,7 +107,7 @@ TEST (WahFilter, SettersAndTheirLimits)
         handle.setSensitivity (bad);
         handle.setPedal (bad);
     }
-    EXPECT_EQ (wah.getLfo().getIncrement(), 10.0f * (1.0f / 44100.0f));
+    EXPECT_NEAR (wah.getLfo().getIncrement() * 44100.0f, 10.0f, 1.0e-4f);
     EXPECT_EQ (wah.getSensitivity(), 3.0f);
     EXPECT_EQ (wah.getPedal(), 0.0f);
 }

@@ -136,8 +136,8 @@ const juce::Colour knobColour{0xFF888084};
 
 TEST (HostGestures, ADragAndAClickInTheWindowAreEditsTheHostCanRecord)
 {
-    if (const auto missing = missingForWindowTests(); missing.isNotEmpty())
-        GTEST_SKIP() << missing;
+    const auto missing = missingForWindowTests();
+    VELMORA_REQUIRE_TOOL (missing.isEmpty(), missing);
 
     OpenedModule module;
     ASSERT_NE (module.factory, nullptr) << dlerror();

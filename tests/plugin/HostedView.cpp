@@ -26,9 +26,11 @@ bool haveXdotool()
 juce::String missingForWindowTests()
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        return "needs an X display";
+        return "an X display";
     if (!haveXdotool())
-        return "needs xdotool (tools/install-deps.sh installs it)";
+        return "xdotool";
+    if (!velmora::test::isOnPath ("xwd"))
+        return "xwd (x11-apps)";
     return {};
 }
 

@@ -3,7 +3,8 @@
 #include "Vst3ViewHost.h"
 #include "XHostWindow.h"
 
-#include "processor/Vst3HostedInstrument.h"
+#include "common/RequiredTools.h"
+#include "common/Vst3HostedInstrument.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -71,6 +72,6 @@ private:
     bool open = false;
 };
 
-/** What a test of the hosted window lacks here (an X display, xdotool), for its skip
-    message; empty when it can run. */
+/** What a test of the hosted window lacks here (an X display, xdotool, xwd), for
+    VELMORA_REQUIRE_TOOL; empty when it can run. */
 juce::String missingForWindowTests();

@@ -3,6 +3,7 @@
 // clicks and photographed.
 
 #include "HostedView.h"
+#include "common/RequiredTools.h"
 
 #include "SafeNumberReader.h"
 #include "SafeXmlParser.h"
@@ -213,8 +214,8 @@ private:
 // photographed for a reviewer.
 TEST (PlugInLoad, HostShowsTheInstrumentsWindowAtOneAndTwoTimesItsSize)
 {
-    if (const auto missing = missingForWindowTests(); missing.isNotEmpty())
-        GTEST_SKIP() << missing;
+    const auto missing = missingForWindowTests();
+    VELMORA_REQUIRE_TOOL (missing.isEmpty(), missing);
 
     OpenedModule module;
     ASSERT_NE (module.factory, nullptr) << dlerror();
@@ -255,8 +256,8 @@ TEST (PlugInLoad, HostShowsTheInstrumentsWindowAtOneAndTwoTimesItsSize)
 // until the window has closed, however fast the machine would have tuned.
 TEST (PlugInLoad, HostClosesTheWindowWhileARetuneRuns)
 {
-    if (const auto missing = missingForWindowTests(); missing.isNotEmpty())
-        GTEST_SKIP() << missing;
+    const auto missing = missingForWindowTests();
+    VELMORA_REQUIRE_TOOL (missing.isEmpty(), missing);
 
     OpenedModule module;
     ASSERT_NE (module.factory, nullptr) << dlerror();

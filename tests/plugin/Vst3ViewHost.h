@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/Vst3TestHost.h"
+#include "common/Vst3TestHost.h"
 
 #include <pluginterfaces/gui/iplugview.h>
 

@@ -1,5 +1,5 @@
 #include "ExternalDocument.h"
-#include "HostileInput.h"
+#include "common/HostileInput.h"
 #include "KeptCopy.h"
 #include "SafeSettingsFile.h"
 #include "common/FileBytes.h"

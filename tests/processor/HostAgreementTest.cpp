@@ -3,7 +3,7 @@
 #include "SafeXmlParser.h"
 #include "StateBlockValues.h"
 #include "VelmoraAudioProcessor.h"
-#include "Vst3HostedInstrument.h"
+#include "common/Vst3HostedInstrument.h"
 
 #include <gtest/gtest.h>
 

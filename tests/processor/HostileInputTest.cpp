@@ -1,4 +1,4 @@
-#include "HostileInput.h"
+#include "common/HostileInput.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "HostileInput.h"
+#include "common/HostileInput.h"
 #include "ParameterTable.h"
 #include "VelmoraAudioProcessor.h"
-#include "Vst3HostedInstrument.h"
+#include "common/Vst3HostedInstrument.h"
 
 #include <gtest/gtest.h>
 

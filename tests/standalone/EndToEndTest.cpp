@@ -2,7 +2,7 @@
 #include "StandaloneTestSupport.h"
 #include "WindowScreenshot.h"
 
-#include "processor/HostileInput.h"
+#include "common/HostileInput.h"
 #include "common/UniqueTemporaryFolder.h"
 
 #include "EmbeddedResources.h"
@@ -285,8 +285,8 @@ juce::StringArray differingParameters (const DecodedState& a, const DecodedState
 TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
 {
     VELMORA_REQUIRE_DISPLAY();
-    if (!haveXdotool())
-        GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
+    VELMORA_REQUIRE_TOOL (haveXdotool(), "xdotool");
+    VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("xwd"), "xwd (x11-apps)");
 
     const UniqueTemporaryFolder home;
     ASSERT_NE (home.get(), juce::File());
@@ -452,14 +452,14 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
 TEST (Program, ShowsItsPagesAtTwiceTheSizeOnADoubleScaleDesktop)
 {
     VELMORA_REQUIRE_DISPLAY();
-    if (!haveXdotool())
-        GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
-    if (runCommand ({"gsettings", "help"}).exitCode != 0 || runCommand ({"xprop", "-version"}).exitCode != 0)
-        GTEST_SKIP() << "needs gsettings and xprop (tools/install-deps.sh installs them)";
+    VELMORA_REQUIRE_TOOL (haveXdotool(), "xdotool");
+    VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("xwd"), "xwd (x11-apps)");
+    VELMORA_REQUIRE_TOOL (runCommand ({"gsettings", "help"}).exitCode == 0, "gsettings (libglib2.0-bin)");
+    VELMORA_REQUIRE_TOOL (runCommand ({"xprop", "-version"}).exitCode == 0, "xprop (x11-utils)");
 
     const auto display = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
-    if (display.getWidth() < 2048 + 32 || display.getHeight() < 1024 + 64)
-        GTEST_SKIP() << "the display is too small for the window at twice its size: " << display.toString();
+    VELMORA_REQUIRE_TOOL (display.getWidth() >= 2048 + 32 && display.getHeight() >= 1024 + 64,
+                          "a display that holds the window at twice its size, not " << display.toString());
 
     if (!runCommand ({"xprop", "-root", "_NET_WORKAREA"}).output.contains ("="))
     {
@@ -523,8 +523,8 @@ TEST (Program, ShowsItsPagesAtTwiceTheSizeOnADoubleScaleDesktop)
 TEST (Program, StartsDespiteDamagedSettingsFilesAndKeepsThem)
 {
     VELMORA_REQUIRE_DISPLAY();
-    if (!haveXdotool())
-        GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
+    VELMORA_REQUIRE_TOOL (haveXdotool(), "xdotool");
+    VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("xwd"), "xwd (x11-apps)");
 
     const UniqueTemporaryFolder home;
     ASSERT_NE (home.get(), juce::File());

@@ -1,4 +1,4 @@
-#include "processor/HostileInput.h"
+#include "common/HostileInput.h"
 #include "StandaloneTestSupport.h"
 
 #include "VelmoraAudioProcessor.h"

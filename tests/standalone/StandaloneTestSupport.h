@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StandalonePluginHolder.h"
+#include "common/RequiredTools.h"
 
 #include <gtest/gtest.h>
 
@@ -128,9 +129,4 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilli
 bool hasDisplay();
 } // namespace velmora::test
 
-#define VELMORA_REQUIRE_DISPLAY()                                                                            \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (!velmora::test::hasDisplay())                                                                    \
-            GTEST_SKIP() << "needs an X display (tools/test.sh starts an Xvfb)";                             \
-    } while (false)
+#define VELMORA_REQUIRE_DISPLAY() VELMORA_REQUIRE_TOOL (velmora::test::hasDisplay(), "an X display")

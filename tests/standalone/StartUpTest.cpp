@@ -1,7 +1,7 @@
 #include "RunningProgram.h"
 #include "StandaloneTestSupport.h"
 
-#include "processor/HostileInput.h"
+#include "common/HostileInput.h"
 #include "common/FileBytes.h"
 #include "common/UniqueTemporaryFolder.h"
 

@@ -10,6 +10,7 @@
 #include "Artwork.h"
 #include "Layout.h"
 
+#include "ControlIds.h"
 #include "EmbeddedResources.h"
 #include "VelmoraAudioProcessor.h"
 #include "VelmoraAudioProcessorEditor.h"
@@ -75,7 +76,7 @@ public:
     // `area` of the page (design pixels) at exactly width x height.
     juce::Image paintArea (juce::Rectangle<float> area, int width, int height)
     {
-        auto* page = editor.getPluginUI().findPanel ("MAIN");
+        auto* page = editor.getPluginUI().findPanel (PanelName::main);
         juce::Image large (juce::Image::RGB, width * 2, height * 2, true);
         if (page != nullptr)
         {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RequiredTools.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,15 +15,12 @@ namespace velmora::test
 // True when the run has a working display (an X server the framework connected to).
 bool hasDisplay();
 
-// Tests that open windows, move focus or need the window system start with this; without
-// a display they are skipped with a clear message instead of failing.
+// Tests that open windows, move focus or need the window system start with this (see
+// RequiredTools.h for what happens without one).
 #define VELMORA_REQUIRE_DISPLAY()                                                                            \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (!::velmora::test::hasDisplay())                                                                  \
-            GTEST_SKIP() << "needs an X display: DISPLAY is unset or unreachable "                           \
-                            "(tools/test.sh starts Xvfb; by hand use xvfb-run -a)";                          \
-    } while (false)
+    VELMORA_REQUIRE_TOOL (::velmora::test::hasDisplay(),                                                     \
+                          "an X display (DISPLAY unset or unreachable; by hand "                             \
+                          "use xvfb-run -a)")
 
 // Dispatches the message queue until `condition` holds or `timeoutMs` of real time has
 // passed; returns the condition's last result. The deadline only bounds a wait for
