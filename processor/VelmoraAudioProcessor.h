@@ -20,8 +20,9 @@
 //
 // How data reaches the audio thread. Our code there neither allocates, waits, logs nor
 // touches files, and takes no lock of its own; telling the host of a value the
-// instrument changed goes through the framework, which does take a lock there (the
-// bullet on MIDI controllers says where).
+// instrument changed goes through the framework, which does take locks there and, for a
+// program change, posts a message (the bullets on MIDI controllers and program changes
+// say where).
 // - The DSP set is used by the audio thread while blocks run; its setters are called on
 //   the audio thread, or where no block can run (constructor, prepareToPlay,
 //   releaseResources).
@@ -56,10 +57,12 @@
 //   so the host hears of them only from the thread that renders. The bank hands a new
 //   snapshot over whenever it reads its file (and the timer has it check the file on
 //   disk); the audio thread takes it at the top of a block and parks the old one for the
-//   timer to delete. The timer tells the editor and the host that the program changed
-//   (updateHostDisplay): that takes the processor's listener lock, and the VST3 client
-//   answers by posting a message, which locks the message queue and may allocate, so it
-//   is no work for the audio thread.
+//   timer to delete; the timer tells the editor. The host hears that the program changed
+//   from the audio thread too (updateHostDisplay), so that it is never called from two
+//   threads at once: that takes the processor's listener lock for each listener it looks
+//   up, and the VST3 client answers by asking the host for a restart, which posts one
+//   message to the message thread: the message queue's lock and, now and then, an
+//   allocation.
 // - A new engine from the retune thread waits in a hand-over slot; the audio thread
 //   swaps it in at a block boundary and parks the old one in a second slot, which the
 //   timer (or the next retune, or the destructor) empties. The audio thread never
