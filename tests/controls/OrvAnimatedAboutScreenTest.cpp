@@ -54,11 +54,10 @@ bool sameBytes (const juce::Image& a, const juce::Image& b)
 }
 } // namespace
 
-TEST (OrvAboutScreen, StartsBlackOpaqueAndCached)
+TEST (OrvAboutScreen, StartsBlackAndOpaque)
 {
     OrvAnimatedAboutScreen screen;
     EXPECT_TRUE (screen.isOpaque());
-    EXPECT_NE (screen.getCachedComponentImage(), nullptr);
     EXPECT_EQ (screen.getJuliaImage().getWidth(), 512);
     EXPECT_EQ (screen.getJuliaImage().getHeight(), 256);
     EXPECT_EQ (screen.getJuliaImage().getFormat(), juce::Image::RGB);
@@ -185,6 +184,7 @@ TEST (OrvAboutScreen, FramesAreThoseOfThePointByPointRendering)
         const auto phase = screen.getPhase();
         const auto hue = screen.getHueOffset();
         (void) headless::paint (screen);
+        screen.advanceTick();
         if (frame < 3 || frame == 157 || frame == 314 || frame == 315 || frame == 329)
         {
             EXPECT_TRUE (sameBytes (screen.getJuliaImage(), referenceFrame (phase, hue)))
@@ -247,7 +247,25 @@ TEST (OrvAboutScreen, TheStretchedPictureIsTheFrameworksOwnAt1xAnd2x)
                 g.drawImage (screen.getJuliaImage(), 0, 0, 1024, 512, 0, 0, 512, 256);
             }
             EXPECT_TRUE (sameBytes (painted, expected)) << "scale " << scale << ", frame " << frame;
-            screen.repaint();
+            screen.advanceTick();
         }
     }
+}
+
+// Without the framework's buffered image, a repaint between two ticks (a part of the
+// editor beneath, a window passing over) must not step the animation.
+TEST (OrvAboutScreen, APaintBetweenTicksDrawsTheSameFrameAgain)
+{
+    OrvAnimatedAboutScreen screen;
+    screen.setSize (1024, 512);
+    const auto first = headless::paint (screen);
+    const auto phase = screen.getPhase();
+    const auto again = headless::paint (screen);
+    EXPECT_EQ (screen.getPhase(), phase);
+    EXPECT_TRUE (sameBytes (first, again));
+
+    screen.advanceTick();
+    const auto next = headless::paint (screen);
+    EXPECT_DOUBLE_EQ (screen.getPhase(), phase + 0.01);
+    EXPECT_FALSE (sameBytes (first, next));
 }
