@@ -72,6 +72,9 @@ static void idleWindowTick (benchmark::State& state)
         {
             juce::Graphics g (image);
             about->paintEntireComponent (g, true);
+            // The rest of the 33 ms before the next tick, in which the next frame is
+            // computed ahead; waiting takes no CPU time here.
+            about->waitForTheNextFrame (60000);
         }
         benchmark::DoNotOptimize (image.getPixelAt (0, 0));
     }
@@ -83,3 +86,6 @@ static void idleWindowTick (benchmark::State& state)
 
 BENCHMARK (openEditor)->Unit (benchmark::kMillisecond);
 BENCHMARK (idleWindowTick)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+// The same with the CPU time of every thread: the about screen's next frame is computed
+// ahead on a thread of its own, which the message thread's time above leaves out.
+BENCHMARK (idleWindowTick)->Arg (1)->MeasureProcessCPUTime()->Unit (benchmark::kMicrosecond);

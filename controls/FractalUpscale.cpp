@@ -85,16 +85,47 @@ void FractalUpscale::rowPass (const juce::Image::BitmapData& source, int row,
         repeat (wordOf (m));
     repeat (wordOf (width - 1));
 
-    const auto bytes = (size_t) (bytesPerPixel * factor * width);
-    const auto apart = (size_t) (bytesPerPixel * factor);
+    if (bytesPerPixel * factor == 8)
+        weightedSums<8> (into);
+    else if (bytesPerPixel * factor == 16)
+        weightedSums<16> (into);
+    else
+        weightedSums<0> (into);
+}
+
+template<int fixedApart>
+void FractalUpscale::weightedSums (std::vector<std::uint16_t>& into) const
+{
+    // The k repeat with every target pixel group (f pixels); with the group's width known
+    // here they stay in registers.
+    const auto apart = (size_t) (fixedApart != 0 ? fixedApart : bytesPerPixel * factor);
+    const auto bytes = apart * (size_t) width;
     const std::uint16_t* __restrict centre = repeated.data() + apart;
-    const std::uint16_t* __restrict kBefore = before.data();
-    const std::uint16_t* __restrict kAt = at.data();
-    const std::uint16_t* __restrict kAfter = after.data();
     std::uint16_t* __restrict sums = into.data();
-    for (size_t q = 0; q < bytes; ++q)
-        sums[q] = (std::uint16_t) (kBefore[q] * centre[q - apart] + kAt[q] * centre[q] +
-                                   kAfter[q] * centre[q + apart]);
+    if constexpr (fixedApart != 0)
+    {
+        std::uint16_t kBefore[fixedApart], kAt[fixedApart], kAfter[fixedApart];
+        for (int q = 0; q < fixedApart; ++q)
+        {
+            kBefore[q] = before[(size_t) q];
+            kAt[q] = at[(size_t) q];
+            kAfter[q] = after[(size_t) q];
+        }
+        for (size_t group = 0; group < bytes; group += apart)
+            for (size_t q = 0; q < (size_t) fixedApart; ++q)
+                sums[group + q] =
+                    (std::uint16_t) (kBefore[q] * centre[group + q - apart] + kAt[q] * centre[group + q] +
+                                     kAfter[q] * centre[group + q + apart]);
+    }
+    else
+    {
+        const std::uint16_t* __restrict kBefore = before.data();
+        const std::uint16_t* __restrict kAt = at.data();
+        const std::uint16_t* __restrict kAfter = after.data();
+        for (size_t q = 0; q < bytes; ++q)
+            sums[q] = (std::uint16_t) (kBefore[q] * centre[q - apart] + kAt[q] * centre[q] +
+                                       kAfter[q] * centre[q + apart]);
+    }
 }
 
 void FractalUpscale::draw (const juce::Image& source, int newFactor, const juce::Image::BitmapData& target,

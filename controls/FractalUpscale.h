@@ -44,6 +44,10 @@ private:
     void prepare (int sourceWidth, int newFactor, juce::Image::PixelFormat format);
     // The row pass of one source row: one 16-bit sum per target byte.
     void rowPass (const juce::Image::BitmapData& source, int row, std::vector<std::uint16_t>& into);
+    // The row pass's sums from the repeated row; fixedApart: bytes per f target pixels, or
+    // 0 for any.
+    template<int fixedApart>
+    void weightedSums (std::vector<std::uint16_t>& into) const;
 
     int factor = 0, width = 0;
     juce::Image::PixelFormat targetFormat = juce::Image::UnknownFormat;

@@ -55,8 +55,8 @@ void OrvAnimatedAboutScreen::mouseDown (const juce::MouseEvent&)
 
 void OrvAnimatedAboutScreen::renderFractal()
 {
-    const double p = 2.0 * std::sin (phase);
-    JuliaEscapeSteps::compute (0.27015 * p, escapeSteps.data());
+    if (!ahead.take (imaginaryPartOf (phase), escapeSteps))
+        JuliaEscapeSteps::compute (imaginaryPartOf (phase), escapeSteps.data());
 
     // One colour per escape step, the step's hue shifted by the frame's offset; black
     // where the point never escaped.
@@ -80,6 +80,12 @@ void OrvAnimatedAboutScreen::renderFractal()
 
     phase = nextPhase (phase);
     hueOffset = nextHueOffset (hueOffset);
+    ahead.request (imaginaryPartOf (phase));
+}
+
+double OrvAnimatedAboutScreen::imaginaryPartOf (double phase)
+{
+    return 0.27015 * (2.0 * std::sin (phase));
 }
 
 double OrvAnimatedAboutScreen::nextPhase (double value)

@@ -2,6 +2,7 @@
 
 #include "FractalUpscale.h"
 #include "JuliaEscapeSteps.h"
+#include "JuliaStepsAhead.h"
 #include "SoftwareTarget.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -47,6 +48,11 @@ public:
     // hue added to its colours (0..1).
     static double nextPhase (double phase);
     static float nextHueOffset (float hueOffset);
+    // The imaginary part of the fractal's constant at a phase.
+    static double imaginaryPartOf (double phase);
+
+    // For tests and benchmarks: waits until the next frame's steps, computed ahead, are finished.
+    bool waitForTheNextFrame (int milliseconds) { return ahead.waitUntilFinished (milliseconds); }
 
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
@@ -71,6 +77,7 @@ private:
     juce::Image juliaImage;
     double phase = 0.0;
     std::vector<std::uint8_t> escapeSteps; // the frame's (JuliaEscapeSteps)
+    JuliaStepsAhead ahead;                 // the next frame's
     FractalUpscale upscale;
     bool frameDue = true;
     juce::Image stretched; // the frame at the screen's physical size

@@ -1,5 +1,6 @@
 #include "HeadlessUi.h"
 #include "JuliaEscapeSteps.h"
+#include "JuliaStepsAhead.h"
 #include "OrvAnimatedAboutScreen.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,12 @@ TEST (OrvAboutScreen, FramesAreThoseOfThePointByPointRendering)
     {
         const auto phase = screen.getPhase();
         const auto hue = screen.getHueOffset();
+        // Every other frame as the thread computed it ahead; the rest as it comes, from
+        // the thread or, when it has not finished, from the paint itself.
+        if (frame % 2 == 1)
+        {
+            EXPECT_TRUE (screen.waitForTheNextFrame (60000));
+        }
         (void) headless::paint (screen);
         screen.advanceTick();
         if (frame < 3 || frame == 157 || frame == 314 || frame == 315 || frame == 329)
@@ -353,4 +360,25 @@ TEST (OrvAboutScreen, ThePictureIsTheFrameworksOwnUnderEveryDrawingState)
         EXPECT_TRUE (sameBytes (painted, expected)) << c.name;
         screen.advanceTick();
     }
+}
+
+TEST (JuliaStepsAhead, HandsOverOnlyTheFinishedStepsOfTheConstantAskedFor)
+{
+    const double imaginaryPart = OrvAnimatedAboutScreen::imaginaryPartOf (0.8);
+    std::vector<std::uint8_t> expected (512 * 256), steps (512 * 256, 99);
+    JuliaEscapeSteps::computePointByPoint (imaginaryPart, expected.data());
+
+    JuliaStepsAhead ahead;
+    EXPECT_FALSE (ahead.take (imaginaryPart, steps)); // nothing asked for yet
+
+    ahead.request (imaginaryPart);
+    ASSERT_TRUE (ahead.waitUntilFinished (60000));
+    EXPECT_FALSE (ahead.take (imaginaryPart + 0.01, steps)); // another constant: dropped
+    EXPECT_FALSE (ahead.take (imaginaryPart, steps));        // and gone
+    EXPECT_EQ (steps, std::vector<std::uint8_t> (512 * 256, 99));
+
+    ahead.request (imaginaryPart);
+    ASSERT_TRUE (ahead.waitUntilFinished (60000));
+    EXPECT_TRUE (ahead.take (imaginaryPart, steps));
+    EXPECT_TRUE (steps == expected);
 }
