@@ -168,6 +168,7 @@ TEST (OrvAboutScreen, ShowBuildsTheTextAndAClickFadesItOut)
 
     const auto image = headless::paint (screen);
     headless::snapshot (image, "about");
+    headless::snapshot (headless::paint (screen, 2.0f), "about-2x");
     // The text is drawn in the centred box, and nowhere outside it.
     EXPECT_GT (headless::countPixels (image, juce::Colour (0xfff0f0fau), {312, 156, 400, 200}), 50);
     EXPECT_EQ (headless::countPixels (image, juce::Colour (0xfff0f0fau), {0, 0, 312, 512}), 0);
