@@ -30,6 +30,32 @@ if(VELMORA_FUZZ)
     string(APPEND CMAKE_CXX_FLAGS " -fsanitize=fuzzer-no-link")
 endif()
 
+# The optimised Linux build is what the Debian package ships, so it takes Debian's
+# hardening flags (fortified C library calls, stack protector, read-only relocations bound
+# at start), everything the framework included. Debug info, the optimisation level and
+# the path mapping are left to this build: the package strips its binaries, and the
+# build type already chooses the level. Sanitizer and fuzz builds keep their own flags.
+option(VELMORA_HARDENING "Build with Debian's hardening flags (Linux)" ON)
+# (A build without optimisation is left alone: the fortified headers warn there.)
+if(VELMORA_HARDENING AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug"
+   AND NOT VELMORA_SANITIZE AND NOT VELMORA_FUZZ)
+    find_program(VELMORA_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
+    foreach(kind CFLAGS CXXFLAGS CPPFLAGS LDFLAGS)
+        execute_process(
+            COMMAND "${CMAKE_COMMAND}" -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+                    "${VELMORA_DPKG_BUILDFLAGS}" --get ${kind}
+            OUTPUT_VARIABLE _velmora_flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        separate_arguments(_velmora_flags UNIX_COMMAND "${_velmora_flags}")
+        list(FILTER _velmora_flags EXCLUDE REGEX "^(-g|-O[0-9s]?|-ffile-prefix-map=.*)$")
+        list(JOIN _velmora_flags " " _velmora_hardening_${kind})
+    endforeach()
+    string(APPEND CMAKE_C_FLAGS   " ${_velmora_hardening_CFLAGS} ${_velmora_hardening_CPPFLAGS}")
+    string(APPEND CMAKE_CXX_FLAGS " ${_velmora_hardening_CXXFLAGS} ${_velmora_hardening_CPPFLAGS}")
+    string(APPEND CMAKE_EXE_LINKER_FLAGS    " ${_velmora_hardening_LDFLAGS}")
+    string(APPEND CMAKE_SHARED_LINKER_FLAGS " ${_velmora_hardening_LDFLAGS}")
+    string(APPEND CMAKE_MODULE_LINKER_FLAGS " ${_velmora_hardening_LDFLAGS}")
+endif()
+
 # Warnings as errors for our own sources only; the framework's headers come in as
 # system headers (see VelmoraJuce.cmake) so they never trip these.
 function(velmora_warnings target)

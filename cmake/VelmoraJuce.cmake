@@ -26,9 +26,15 @@ target_link_libraries(velmora_juce
 
 # Debian's framework package leaves out its bundled image and compression libraries
 # (and FLAC/Ogg, which we switch off); the system's copies are linked instead.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(VELMORA_SYSTEM_CODECS REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
-target_link_libraries(velmora_juce PUBLIC PkgConfig::VELMORA_SYSTEM_CODECS)
+if(WIN32)
+    include(WindowsCodecs)
+    add_dependencies(velmora_juce velmora_windows_codecs)
+    target_link_libraries(velmora_juce PUBLIC velmora_windows_codecs)
+else()
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(VELMORA_SYSTEM_CODECS REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
+    target_link_libraries(velmora_juce PUBLIC PkgConfig::VELMORA_SYSTEM_CODECS)
+endif()
 
 include(CheckIncludeFileCXX)
 check_include_file_cxx(jack/jack.h VELMORA_HAVE_JACK_HEADERS)

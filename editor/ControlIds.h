@@ -3,14 +3,10 @@
 #include <juce_core/juce_core.h>
 
 /** The IDs of the controls the editor acts on besides the sound parameters (those come
-    from the parameter table), as the instrument's UI description names them. */
+    from the parameter table, whose rows say what kind each is), as the instrument's UI
+    description names them. */
 namespace ControlId
 {
-// Choice parameters' IDs begin so; their boxes carry 1-based item IDs.
-inline const juce::String choicePrefix{"cmb"};
-// Continuous parameters' IDs begin so (in any letter case); they show a percentage.
-inline const juce::String continuousPrefix{"sld"};
-
 // Panels.
 inline const juce::String settings{"btn_Settings"};
 inline const juce::String openDeviceSettings{"btn_OpenDeviceSettings"};

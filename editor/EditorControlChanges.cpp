@@ -4,13 +4,19 @@
 #include "VelmoraAudioProcessorEditor.h"
 
 #include "ControlIds.h"
-#include "ValueBubbleText.h"
+#include "ParameterText.h"
 #include "VelmoraAudioProcessor.h"
 
 namespace
 {
 constexpr int bubbleLifeMs = 1000;
+
+// A press in progress ends the gesture of the change it makes at its release.
+bool mouseButtonHeld()
+{
+    return juce::Desktop::getInstance().getNumDraggingMouseSources() > 0;
 }
+} // namespace
 
 // The order matters: "btn_Settings" compares the whole ID, so "btn_Settings_close" and
 // the help icons pass on to their own tests.
@@ -45,32 +51,33 @@ void VelmoraAudioProcessorEditor::handleControlChange (const juce::String&, cons
 void VelmoraAudioProcessorEditor::handleParameterChange (const juce::String& controlID, double value)
 {
     const auto index = findParameterIndex (controlID);
-    if (index < 0)
+    if (index < 0 || audioProcessor.getParameters()[index] == nullptr)
         return;
 
-    if (controlID.startsWith (ControlId::choicePrefix))
+    // Choice boxes carry 1-based item IDs; the choices count from 0.
+    if (parameterKind (index) == ParameterKind::choice)
         value -= 1.0;
 
-    auto* parameter = audioProcessor.getParameters()[index];
-    if (parameter == nullptr)
-        return;
-
-    // What setValueNotifyingHost does: the processor's listener runs now, on this thread,
-    // and the host hears of the user's change.
-    const auto normalised = normaliseParameterValue (controlID, (float) value);
-    parameter->setValue (normalised);
-    parameter->sendValueChangedMessageToListeners (normalised);
+    // The processor's listener runs now, on this thread, and the host hears of the user's
+    // change within the gesture it belongs to.
+    gestures.set (index, normaliseParameterValue (controlID, (float) value), mouseButtonHeld());
 
     showValueBubble (controlID, value);
 }
 
 void VelmoraAudioProcessorEditor::showValueBubble (const juce::String& controlID, double value)
 {
-    bool pickupSwitchCDIsOn = false;
-    if (auto* cd = audioProcessor.getParameters()[ParameterIndex::pickupSwitchCD])
-        pickupSwitchCDIsOn = cd->getValue() > 0.0f;
+    const auto index = findParameterIndex (controlID);
+    if (index < 0)
+        return;
 
-    const auto text = ValueBubbleText::textFor (controlID, value, pickupSwitchCDIsOn);
+    // The pickup selector's A/B speaks of what C/D makes of it.
+    bool followedIsOn = false;
+    if (const auto followed = parameterMeaning (index).wordsFollow; followed >= 0)
+        if (auto* parameter = audioProcessor.getParameters()[followed])
+            followedIsOn = parameter->getValue() > 0.0f;
+
+    const auto text = ParameterText::windowText (index, value, followedIsOn);
     if (text.isEmpty())
         return;
 

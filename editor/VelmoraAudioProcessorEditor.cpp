@@ -44,7 +44,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
 VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor& processor,
                                                           UiEnvironment environmentToUse)
     : juce::AudioProcessorEditor (processor), audioProcessor (processor),
-      environment (std::move (environmentToUse))
+      environment (std::move (environmentToUse)), gestures (processor)
 {
     // refreshProgramList posts "ProgramChanged" to the editor itself.
     addActionListener (this);
@@ -184,6 +184,11 @@ void VelmoraAudioProcessorEditor::timerCallback()
         shownLevel = level;
     }
 
+    // A release the window never saw (over a list that closed, outside the surface) still
+    // ends the gestures its press held.
+    if (juce::Desktop::getInstance().getNumDraggingMouseSources() == 0)
+        gestures.released();
+
     // A click that reached the program but waits unread is answered now, not when the
     // pointer next moves. Last: what it answers may close the window.
     (void) WaitingWindowInput::deliver();
@@ -204,7 +209,16 @@ void VelmoraAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
         return;
 
     if (auto* parameter = audioProcessor.getParameters()[index])
+    {
+        // The press begins the edit a host records, whether or not the value moves.
+        gestures.pressed (index);
         showValueBubble (id, denormaliseParameterValue (id, parameter->getValue()));
+    }
+}
+
+void VelmoraAudioProcessorEditor::mouseUp (const juce::MouseEvent&)
+{
+    gestures.released();
 }
 
 void VelmoraAudioProcessorEditor::showAboutScreen()
@@ -249,7 +263,7 @@ void VelmoraAudioProcessorEditor::moveControlToParameter (int parameterIndex)
     const auto& id = parameterTable[parameterIndex].id;
     double value = denormaliseParameterValue (id, parameter->getValue());
 
-    if (id.startsWith (ControlId::choicePrefix))
+    if (parameterKind (parameterIndex) == ParameterKind::choice)
     {
         // Choices are 0-based, their boxes' item IDs 1-based. A choice beyond the box's
         // last item shows that item: the wah's fourth mode sounds as its third, "Manual".

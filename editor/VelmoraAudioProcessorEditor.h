@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HelpViewer.h"
+#include "ParameterGestures.h"
 #include "PluginUI.h"
 #include "UiEnvironment.h"
 
@@ -58,6 +59,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
     using juce::Component::keyPressed;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     void timerCallback() override;
@@ -125,6 +127,7 @@ private:
     juce::Rectangle<int> lastClickBounds;
     juce::String lastBubbleText;
     HelpViewer helpViewer;
+    ParameterGestures gestures;
 
     // The level the logo showed last: a silent instrument leaves the logo unpainted.
     float shownLevel = -1.0f;

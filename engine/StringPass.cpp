@@ -1,5 +1,8 @@
 #include "StringPass.h"
 
+#include <algorithm>
+#include <atomic>
+
 namespace
 {
 bool processorHas (InstructionSet set)
@@ -44,6 +47,9 @@ bool builtFor (InstructionSet set)
     }
     return false;
 }
+
+// The widest set new engines may take; the widest of all unless a tool narrows it.
+std::atomic<InstructionSet> instructionSetLimit{InstructionSet::avx512};
 } // namespace
 
 bool isSupported (InstructionSet set)
@@ -56,7 +62,12 @@ InstructionSet widestSupportedInstructionSet()
     static const InstructionSet widest = isSupported (InstructionSet::avx512) ? InstructionSet::avx512
                                          : isSupported (InstructionSet::avx2) ? InstructionSet::avx2
                                                                               : InstructionSet::sse2;
-    return widest;
+    return std::min (widest, instructionSetLimit.load());
+}
+
+void limitInstructionSet (InstructionSet widest)
+{
+    instructionSetLimit.store (widest);
 }
 
 StringPassFunction stringPassFor (InstructionSet set)

@@ -52,8 +52,12 @@ using StringPassFunction = void (*) (StringPass&);
 // Whether this processor (and its operating system) runs the set.
 bool isSupported (InstructionSet set);
 
-// The widest supported set, found once per process on first use.
+// The widest supported set, found once per process on first use, within the limit below.
 InstructionSet widestSupportedInstructionSet();
+
+// Engines built from now on take at most `widest`: the render tool renders each path of
+// the whole instrument with it, whose engines are built out of its reach. Any thread.
+void limitInstructionSet (InstructionSet widest);
 
 // The pass built for `set`; the SSE2 pass for a set this build does not have.
 StringPassFunction stringPassFor (InstructionSet set);

@@ -1,5 +1,6 @@
 #include "CrashLog.h"
 
+#include "FixedText.h"
 #include "ProductInfo.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
@@ -41,63 +42,6 @@ void write (void*)
     (void) file.create();
     (void) file.replaceWithText (text, false, false, "\r\n");
 }
-
-//==============================================================================
-namespace
-{
-// A text assembled into a fixed buffer; never allocates.
-class FixedText
-{
-public:
-    FixedText (char* storage, size_t size) noexcept : buffer (storage), capacity (size) { terminate(); }
-
-    FixedText& operator<< (const char* text) noexcept
-    {
-        while (*text != 0 && length + 1 < capacity)
-            buffer[length++] = *text++;
-        terminate();
-        return *this;
-    }
-
-    FixedText& operator<< (long long number) noexcept
-    {
-        char digits[24];
-        int count = 0;
-        const bool negative = number < 0;
-        auto magnitude = negative ? 0ull - (unsigned long long) number : (unsigned long long) number;
-
-        do
-        {
-            digits[count++] = (char) ('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-
-        if (negative)
-            *this << "-";
-
-        while (count > 0 && length + 1 < capacity)
-            buffer[length++] = digits[--count];
-
-        terminate();
-        return *this;
-    }
-
-    FixedText& twoDigits (long long number) noexcept { return *this << (number < 10 ? "0" : "") << number; }
-
-    size_t size() const noexcept { return length; }
-
-private:
-    void terminate() noexcept
-    {
-        if (capacity > 0)
-            buffer[length] = 0;
-    }
-
-    char* buffer;
-    size_t capacity;
-    size_t length = 0;
-};
-} // namespace
 
 size_t formatTime (char* buffer, size_t capacity, long long secondsSinceEpoch, long utcOffsetSeconds) noexcept
 {
@@ -315,7 +259,7 @@ void install()
     for (const auto signalNumber : fatalSignals)
         (void) ::sigaction (signalNumber, &action, nullptr);
 }
-#else
+#elif !JUCE_WINDOWS
 void install()
 {
     juce::SystemStats::setApplicationCrashHandler (write);

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-// The standalone program's only log: when it dies of a fatal signal it leaves
+// The standalone program's only log: when it dies of a fatal signal or exception it leaves
 // "CrashLog.txt" in the per-user settings folder saying when, on which system and where.
 // The plug-in never installs it, so a host's own crash handling stays untouched.
 namespace CrashLog
@@ -20,12 +20,14 @@ juce::String buildText (const juce::String& dateAndTime, const juce::String& ope
 // reported.
 void write (void* platformExceptionInformation);
 
-// Installs the process's crash handler. On systems with signals, everything the handler
-// needs (the file's path, the system's name, the local time's offset) is worked out
-// here, and the handler itself only makes system calls that are safe inside a signal
-// handler, on a stack of its own, so that a stack overflow on this thread still leaves
-// a log. Other threads overflowing their stacks die without one. The file's path is
-// worked out now, from the application-data folder of this moment.
+// Installs the process's crash handler. Everything the handler needs (the file's path,
+// the system's name, the local time's offset) is worked out here, and the handler itself
+// only makes system calls, with no allocation and no lock. On systems with signals it
+// handles the fatal signals on a stack of its own, so that a stack overflow on this
+// thread still leaves a log; other threads overflowing their stacks die without one. On
+// Windows it is the filter of exceptions nothing else handles, with stack kept in reserve
+// on this thread for the same reason (CrashLogWindows.cpp). The file's path is worked
+// out now, from the application-data folder of this moment.
 void install();
 
 // The time as the log writes it, like juce::Time::toString with date, time, seconds and

@@ -3,6 +3,7 @@
 #include "SafeXmlParser.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace ExternalDocument
 {
@@ -88,21 +89,26 @@ juce::String decodeUtf8 (const juce::uint8* bytes, size_t size)
 {
     juce::MemoryOutputStream out (size + 16);
 
+    // Valid text goes across in runs, so a large file costs one pass over its bytes.
+    size_t runStart = 0;
+
     for (size_t position = 0; position < size;)
     {
         const auto length = validSequenceLength (bytes + position, size - position);
 
         if (length == 0 || bytes[position] == 0)
         {
+            out.write (bytes + runStart, position - runStart);
             appendUtf8 (out, characterOfStrayByte (bytes[position]));
-            ++position;
+            runStart = ++position;
         }
         else
         {
-            out.write (bytes + position, length);
             position += length;
         }
     }
+
+    out.write (bytes + runStart, size - runStart);
 
     return juce::String::fromUTF8 (static_cast<const char*> (out.getData()), (int) out.getDataSize());
 }
@@ -205,9 +211,18 @@ bool isSafeToWriteOnOneLine (const juce::XmlElement& element)
     return true;
 }
 
+bool isRegularFile (const juce::File& file)
+{
+    // A named pipe or a device would make the reader wait for a writer that may never
+    // come, and a start would hang on it for ever.
+    std::error_code error;
+    return std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toRawUTF8()),
+                                             error);
+}
+
 bool loadBytes (const juce::File& file, juce::MemoryBlock& bytes)
 {
-    if (!file.existsAsFile() || file.getSize() > maxFileSize)
+    if (!isRegularFile (file) || file.getSize() > maxFileSize)
         return false;
 
     juce::FileInputStream in (file);

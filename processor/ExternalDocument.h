@@ -71,8 +71,12 @@ struct FileReading
     pull in another one. */
 FileReading readFile (const juce::File& file);
 
-/** The bytes of `file`; false when it is missing, larger than maxFileSize or cannot be
-    opened. */
+/** True for a file that holds bytes of its own (following links): not a folder, a named
+    pipe or a device, which a reader could wait on for ever. */
+bool isRegularFile (const juce::File& file);
+
+/** The bytes of `file`; false when it is missing, no regular file, larger than
+    maxFileSize or cannot be opened. */
 bool loadBytes (const juce::File& file, juce::MemoryBlock& bytes);
 
 /** The document inside a state block in the framework's binary XML form: the magic

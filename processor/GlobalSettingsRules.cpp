@@ -4,6 +4,12 @@
 
 namespace GlobalSettingsRules
 {
+juce::StringArray allKeys()
+{
+    return {midiChannelKey, receiveProgramChangeKey, useAftertouchKey, usePitchBendKey,
+            wahControlKey,  octaveShiftKey,          globalTuningKey};
+}
+
 int leadingInteger (const juce::String& text)
 {
     auto p = text.getCharPointer();

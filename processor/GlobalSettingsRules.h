@@ -14,6 +14,9 @@ inline const juce::String wahControlKey{"WahControl"};
 inline const juce::String octaveShiftKey{"OctaveShift"};
 inline const juce::String globalTuningKey{"GlobalTuning"};
 
+// Every key above: what the instrument reads from the file.
+juce::StringArray allKeys();
+
 inline const juce::String midiChannelDefault{"17"};
 inline const juce::String switchDefault{"1"};
 inline const juce::String wahControlDefault{"2"};

@@ -1,5 +1,7 @@
 #include "KeptCopy.h"
 
+#include "ExternalDocument.h"
+
 namespace KeptCopy
 {
 juce::File nameFor (const juce::File& file, const juce::String& suffix, int number)
@@ -9,7 +11,8 @@ juce::File nameFor (const juce::File& file, const juce::String& suffix, int numb
 
 juce::File keep (const juce::File& file, const juce::String& suffix)
 {
-    if (!file.existsAsFile())
+    // Copying a named pipe would wait for a writer; there is nothing to keep in it.
+    if (!ExternalDocument::isRegularFile (file))
         return {};
 
     for (int number = 1; number <= maxCopies; ++number)

@@ -1,10 +1,89 @@
 #include "ParameterTable.h"
 
 #include <array>
+#include <initializer_list>
 #include <iterator>
 
 namespace
 {
+// How the rows read. The window's value bubble and a host show the same text; the
+// pickup switches speak of pickups, the other switches only to a host ("Off", "On"),
+// and the choices by the items of the window's boxes.
+constexpr ParameterMeaning percent (ValueCurve sound = {})
+{
+    ParameterMeaning meaning;
+    meaning.sound = sound;
+    meaning.unit = "%";
+    return meaning;
+}
+
+// A number in the row's unit, from its own curve.
+constexpr ParameterMeaning number (const char* unit, ValueCurve shown, ValueCurve sound = {})
+{
+    ParameterMeaning meaning;
+    meaning.sound = sound;
+    meaning.text = ParameterMeaning::Text::number;
+    meaning.shown = shown;
+    meaning.unit = unit;
+    return meaning;
+}
+
+// A number in the unit the sound takes: the text shows what the sound is given.
+constexpr ParameterMeaning soundIn (const char* unit, ValueCurve sound)
+{
+    return number (unit, sound, sound);
+}
+
+constexpr ParameterMeaning named (ParameterKind kind, std::initializer_list<const char*> names)
+{
+    ParameterMeaning meaning;
+    meaning.kind = kind;
+    meaning.text = ParameterMeaning::Text::names;
+    for (const auto* name : names)
+        meaning.names[(size_t) meaning.numNames++] = name;
+    return meaning;
+}
+
+constexpr ParameterMeaning toggle()
+{
+    auto meaning = named (ParameterKind::toggle, {"Off", "On"});
+    meaning.windowShowsText = false;
+    return meaning;
+}
+
+constexpr ParameterMeaning toggle (const char* offWords, const char* onWords)
+{
+    return named (ParameterKind::toggle, {offWords, onWords});
+}
+
+// A toggle whose words change while another toggle is on.
+constexpr ParameterMeaning toggle (const char* offWords, const char* onWords, ParameterIndex::Row followed,
+                                   const char* offWhileFollowedIsOn, const char* onWhileFollowedIsOn)
+{
+    auto meaning = toggle (offWords, onWords);
+    meaning.wordsFollow = followed;
+    meaning.namesWhileFollowedIsOn = {offWhileFollowedIsOn, onWhileFollowedIsOn};
+    return meaning;
+}
+
+// The items of the window's box for the row, in order.
+constexpr ParameterMeaning choice (std::initializer_list<const char*> items)
+{
+    auto meaning = named (ParameterKind::choice, items);
+    meaning.windowShowsText = false;
+    return meaning;
+}
+
+constexpr ValueCurve linear (float scale, float offset = 0.0f)
+{
+    return {scale, offset, false};
+}
+
+constexpr ValueCurve squared (float scale)
+{
+    return {scale, 0.0f, true};
+}
+
 // The table as plain constants, so the compiler can check that every row sits at the
 // index its name gives it.
 struct RowSource
@@ -15,43 +94,49 @@ struct RowSource
     float defaultValue;
     float maxValue;
     int midiCC;
+    ParameterMeaning meaning;
 };
 
 using Row = ParameterIndex::Row;
 
 constexpr RowSource rowSources[] = {
-    {Row::volume, "sld_Volume", "Volume", 1.0f, 1.0f, 7},
-    {Row::damper, "sld_Damper", "Damper", 0.0f, 1.0f, 8},
-    {Row::brilliant, "btn_Brilliant", "Brilliant", 1.0f, 1.0f, 12},
-    {Row::treble, "btn_Treble", "Treble", 1.0f, 1.0f, 13},
-    {Row::medium, "btn_Medium", "Medium", 1.0f, 1.0f, 14},
-    {Row::soft, "btn_Soft", "Soft", 1.0f, 1.0f, 15},
-    {Row::pickupSwitchCD, "btn_CD", "C/D", 1.0f, 1.0f, 16},
-    {Row::pickupSwitchAB, "btn_AB", "A/B", 1.0f, 1.0f, 17},
-    {Row::stringQuality, "sld_StringQuality", "Strings Quality", 0.5f, 1.0f, -1},
-    {Row::hammerTipsHardness, "sld_HammerTipsHardness", "HammerTips Hardness", 0.5f, 1.0f, -1},
-    {Row::releaseLength, "sld_ReleaseLength", "Release Length", 0.5f, 1.0f, -1},
-    {Row::woodNoise, "sld_WoodNoise", "Wood Noise", 0.5f, 1.0f, -1},
-    {Row::bridgePickupPosition, "sld_BridgePickupPosition", "Bridge Pickup Position", 0.5f, 1.0f, -1},
-    {Row::neckPickupPosition, "sld_NeckPickupPosition", "Neck Pickup Position", 0.5f, 1.0f, -1},
-    {Row::pickupFeedback, "sld_PickupFeedback", "Pickup Feedback", 0.0f, 1.0f, -1},
-    {Row::wahSwitch, "btn_WahSwitch", "WahWah On/Off", 0.0f, 1.0f, 81},
-    {Row::wahType, "cmb_WahType", "WahWah Type", 0.0f, 3.0f, 82},
-    {Row::wahRateSensitivity, "sld_WahRateSens", "WahWah Rate/Sens", 0.5f, 1.0f, 83},
-    {Row::ampSwitch, "btn_AmpSwitch", "Amp On/Off", 0.0f, 1.0f, 84},
-    {Row::ampType, "cmb_AmpType", "Amp Type", 0.0f, 4.0f, 85},
-    {Row::overdrive, "sld_Overdrive", "Amp Overdrive", 0.1f, 1.0f, 86},
-    {Row::phaserSwitch, "btn_PhaserSwitch", "Phaser On/Off", 0.0f, 1.0f, 87},
-    {Row::phaserRate, "sld_PhaserRate", "Phaser Rate", 0.2f, 1.0f, 88},
-    {Row::phaserDepth, "sld_PhaserDepth", "Phaser Depth", 0.9f, 1.0f, 89},
-    {Row::delayLevel, "sld_DelayLevel", "Delay Level", 0.0f, 1.0f, 93},
-    {Row::delayTime, "sld_DelayTime", "Delay Time", 0.6f, 1.0f, 20},
-    {Row::delayFeedback, "sld_DelayFeedback", "Delay Feedback", 0.4f, 1.0f, 21},
-    {Row::delaySpread, "sld_DelaySpread", "Delay Spread", 1.0f, 1.0f, 22},
-    {Row::reverbLevel, "sld_ReverbLevel", "Reverb Level", 0.3f, 1.0f, 91},
-    {Row::reverbDecay, "sld_ReverbDecay", "Reverb Decay", 0.5f, 1.0f, 23},
-    {Row::reverbDamping, "sld_ReverbDamp", "Reverb Damping", 0.5f, 1.0f, 24},
-    {Row::reverbSize, "sld_ReverbSize", "Reverb Size", 0.5f, 1.0f, 25},
+    {Row::volume, "sld_Volume", "Volume", 1.0f, 1.0f, 7, percent()},
+    {Row::damper, "sld_Damper", "Damper", 0.0f, 1.0f, 8, percent (linear (1.2f))},
+    {Row::brilliant, "btn_Brilliant", "Brilliant", 1.0f, 1.0f, 12, toggle()},
+    {Row::treble, "btn_Treble", "Treble", 1.0f, 1.0f, 13, toggle()},
+    {Row::medium, "btn_Medium", "Medium", 1.0f, 1.0f, 14, toggle()},
+    {Row::soft, "btn_Soft", "Soft", 1.0f, 1.0f, 15, toggle()},
+    {Row::pickupSwitchCD, "btn_CD", "C/D", 1.0f, 1.0f, 16, toggle ("BOTH PICKUPS", "SINGLE PICKUP")},
+    {Row::pickupSwitchAB, "btn_AB", "A/B", 1.0f, 1.0f, 17,
+     toggle ("OUT OF PHASE", "IN PHASE", Row::pickupSwitchCD, "BRIDGE PICKUP", "NECK PICKUP")},
+    {Row::stringQuality, "sld_StringQuality", "Strings Quality", 0.5f, 1.0f, -1, percent()},
+    {Row::hammerTipsHardness, "sld_HammerTipsHardness", "HammerTips Hardness", 0.5f, 1.0f, -1, percent()},
+    {Row::releaseLength, "sld_ReleaseLength", "Release Length", 0.5f, 1.0f, -1, percent()},
+    {Row::woodNoise, "sld_WoodNoise", "Wood Noise", 0.5f, 1.0f, -1, percent()},
+    {Row::bridgePickupPosition, "sld_BridgePickupPosition", "Bridge Pickup Position", 0.5f, 1.0f, -1,
+     percent()},
+    {Row::neckPickupPosition, "sld_NeckPickupPosition", "Neck Pickup Position", 0.5f, 1.0f, -1, percent()},
+    {Row::pickupFeedback, "sld_PickupFeedback", "Pickup Feedback", 0.0f, 1.0f, -1, percent (linear (0.05f))},
+    {Row::wahSwitch, "btn_WahSwitch", "WahWah On/Off", 0.0f, 1.0f, 81, toggle()},
+    // The wah's fourth value, from the range of earlier versions, sounds as "Manual".
+    {Row::wahType, "cmb_WahType", "WahWah Type", 0.0f, 3.0f, 82, choice ({"LFO", "Dynamic", "Manual"})},
+    {Row::wahRateSensitivity, "sld_WahRateSens", "WahWah Rate/Sens", 0.5f, 1.0f, 83,
+     soundIn ("Hz", squared (10.0f))},
+    {Row::ampSwitch, "btn_AmpSwitch", "Amp On/Off", 0.0f, 1.0f, 84, toggle()},
+    {Row::ampType, "cmb_AmpType", "Amp Type", 0.0f, 4.0f, 85, choice ({"TWIN", "JCM", "AC", "RJC", "BASS"})},
+    {Row::overdrive, "sld_Overdrive", "Amp Overdrive", 0.1f, 1.0f, 86, percent()},
+    {Row::phaserSwitch, "btn_PhaserSwitch", "Phaser On/Off", 0.0f, 1.0f, 87, toggle()},
+    {Row::phaserRate, "sld_PhaserRate", "Phaser Rate", 0.2f, 1.0f, 88, soundIn ("Hz", squared (20.0f))},
+    {Row::phaserDepth, "sld_PhaserDepth", "Phaser Depth", 0.9f, 1.0f, 89, percent (linear (0.3f, 0.5f))},
+    {Row::delayLevel, "sld_DelayLevel", "Delay Level", 0.0f, 1.0f, 93, percent (squared (1.0f))},
+    // The delay is given a share of its line; people read it in milliseconds.
+    {Row::delayTime, "sld_DelayTime", "Delay Time", 0.6f, 1.0f, 20, number ("ms", linear (499.0f, 1.0f))},
+    {Row::delayFeedback, "sld_DelayFeedback", "Delay Feedback", 0.4f, 1.0f, 21, percent (linear (0.95f))},
+    {Row::delaySpread, "sld_DelaySpread", "Delay Spread", 1.0f, 1.0f, 22, percent()},
+    {Row::reverbLevel, "sld_ReverbLevel", "Reverb Level", 0.3f, 1.0f, 91, percent (squared (1.0f))},
+    {Row::reverbDecay, "sld_ReverbDecay", "Reverb Decay", 0.5f, 1.0f, 23, percent (linear (0.85f))},
+    {Row::reverbDamping, "sld_ReverbDamp", "Reverb Damping", 0.5f, 1.0f, 24, percent()},
+    {Row::reverbSize, "sld_ReverbSize", "Reverb Size", 0.5f, 1.0f, 25, percent (linear (1.0f, 0.5f))},
 };
 
 constexpr bool everyRowAtItsIndex()
@@ -65,6 +150,33 @@ constexpr bool everyRowAtItsIndex()
 
 static_assert (std::size (rowSources) == parameterCount, "one row per parameter index");
 static_assert (everyRowAtItsIndex(), "rows in ParameterIndex order");
+
+// Only choices run past 1; a toggle has its two words, a choice at most one item per
+// value (values past the last item read as the last), and words follow a toggle of an
+// earlier row (which the parameters are built after).
+constexpr bool everyMeaningFitsItsRange()
+{
+    for (const auto& row : rowSources)
+    {
+        const auto& meaning = row.meaning;
+        const auto isChoice = meaning.kind == ParameterKind::choice;
+
+        if ((row.maxValue > 1.0f) != isChoice || row.maxValue != (float) (int) row.maxValue)
+            return false;
+        if (meaning.kind == ParameterKind::toggle && meaning.numNames != 2)
+            return false;
+        if (isChoice && (meaning.numNames < 2 || meaning.numNames > (int) row.maxValue + 1))
+            return false;
+        if (meaning.wordsFollow >= 0 &&
+            (meaning.wordsFollow >= row.index ||
+             rowSources[meaning.wordsFollow].meaning.kind != ParameterKind::toggle))
+            return false;
+    }
+
+    return true;
+}
+
+static_assert (everyMeaningFitsItsRange(), "kinds, ranges and names agree");
 
 ParameterInfo makeRow (const RowSource& source)
 {
@@ -145,22 +257,36 @@ float normaliseParameterValue (const juce::String& id, float value) noexcept
     return value;
 }
 
-bool isDiscreteParameter (const ParameterInfo& row) noexcept
+const ParameterMeaning& parameterMeaning (int index) noexcept
 {
-    return row.id.startsWithIgnoreCase ("cmb") || row.id.startsWithIgnoreCase ("btn") || row.maxValue > 1.0f;
+    jassert (index >= 0 && index < parameterCount);
+    return rowSources[juce::jlimit (0, parameterCount - 1, index)].meaning;
 }
 
-std::unique_ptr<juce::AudioProcessorValueTreeState::Parameter> createParameter (const ParameterInfo& row)
+juce::NormalisableRange<float> parameterRange (int index) noexcept
 {
-    using Parameter = juce::AudioProcessorValueTreeState::Parameter;
-    using Attributes = juce::AudioProcessorValueTreeStateParameterAttributes;
+    if (parameterKind (index) == ParameterKind::continuous)
+        return {0.0f, 1.0f, 0.001f, 1.0f};
 
-    if (isDiscreteParameter (row))
-        return std::make_unique<Parameter> (juce::ParameterID (row.id, 0), row.name,
-                                            juce::NormalisableRange<float> (0.0f, row.maxValue, 1.0f, 1.0f),
-                                            row.value, Attributes().withDiscrete (true).withBoolean (false));
+    return {0.0f, parameterTable[index].maxValue, 1.0f, 1.0f};
+}
 
-    return std::make_unique<Parameter> (juce::ParameterID (row.id, 0), row.name,
-                                        juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f), row.value,
-                                        Attributes());
+float parameterSoundValue (int index, float normalisedValue) noexcept
+{
+    const auto& meaning = parameterMeaning (index);
+
+    switch (meaning.kind)
+    {
+        case ParameterKind::continuous:
+            return meaning.sound.at (normalisedValue);
+        case ParameterKind::choice:
+        {
+            const auto& row = parameterTable[index];
+            return (float) (int) (row.minValue + (row.maxValue - row.minValue) * normalisedValue);
+        }
+        case ParameterKind::toggle:
+            break;
+    }
+
+    return normalisedValue;
 }

@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <memory>
+#include <array>
 
 /** One row of the sound-parameter table, and the record a program keeps per parameter.
 
@@ -12,7 +12,7 @@
 */
 struct ParameterInfo
 {
-    juce::String id;   // "sld_" continuous, "btn_" two-state switch, "cmb_" choice
+    juce::String id;   // stored by banks, states and hosts; its prefix is only a name
     juce::String name; // display name
     float value = 0.0f;
     float minValue = 0.0f;
@@ -69,6 +69,63 @@ enum Row : int
 /** The number of rows, and so of the instrument's parameters. */
 constexpr int parameterCount = ParameterIndex::reverbSize + 1;
 
+/** What a parameter is, for the sound, the window and a host alike. */
+enum class ParameterKind
+{
+    continuous, // 0..1 in steps of 0.001
+    toggle,     // off (0) or on (1)
+    choice      // one of its items, 0-based
+};
+
+/** A line or a parabola of the normalised value x: scale * x (* x) + offset, evaluated
+    in the order written and without adding an offset of 0, so that a float and a double
+    evaluation each give, to the bit, what the same expression written out would. */
+struct ValueCurve
+{
+    float scale = 1.0f;
+    float offset = 0.0f;
+    bool squared = false;
+
+    template<typename Number>
+    Number at (Number x) const noexcept
+    {
+        const auto y = squared ? Number (scale) * x * x : Number (scale) * x;
+        return offset == 0.0f ? y : y + Number (offset);
+    }
+};
+
+/** The rest of a row: what its values mean and how they read. */
+struct ParameterMeaning
+{
+    static constexpr int maxNames = 5;
+
+    enum class Text
+    {
+        percent, // the whole percent, cut toward zero: "37%"
+        number,  // `shown` of the value with one decimal, then the unit: "2.5 Hz"
+        names    // one of `names`: a toggle's off and on, a choice's items
+    };
+
+    ParameterKind kind = ParameterKind::continuous;
+
+    /** Continuous rows: from the normalised value to what the sound is given. Toggles give
+        the sound the value itself (on above 0); choices the item, cut toward zero. */
+    ValueCurve sound;
+
+    Text text = Text::percent;
+    ValueCurve shown;            // Text::number
+    const char* unit = "";       // Text::percent and Text::number; the host's label too
+    bool windowShowsText = true; // false where the control's own face says it all
+
+    std::array<const char*, maxNames> names{};
+    int numNames = 0;
+
+    /** A toggle whose words depend on another toggle: that toggle's row (-1 for none), and
+        the words while it is on. */
+    int wordsFollow = -1;
+    std::array<const char*, 2> namesWhileFollowedIsOn{};
+};
+
 /** The rows in parameter-index order: a parameter's index in the processor is its row.
 
     The rows live in a function-local static behind this empty, constant-initialised
@@ -84,6 +141,14 @@ struct ParameterTable
 
 inline constexpr ParameterTable parameterTable{};
 
+/** The meaning of row `index` (0 <= index < parameterCount). Any thread. */
+const ParameterMeaning& parameterMeaning (int index) noexcept;
+
+inline ParameterKind parameterKind (int index) noexcept
+{
+    return parameterMeaning (index).kind;
+}
+
 /** Index of the first row whose id equals `id` exactly (case-sensitive), or -1. Any thread. */
 int findParameterIndex (const juce::String& id) noexcept;
 
@@ -93,10 +158,11 @@ float denormaliseParameterValue (const juce::String& id, float normalisedValue) 
 /** (v - minValue) / (maxValue - minValue) of the row of that id; `v` unchanged for an unknown id. */
 float normaliseParameterValue (const juce::String& id, float value) noexcept;
 
-/** A "btn"/"cmb" id in any letter case, or a maximum above 1, makes a stepped parameter. */
-bool isDiscreteParameter (const ParameterInfo& row) noexcept;
+/** The values row `index` can hold, as its framework parameter stores them: continuous
+    rows 0..1 in steps of 0.001, the others 0..maxValue in whole steps. The range always
+    starts at 0. */
+juce::NormalisableRange<float> parameterRange (int index) noexcept;
 
-/** The framework parameter for one row: continuous rows run 0..1 in steps of 0.001,
-    discrete rows 0..maxValue in whole steps (marked discrete, not boolean). The range
-    always starts at 0. The caller adds its listener and hands it to its processor. */
-std::unique_ptr<juce::AudioProcessorValueTreeState::Parameter> createParameter (const ParameterInfo& row);
+/** What the sound is given for row `index` at a normalised value: the continuous rows'
+    curve, a toggle's value, a choice's item. Any thread, the audio thread included. */
+float parameterSoundValue (int index, float normalisedValue) noexcept;

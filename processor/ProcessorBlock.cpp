@@ -143,6 +143,13 @@ void VelmoraAudioProcessor::handleController (int controller, int value)
         return;
     }
 
+    // A VST3 host sends these controllers as changes of their parameters, which it makes
+    // itself (getParameterIndexForMidiController). What still arrives as MIDI for them (the
+    // framework's stand-in parameters, which a host may set like any other, or a host
+    // that never asked) would move a parameter the host then shows differently.
+    if (wrapperType == wrapperType_VST3)
+        return;
+
     for (int index = 0; index < parameterCount; ++index)
     {
         if (parameterTable[index].midiCC != controller)

@@ -6,60 +6,54 @@
 
 #include <cmath>
 
-namespace
-{
-float denormalise (int index, float x)
-{
-    const auto& row = parameterTable[index];
-    return row.minValue + (row.maxValue - row.minValue) * x;
-}
-} // namespace
-
 // The settings that live in the string model, shared by the listener and by the retune
 // thread, which writes them into a new engine before handing it over. False for the
-// parameters of other objects.
+// parameters of other objects. Each setting is given what the parameter's row makes of
+// the normalised value (a switch is on above 0).
 bool VelmoraAudioProcessor::writeEngineSetting (ClaviEngineHandle& engine, int index, float x)
 {
+    const auto value = parameterSoundValue (index, x);
+
     switch (index)
     {
         case ParameterIndex::damper:
-            engine.setDamper (1.2f * x);
+            engine.setDamper (value);
             return true;
         case ParameterIndex::brilliant:
-            engine.setBrilliant (x > 0.0f);
+            engine.setBrilliant (value > 0.0f);
             return true;
         case ParameterIndex::treble:
-            engine.setTreble (x > 0.0f);
+            engine.setTreble (value > 0.0f);
             return true;
         case ParameterIndex::medium:
-            engine.setMedium (x > 0.0f);
+            engine.setMedium (value > 0.0f);
             return true;
         case ParameterIndex::soft:
-            engine.setSoft (x > 0.0f);
+            engine.setSoft (value > 0.0f);
             return true;
         case ParameterIndex::pickupSwitchCD:
-            engine.setPickupSwitchCD (x > 0.0f);
+            engine.setPickupSwitchCD (value > 0.0f);
             return true;
         case ParameterIndex::pickupSwitchAB:
-            engine.setPickupSwitchAB (x > 0.0f);
+            engine.setPickupSwitchAB (value > 0.0f);
             return true;
         case ParameterIndex::stringQuality:
-            engine.setStringQuality (x);
+            engine.setStringQuality (value);
             return true;
         case ParameterIndex::hammerTipsHardness:
-            engine.setHammerTipsHardness (x);
+            engine.setHammerTipsHardness (value);
             return true;
         case ParameterIndex::releaseLength:
-            engine.setReleaseLength (x);
+            engine.setReleaseLength (value);
             return true;
         case ParameterIndex::woodNoise:
-            engine.setWoodNoise (x);
+            engine.setWoodNoise (value);
             return true;
         case ParameterIndex::bridgePickupPosition:
-            engine.setBridgePickupPosition (x);
+            engine.setBridgePickupPosition (value);
             return true;
         case ParameterIndex::neckPickupPosition:
-            engine.setNeckPickupPosition (x);
+            engine.setNeckPickupPosition (value);
             return true;
         default:
             return false;
@@ -111,61 +105,63 @@ void VelmoraAudioProcessor::applyParameter (int index, float x)
     if (writeEngineSetting (*set.engine, index, x))
         return;
 
+    const auto value = parameterSoundValue (index, x);
+
     switch (index)
     {
         case ParameterIndex::volume:
-            set.outputLevel->setTargetVolume (x);
+            set.outputLevel->setTargetVolume (value);
             break;
         case ParameterIndex::pickupFeedback:
-            pickupFeedback.store (0.05f * x);
+            pickupFeedback.store (value);
             break;
         case ParameterIndex::wahSwitch:
         case ParameterIndex::ampSwitch:
         case ParameterIndex::phaserSwitch:
-            postSwitchAction (index, x);
-            break;
         case ParameterIndex::ampType:
-            postSwitchAction (index, denormalise (index, x));
+            postSwitchAction (index, value);
             break;
         case ParameterIndex::wahType:
-            set.wah->setMode (static_cast<int> (denormalise (index, x)) + 1);
+            // The wah's modes count from 1.
+            set.wah->setMode (static_cast<int> (value) + 1);
             break;
         case ParameterIndex::wahRateSensitivity:
-            set.wah->setRate (10.0f * x * x);
+            // One control sets the LFO's rate and, for the envelope, its sensitivity.
+            set.wah->setRate (value);
             set.wah->setSensitivity (x);
             break;
         case ParameterIndex::overdrive:
-            set.amp->setDrive (x);
+            set.amp->setDrive (value);
             break;
         case ParameterIndex::phaserRate:
-            set.phaser->setRate (20.0f * x * x);
+            set.phaser->setRate (value);
             break;
         case ParameterIndex::phaserDepth:
-            set.phaser->setDepth (0.3f * x + 0.5f);
+            set.phaser->setDepth (value);
             break;
         case ParameterIndex::delayLevel:
-            set.delay->setLevel (x * x);
+            set.delay->setLevel (value);
             break;
         case ParameterIndex::delayTime:
-            set.delay->setTime (x);
+            set.delay->setTime (value);
             break;
         case ParameterIndex::delayFeedback:
-            set.delay->setFeedback (0.95f * x);
+            set.delay->setFeedback (value);
             break;
         case ParameterIndex::delaySpread:
-            set.delay->setSpread (x);
+            set.delay->setSpread (value);
             break;
         case ParameterIndex::reverbLevel:
-            set.reverb->setWetLevel (x * x);
+            set.reverb->setWetLevel (value);
             break;
         case ParameterIndex::reverbDecay:
-            set.reverb->setFeedback (0.85f * x);
+            set.reverb->setFeedback (value);
             break;
         case ParameterIndex::reverbDamping:
-            set.reverb->setDamping (x);
+            set.reverb->setDamping (value);
             break;
         case ParameterIndex::reverbSize:
-            set.reverb->setSize (x + 0.5f);
+            set.reverb->setSize (value);
             break;
         default:
             break;
@@ -200,6 +196,20 @@ void VelmoraAudioProcessor::postSwitchAction (int index, float value)
 void VelmoraAudioProcessor::applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value)
 {
     dsp->effects().applySwitchAction (kind, value);
+}
+
+// Once, when an LV2 host prepares the instrument it has just made: such a host reads no
+// value from the plug-in, it only hears of values, and takes the defaults of the plug-in's
+// description until it does. The instrument starts from its first program instead, a
+// change the host has not heard of. Told now, the values reach the host with the first
+// block; values the host restores before then take their place there.
+void VelmoraAudioProcessor::announceInitialValues()
+{
+    const ScopedProcessorContext announcing (this, ProcessorContext::announcement);
+
+    for (int index = 0; index < parameterCount; ++index)
+        if (auto* parameter = getParameterAt (index))
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 // The re-send after a preparation or a retune: every current value through this

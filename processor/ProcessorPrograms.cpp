@@ -8,9 +8,11 @@
 // only reads its lock-free program count and marks a program current once it has applied
 // the values the message thread read for it.
 
+// A plug-in shows its programs in its own window; a host of either plug-in format sees
+// one, and LV2 hosts the factory programs as presets besides (tools/lv2-bundle).
 int VelmoraAudioProcessor::getNumPrograms()
 {
-    if (wrapperType == wrapperType_VST3)
+    if (wrapperType == wrapperType_VST3 || wrapperType == wrapperType_LV2)
         return 1;
 
     return programBank->getNumPrograms();

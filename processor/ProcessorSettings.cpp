@@ -2,6 +2,7 @@
 
 #include "EditorMessages.h"
 #include "GlobalSettingsRules.h"
+#include "ParameterTable.h"
 #include "ProcessorContext.h"
 #include "Retuner.h"
 #include "SafeSettingsFile.h"
@@ -18,7 +19,7 @@ juce::String VelmoraAudioProcessor::getGlobalSetting (const juce::String& key,
 
 void VelmoraAudioProcessor::loadGlobalSettings()
 {
-    (void) SafeSettingsFile::reload (*globalSettings);
+    (void) SafeSettingsFile::reload (*globalSettings, Rules::allKeys());
 
     midiChannel.store (
         Rules::midiChannelFor (getGlobalSetting (Rules::midiChannelKey, Rules::midiChannelDefault)));
@@ -36,6 +37,13 @@ void VelmoraAudioProcessor::loadGlobalSettings()
 }
 
 // Message thread.
+void VelmoraAudioProcessor::saveGlobalSettings()
+{
+    if (globalSettings != nullptr)
+        (void) globalSettings->saveIfNeeded();
+}
+
+// Message thread.
 void VelmoraAudioProcessor::setGlobalSetting (const juce::String& key, const juce::String& value)
 {
     globalSettings->setValue (key, value);
@@ -50,7 +58,10 @@ void VelmoraAudioProcessor::setGlobalSetting (const juce::String& key, const juc
     }
     else if (key == Rules::midiChannelKey)
     {
-        midiChannel.store (Rules::midiChannelFor (value));
+        const auto channel = Rules::midiChannelFor (value);
+
+        if (midiChannel.exchange (channel) != channel)
+            tellHostOfControllerMapping();
     }
     else if (key == Rules::receiveProgramChangeKey)
     {
@@ -66,8 +77,11 @@ void VelmoraAudioProcessor::setGlobalSetting (const juce::String& key, const juc
     }
     else if (key == Rules::wahControlKey)
     {
-        wahControllerCC.store (
-            Rules::wahControllerFor (getGlobalSetting (Rules::wahControlKey, Rules::wahControlDefault)));
+        const auto wah =
+            Rules::wahControllerFor (getGlobalSetting (Rules::wahControlKey, Rules::wahControlDefault));
+
+        if (wahControllerCC.exchange (wah) != wah)
+            tellHostOfControllerMapping();
     }
     else if (key == Rules::octaveShiftKey)
     {
@@ -78,6 +92,30 @@ void VelmoraAudioProcessor::setGlobalSetting (const juce::String& key, const juc
         octaveShift.store (
             Rules::octaveShiftFor (getGlobalSetting (Rules::octaveShiftKey, Rules::octaveShiftDefault)));
     }
+}
+
+// Any thread.
+int VelmoraAudioProcessor::getParameterIndexForMidiController (int channel, int controller) const
+{
+    const auto selected = midiChannel.load (std::memory_order_relaxed);
+
+    if ((selected < 17 && channel + 1 != selected) ||
+        controller == wahControllerCC.load (std::memory_order_relaxed))
+        return -1;
+
+    for (int index = 0; index < parameterCount; ++index)
+        if (parameterTable[index].midiCC == controller)
+            return index;
+
+    return -1;
+}
+
+// Message thread: the host asks again which parameter each controller drives. Only a
+// VST3 client listens.
+void VelmoraAudioProcessor::tellHostOfControllerMapping()
+{
+    if (midiControllerAssignmentsChanged)
+        midiControllerAssignmentsChanged();
 }
 
 //==============================================================================

@@ -54,8 +54,19 @@ ProgramBank::ProgramBank (const juce::File& settingsFolder, const juce::String& 
 {
     folder.createDirectory();
 
-    if (!loadBank())
-        restoreFactoryBank();
+    const juce::ScopedLock sl (lock);
+
+    if (readProgramList() == ReadResult::loaded)
+        return;
+
+    // A missing or unreadable bank is replaced by the factory bank at once: the
+    // one-program bank that loadBank falls back to is nobody's programs, and restoring
+    // over it would leave it behind as the backup. It is written only when the factory
+    // bank cannot be.
+    keepBackupAside();
+
+    if (!restoreFactoryBank())
+        loadBank();
 }
 
 juce::File ProgramBank::getUnreadableCopyFile (int number) const

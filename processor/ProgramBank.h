@@ -51,9 +51,10 @@ public:
         juce::Array<juce::AudioProcessorParameter*> parameters;
     };
 
-    /** Creates the settings folder if needed and loads the bank; a bank that had to fall
-        back to the one-program bank is then replaced by the factory bank. The caller
-        selects a program afterwards. `parameters` must outlive the bank. */
+    /** Creates the settings folder if needed and loads the bank; a missing or unreadable
+        bank is replaced by the factory bank (the one-program bank only when that fails),
+        so the backup never holds a bank the instrument made up. The caller selects a
+        program afterwards. `parameters` must outlive the bank. */
     ProgramBank (const juce::File& settingsFolder, const juce::String& bankName, ParameterTarget& parameters);
 
     /** Refills the list from the bank file. When the file is missing or cannot be read as

@@ -49,138 +49,226 @@ bool readValue (const juce::XmlElement& element, juce::String& name, juce::Strin
     return isSafeToParseAgain (value);
 }
 
-// Every "VALUE" element of a property document. `complete` turns false when a value
-// had to be left out.
-juce::StringPairArray valuesOfDocument (const juce::XmlElement& root, bool& complete)
+// The values of a file and how much of it the caller has no use for.
+class Collection
 {
-    juce::StringPairArray values (false);
+public:
+    explicit Collection (const juce::StringArray& usedKeysToKeep) : usedKeys (usedKeysToKeep) {}
 
-    for (auto* element : root.getChildWithTagNameIterator (valueTag))
+    void add (const juce::String& name, const juce::String& value)
     {
-        juce::String name, value;
-        if (readValue (*element, name, value))
-            values.set (name, value);
-        else if (name.isNotEmpty())
-            complete = false;
+        if (usedKeys.contains (name))
+        {
+            ++usedEntries;
+        }
+        else
+        {
+            ++unusedEntries;
+            unusedBytes += (juce::int64) (name.getNumBytesAsUTF8() + value.getNumBytesAsUTF8());
+
+            // Beyond the limits only the used values are written back: the others need
+            // only be counted.
+            if (unusedEntries > maxUnusedEntries || unusedBytes > maxUnusedBytes)
+                return;
+        }
+
+        values.set (name, value);
     }
 
-    return values;
+    // An entry that holds no value the caller could use.
+    void addUnusable() { ++unusedEntries; }
+
+    bool isWithinLimits() const
+    {
+        // Of several entries for one used name only the last one counts.
+        auto usedNames = 0;
+        for (const auto& key : usedKeys)
+            usedNames += values.find (key) != nullptr ? 1 : 0;
+
+        return unusedEntries + (usedEntries - usedNames) <= maxUnusedEntries && unusedBytes <= maxUnusedBytes;
+    }
+
+    const juce::StringArray& usedKeys;
+    SettingsValues values;
+
+private:
+    int usedEntries = 0;
+    int unusedEntries = 0;
+    juce::int64 unusedBytes = 0;
+};
+
+// Every entry of a property document. False when a value had to be left out.
+bool collectDocument (const juce::XmlElement& root, Collection& collection)
+{
+    bool complete = true;
+
+    for (auto* element : root.getChildIterator())
+    {
+        if (element->isTextElement())
+            continue;
+
+        juce::String name, value;
+
+        if (element->hasTagName (valueTag) && readValue (*element, name, value))
+        {
+            collection.add (name, value);
+        }
+        else
+        {
+            collection.addUnusable();
+            complete = complete && (!element->hasTagName (valueTag) || name.isEmpty());
+        }
+    }
+
+    return complete;
 }
 
 // What a damaged document still holds: every "VALUE" element that reads on its own.
-// Attribute values never hold "<", so a start tag ends at the first ">".
-juce::StringPairArray salvageValues (const juce::String& text)
+// Attribute values never hold "<", so a start tag ends at the first ">". Each search only
+// ever moves forward, and an element is parsed only when no other "VALUE" starts inside
+// it, so no part of the text is read more than a few times however the elements nest:
+// the salvage takes time in proportion to the text. (A value that is itself a "VALUE"
+// element is therefore salvaged as that inner element; only a damaged file comes here.)
+void salvageDocument (const juce::String& text, Collection& collection)
 {
-    juce::StringPairArray values (false);
     const auto bytes = text.toStdString();
     const std::string openTag = std::string ("<") + valueTag;
     const std::string closeTag = std::string ("</") + valueTag + ">";
+    constexpr auto none = std::string::npos;
 
-    for (auto start = bytes.find (openTag); start != std::string::npos;
-         start = bytes.find (openTag, start + 1))
+    // The first ">" and the first closing tag at or after the latest place looked from.
+    size_t tagEnd = 0, close = 0;
+    bool tagEndFound = false, closeFound = false;
+
+    for (auto start = bytes.find (openTag); start != none;)
     {
-        const auto tagEnd = bytes.find ('>', start);
-        if (tagEnd == std::string::npos)
+        const auto next = bytes.find (openTag, start + 1);
+
+        if (!tagEndFound || (tagEnd != none && tagEnd < start))
+        {
+            tagEnd = bytes.find ('>', start);
+            tagEndFound = true;
+        }
+
+        if (tagEnd == none)
             break;
 
         auto end = tagEnd + 1;
 
         if (bytes[tagEnd - 1] != '/')
         {
-            const auto close = bytes.find (closeTag, tagEnd);
-            if (close == std::string::npos)
-                continue;
-            end = close + closeTag.size();
+            if (!closeFound || (close != none && close < tagEnd))
+            {
+                close = bytes.find (closeTag, tagEnd);
+                closeFound = true;
+            }
+
+            end = close != none ? close + closeTag.size() : none;
         }
 
-        const auto element =
-            ExternalDocument::parse (juce::String::fromUTF8 (bytes.data() + start, (int) (end - start)));
+        if (end != none && (next == none || next >= end))
+        {
+            const auto element =
+                ExternalDocument::parse (juce::String::fromUTF8 (bytes.data() + start, (int) (end - start)));
 
-        juce::String name, value;
-        if (element != nullptr && element->hasTagName (valueTag) && readValue (*element, name, value))
-            values.set (name, value);
+            juce::String name, value;
+            if (element != nullptr && element->hasTagName (valueTag) && readValue (*element, name, value))
+                collection.add (name, value);
+        }
+
+        start = next;
     }
-
-    return values;
 }
 
-// Writes `values` as the framework itself would save them, through a temporary file.
-bool writeValues (const juce::File& file, const juce::StringPairArray& values)
+// Writes `values` as the framework itself would save them, through a temporary file;
+// only the used ones when `onlyUsed`.
+bool writeValues (const juce::File& file, const Collection& collection, bool onlyUsed)
 {
     juce::XmlElement document (fileTag);
+    const auto& values = collection.values;
 
     for (int i = 0; i < values.size(); ++i)
     {
-        auto* element = document.createNewChildElement (valueTag);
-        element->setAttribute (nameAttribute, values.getAllKeys()[i]);
+        if (onlyUsed && !collection.usedKeys.contains (values.getName (i)))
+            continue;
 
-        if (auto child = ExternalDocument::parse (values.getAllValues()[i]))
+        auto* element = document.createNewChildElement (valueTag);
+        element->setAttribute (nameAttribute, values.getName (i));
+
+        if (auto child = ExternalDocument::parse (values.getValue (i)))
             element->addChildElement (child.release());
         else
-            element->setAttribute (valueAttribute, values.getAllValues()[i]);
+            element->setAttribute (valueAttribute, values.getValue (i));
     }
 
     return document.writeTo (file, {});
 }
 } // namespace
 
-juce::StringPairArray readValues (const juce::String& text)
+SettingsValues readValues (const juce::String& text)
 {
-    if (auto root = ExternalDocument::parse (text))
-    {
-        if (root->hasTagName (fileTag))
-        {
-            bool complete = true;
-            return valuesOfDocument (*root, complete);
-        }
-    }
+    const juce::StringArray noKeys;
+    Collection collection (noKeys);
 
-    return salvageValues (text);
+    auto root = ExternalDocument::parse (text);
+
+    if (root != nullptr && root->hasTagName (fileTag))
+        (void) collectDocument (*root, collection);
+    else
+        salvageDocument (text, collection);
+
+    return std::move (collection.values);
 }
 
-Check check (const juce::File& file)
+Check check (const juce::File& file, const juce::StringArray& usedKeys)
 {
     auto reading = ExternalDocument::readFile (file);
 
     if (reading.status == ExternalDocument::FileReading::Status::missing)
         return Check::missing;
 
+    Collection collection (usedKeys);
     bool sound = reading.plainUtf8 && reading.root != nullptr && reading.root->hasTagName (fileTag);
-    juce::StringPairArray values;
 
     if (sound)
-        values = valuesOfDocument (*reading.root, sound);
+        sound = collectDocument (*reading.root, collection);
+    else if (reading.root != nullptr && reading.root->hasTagName (fileTag))
+        (void) collectDocument (*reading.root, collection);
     else
-        values = readValues (reading.text);
+        salvageDocument (reading.text, collection);
 
-    if (sound)
+    const auto withinLimits = collection.isWithinLimits();
+
+    if (sound && withinLimits)
         return Check::sound;
 
-    if (KeptCopy::keep (file, keptCopySuffix) == juce::File() || !writeValues (file, values))
+    if (KeptCopy::keep (file, keptCopySuffix) == juce::File() ||
+        !writeValues (file, collection, !withinLimits))
         return Check::unusable;
 
     return Check::repaired;
 }
 
-std::unique_ptr<juce::PropertiesFile> open (const juce::File& file,
-                                            const juce::PropertiesFile::Options& options)
+std::unique_ptr<juce::PropertiesFile>
+open (const juce::File& file, const juce::PropertiesFile::Options& options, const juce::StringArray& usedKeys)
 {
-    if (check (file) == Check::unusable)
+    if (check (file, usedKeys) == Check::unusable)
         return std::make_unique<juce::PropertiesFile> (juce::File(), options);
 
     return std::make_unique<juce::PropertiesFile> (file, options);
 }
 
-std::unique_ptr<juce::PropertiesFile> open (const juce::PropertiesFile::Options& options)
+std::unique_ptr<juce::PropertiesFile> open (const juce::PropertiesFile::Options& options,
+                                            const juce::StringArray& usedKeys)
 {
-    return open (options.getDefaultFile(), options);
+    return open (options.getDefaultFile(), options, usedKeys);
 }
 
-bool reload (juce::PropertiesFile& properties)
+bool reload (juce::PropertiesFile& properties, const juce::StringArray& usedKeys)
 {
     const auto file = properties.getFile();
 
-    if (file == juce::File() || check (file) == Check::unusable)
+    if (file == juce::File() || check (file, usedKeys) == Check::unusable)
         return false;
 
     return properties.reload();

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "SettingsValues.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
 
 /** Opening the framework's XML property files (the instrument's ".globals", the
-    standalone program's ".settings") without ever handing the framework's parser a file
-    it could choke on.
+    standalone program's ".settings") without ever handing the framework a file it could
+    choke on or take for ever over.
 
     The framework's property file reads its file with its own recursive parser, and when
     it saves, it parses every stored value that looks like XML again. So before it sees a
@@ -17,6 +19,14 @@
     one bad value or a damaged end costs only what is damaged. A damaged file that cannot
     be kept aside is never replaced; the settings then live in memory only.
 
+    The framework also finds every key by searching all the others, so its reading, and
+    every later change, costs time in proportion to the square of the entries. A file
+    may hold entries the caller does not use (a later version's, a hand edit's); they stay
+    while they are few, but a file with more than maxUnusedEntries of them, or more than
+    maxUnusedBytes of their text, is kept aside like a damaged one and replaced by the
+    values the caller uses. Everything here takes time in proportion to the file's size,
+    whatever it holds, so the framework only ever reads a file of bounded entries.
+
     Message thread (or the thread that constructs the processor).
 */
 namespace SafeSettingsFile
@@ -25,31 +35,39 @@ enum class Check
 {
     missing,  // no file: the framework starts empty
     sound,    // the framework may read it as it is
-    repaired, // the damaged file was kept aside and replaced by its readable values
+    repaired, // kept aside and replaced by its readable values (beyond the limits, the used ones)
     unusable  // damaged, and it could not be kept aside: nobody may read or replace it
 };
 
 /** The suffix of the kept copy of a damaged file. */
 inline const juce::String keptCopySuffix{".unreadable"};
 
-/** Checks `file` and repairs it when it is damaged (see above). */
-Check check (const juce::File& file);
+/** How much a file may hold that its caller does not use. A duplicate entry of a used
+    name counts too: only the last one is used. */
+constexpr int maxUnusedEntries = 1000;
+constexpr juce::int64 maxUnusedBytes = 1024 * 1024;
+
+/** Checks `file` and repairs it when it is damaged or holds too much that is not among
+    `usedKeys` (see above). */
+Check check (const juce::File& file, const juce::StringArray& usedKeys);
 
 /** The values that can be read from `text`, as the framework would store them: from a
     whole property document when it is one, otherwise from every "VALUE" element that can
     still be read on its own. Values that look like XML but are not safe to parse are
     left out. */
-juce::StringPairArray readValues (const juce::String& text);
+SettingsValues readValues (const juce::String& text);
 
 /** check, then the framework's property file over `file` with `options`; over no file at
     all (nothing read, nothing written) when the file is unusable. */
 std::unique_ptr<juce::PropertiesFile> open (const juce::File& file,
-                                            const juce::PropertiesFile::Options& options);
+                                            const juce::PropertiesFile::Options& options,
+                                            const juce::StringArray& usedKeys);
 
 /** The same for a file named by its options. */
-std::unique_ptr<juce::PropertiesFile> open (const juce::PropertiesFile::Options& options);
+std::unique_ptr<juce::PropertiesFile> open (const juce::PropertiesFile::Options& options,
+                                            const juce::StringArray& usedKeys);
 
 /** check, then the framework's reload; an unusable file is not read and the values in
     memory stay. True when the file was read. */
-bool reload (juce::PropertiesFile& properties);
+bool reload (juce::PropertiesFile& properties, const juce::StringArray& usedKeys);
 } // namespace SafeSettingsFile

@@ -3,6 +3,8 @@
 #include "CrashLog.h"
 #include "EditorFactory.h"
 #include "EditorMessages.h"
+#include "GlobalSettingsRules.h"
+#include "InstrumentParameter.h"
 #include "InternalRate.h"
 #include "ParameterTable.h"
 #include "ProcessorContext.h"
@@ -59,7 +61,8 @@ VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
     // from it before the framework reads it.
     (void) settingsFolder.createDirectory();
     globalSettings = SafeSettingsFile::open (
-        settingsFolder.getChildFile (juce::String (ProductInfo::name) + options.filenameSuffix), options);
+        settingsFolder.getChildFile (juce::String (ProductInfo::name) + options.filenameSuffix), options,
+        GlobalSettingsRules::allKeys());
     (void) globalSettings->save();
 
     buildParameters();
@@ -89,8 +92,7 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
     stopRetune();
     retuner.reset();
 
-    if (globalSettings != nullptr)
-        (void) globalSettings->saveIfNeeded();
+    saveGlobalSettings();
 
     for (auto* parameter : getParameters())
         parameter->removeListener (this);
@@ -98,9 +100,8 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
 
 void VelmoraAudioProcessor::buildParameters()
 {
-    for (const auto& row : parameterTable)
+    for (auto& parameter : createInstrumentParameters())
     {
-        auto parameter = createParameter (row);
         parameter->addListener (this);
         addParameter (parameter.release());
     }
@@ -155,6 +156,9 @@ void VelmoraAudioProcessor::prepareToPlay (double hostSampleRate, int)
     // Everything is sent again below; values still waiting would only repeat it.
     (void) dirtyParameters.takeAll();
     resendAllParameters();
+
+    if (wrapperType == wrapperType_LV2)
+        announceInitialValues();
 
     if (interruptedRetune)
     {

@@ -7,6 +7,7 @@
 #include "ProgramBank.h"
 #include "ProductInfo.h"
 
+#include <juce_audio_plugin_client/VST3/juce_VST3MidiControllerParameters.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -28,10 +29,12 @@
 // - Parameter changes from other threads land in a latest-value slot per parameter plus
 //   a dirty flag; the block callback applies dirty parameters at its top, in index
 //   order, through the same function the audio thread uses directly.
-// - Changes made on the audio thread (MIDI controllers) are applied there at once and
-//   announced to the host's listeners there (the framework's VST3 client passes them to
-//   the host with the block); the editor's "UpdateParameter=" messages for them are
-//   raised as flags that a message-thread timer turns into messages.
+// - Changes made on the audio thread (MIDI controllers in the standalone program) are
+//   applied there at once and announced to the host's listeners there; the editor's
+//   "UpdateParameter=" messages for them are raised as flags that a message-thread timer
+//   turns into messages. A VST3 host turns those controllers into changes of the
+//   parameters itself, through the controller mapping (VST3MidiControllerParameters), so
+//   that its view, its automation and the instrument never disagree.
 // - The re-send of every value after a preparation or a retune goes to this processor's
 //   own listener only: the host's values did not change, and a host told otherwise may
 //   write the stale values back over newer ones.
@@ -49,6 +52,7 @@
 //   deletes; it leaves a new engine waiting while the parked one is still there.
 // - The global MIDI settings, the pickup feedback and the output peak are atomics.
 class VelmoraAudioProcessor : public juce::AudioProcessor,
+                              public juce::VST3MidiControllerParameters,
                               public juce::ActionBroadcaster,
                               public juce::AudioProcessorParameter::Listener,
                               private ClickFreeSwitcher::Target
@@ -86,11 +90,21 @@ public:
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
 
+    // The parameter a MIDI controller drives on a channel (0 to 15), or -1: the table's
+    // controller, when the channel setting lets the channel through and the controller is
+    // not the wah pedal's. A VST3 host asks, on any thread, and then sends the
+    // controller's moves as changes of that parameter.
+    int getParameterIndexForMidiController (int channel, int controller) const override;
+
     //==============================================================================
     // Global settings (message thread).
     juce::String getGlobalSetting (const juce::String& key, const juce::String& defaultValue) const;
     void setGlobalSetting (const juce::String& key, const juce::String& value);
     void loadGlobalSettings();
+
+    // Writes changes not yet written (a change is written 3 s later, or when the processor
+    // goes): for a program that must end without deleting it.
+    void saveGlobalSettings();
 
     int getMidiChannel() const noexcept { return midiChannel.load(); }
     bool getReceiveProgramChange() const noexcept { return receiveProgramChange.load(); }
@@ -174,6 +188,7 @@ private:
     void buildParameters();
     void initialiseDsp (float sampleRate);
     void resendAllParameters();
+    void announceInitialValues();
     void applyParameter (int index, float value);
     void postSwitchAction (int index, float value);
     void applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value) override;
@@ -184,6 +199,7 @@ private:
     void applyDirtyParameters();
     void handleMidiEvent (const juce::uint8* data, int size);
     void handleController (int controller, int value);
+    void tellHostOfControllerMapping();
     void handleMidiProgramChange (int program);
     void setFromAudioThread (int index, float value);
     void applyMidiProgram();

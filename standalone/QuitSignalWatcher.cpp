@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 #endif
 
@@ -22,14 +24,28 @@ std::atomic<int> signalPipe{-1};
 static_assert (std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free descriptor");
 
 struct sigaction previousActions[std::size (watchedSignals)];
+sigset_t previousMask;
+
+sigset_t watchedSet()
+{
+    sigset_t set;
+    sigemptyset (&set);
+    for (const auto signalNumber : watchedSignals)
+        sigaddset (&set, signalNumber);
+    return set;
+}
 
 void writeQuitRequest (int)
 {
     const auto savedErrno = errno;
     const char byte = 1;
 
+    // A full pipe already holds a request, so a failed write loses nothing. The result is
+    // kept in a variable because a fortified build does not let a cast discard it.
     if (const auto fd = signalPipe.load(); fd >= 0)
-        (void) ::write (fd, &byte, 1);
+    {
+        [[maybe_unused]] const auto written = ::write (fd, &byte, 1);
+    }
 
     errno = savedErrno;
 }
@@ -57,12 +73,20 @@ QuitSignalWatcher::QuitSignalWatcher (std::function<void()> callback) : onQuitRe
 
     for (size_t i = 0; i < std::size (watchedSignals); ++i)
         ::sigaction (watchedSignals[i], &action, &previousActions[i]);
+
+    // A signal held back since the start is delivered here, into the pipe.
+    const auto set = watchedSet();
+    ::pthread_sigmask (SIG_UNBLOCK, &set, &previousMask);
 }
 
 QuitSignalWatcher::~QuitSignalWatcher()
 {
     if (readEnd < 0)
         return;
+
+    // Held again first where they were held before: a signal that comes while the
+    // program ends then waits instead of ending it with files half-written.
+    ::pthread_sigmask (SIG_SETMASK, &previousMask, nullptr);
 
     for (size_t i = 0; i < std::size (watchedSignals); ++i)
         ::sigaction (watchedSignals[i], &previousActions[i], nullptr);
@@ -71,6 +95,21 @@ QuitSignalWatcher::~QuitSignalWatcher()
     juce::LinuxEventLoop::unregisterFdCallback (readEnd);
     ::close (readEnd);
     ::close (writeEnd);
+}
+
+bool QuitSignalWatcher::isQuitPending() const
+{
+    if (readEnd < 0)
+        return false;
+
+    pollfd waiting = {readEnd, POLLIN, 0};
+    return ::poll (&waiting, 1, 0) > 0 && (waiting.revents & POLLIN) != 0;
+}
+
+void QuitSignalWatcher::holdSignals()
+{
+    const auto set = watchedSet();
+    ::pthread_sigmask (SIG_BLOCK, &set, nullptr);
 }
 
 // message thread
@@ -93,6 +132,13 @@ QuitSignalWatcher::QuitSignalWatcher (std::function<void()> callback) : onQuitRe
 }
 
 QuitSignalWatcher::~QuitSignalWatcher() = default;
+
+bool QuitSignalWatcher::isQuitPending() const
+{
+    return false;
+}
+
+void QuitSignalWatcher::holdSignals() {}
 
 void QuitSignalWatcher::drain (int) {}
 #endif

@@ -11,9 +11,11 @@ namespace OrvStandalone
     state saved, instead of killing it.
 
     The signal handler only writes one byte into a pipe, which is all a handler may
-    safely do; the message loop watches the pipe's other end and makes the call. At most
-    one watcher exists at a time. Construct and destroy on the message thread; the
-    previous handlers come back on destruction. */
+    safely do; the message loop watches the pipe's other end and makes the call. Before
+    the loop runs (while the program starts) the request waits in the pipe, where
+    isQuitPending sees it. At most one watcher exists at a time. Construct and destroy on
+    the message thread; the previous handlers, and whether the signals were held, come
+    back on destruction. */
 class QuitSignalWatcher
 {
 public:
@@ -22,6 +24,14 @@ public:
 
     /** Whether the handlers are in place (false when the pipe could not be made). */
     bool isWatching() const noexcept { return readEnd >= 0; }
+
+    /** True while a request waits that the message loop has not yet taken. */
+    bool isQuitPending() const;
+
+    /** Holds SIGTERM and SIGINT back on the calling thread, and on the threads it starts
+        later, until a watcher takes them: a signal that comes before then is delivered
+        to the watcher's handler once it is in place, instead of ending the program. */
+    static void holdSignals();
 
 private:
     void drain (int fd);

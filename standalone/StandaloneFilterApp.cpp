@@ -1,33 +1,70 @@
 #include "StandaloneFilterApp.h"
 
 #include "DeviceSettingsFactory.h"
+#include "DisplayConnection.h"
 #include "SafeSettingsFile.h"
 #include "SettingsComponent.h"
 #include "StartupSplash.h"
+#include "StoredSettings.h"
+#include "VelmoraAudioProcessor.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <cstdlib>
+#include <iostream>
+
 namespace OrvStandalone
 {
+namespace
+{
+void requestQuit()
+{
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        app->systemRequestedQuit();
+}
+} // namespace
+
 StandaloneFilterApp::StandaloneFilterApp()
 {
-    // Without the picture the program simply starts without it.
+    // First of all: ending the session or Ctrl+C in a terminal quit like the system's
+    // quit request, and one that comes while the program starts waits for it.
+    quitSignals = std::make_unique<QuitSignalWatcher> (requestQuit);
+
+    // Nothing is read or written without a display: initialise reports it and ends.
+    displayProblem = DisplayConnection::findProblem();
+    if (displayProblem.isNotEmpty())
+        return;
+
+    DisplayConnection::watchForLoss (
+        []
+        {
+            if (auto* app = dynamic_cast<StandaloneFilterApp*> (juce::JUCEApplicationBase::getInstance()))
+                app->endWithoutDisplay();
+        });
+
+    // Asked to quit before anything started: nothing to show or read.
+    if (quitSignals->isQuitPending())
+        return;
+
+    // Without the picture the program simply starts without it. A start that ends before
+    // the message loop runs leaves it to the framework's shutdown to delete.
     showStartupSplash();
 
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
 
     // Checked before the framework reads it: a damaged file is kept aside and replaced by
     // the values that can still be read from it, rather than ending every start.
-    userSettings = SafeSettingsFile::open (getSettingsOptions());
+    userSettings = SafeSettingsFile::open (getSettingsOptions(), StoredSettings::allKeys());
 
     juce::Desktop::setScreenSaverEnabled (false);
 }
 
 StandaloneFilterApp::~StandaloneFilterApp()
 {
-    quitSignals.reset();
+    closeMessages.reset();
     mainWindow.reset();
     userSettings.reset();
+    quitSignals.reset();
 }
 
 juce::PropertiesFile::Options StandaloneFilterApp::getSettingsOptions()
@@ -50,13 +87,26 @@ juce::PropertiesFile::Options StandaloneFilterApp::getSettingsOptions()
 
 void StandaloneFilterApp::initialise (const juce::String&)
 {
-    // Ending the session or Ctrl+C in a terminal quit like the system's quit request.
-    quitSignals = std::make_unique<QuitSignalWatcher> (
-        []
-        {
-            if (auto* app = juce::JUCEApplicationBase::getInstance())
-                app->systemRequestedQuit();
-        });
+    if (displayProblem.isNotEmpty())
+    {
+        std::cerr << getApplicationName() << ": no X display could be opened (" << displayProblem
+                  << "). Without one, tools/run.sh renders a demo phrase to a WAV file instead." << std::endl;
+        setApplicationReturnValue (exitCodeWithoutDisplay);
+        quit();
+        return;
+    }
+
+    // Asked to quit while the settings were read: nothing has changed yet.
+    if (quitSignals->isQuitPending())
+    {
+        quit();
+        return;
+    }
+
+    // Windows' request to close the program's windows quits like the system's quit
+    // request; ending the session keeps everything first.
+    closeMessages =
+        std::make_unique<CloseMessageWatcher> (requestQuit, [this] { finishBeforeTheSessionEnds(); });
 
     // The editor's device settings page shows the panel of the main window's holder; the
     // editor cannot reach the holder itself without depending on this program.
@@ -65,6 +115,16 @@ void StandaloneFilterApp::initialise (const juce::String&)
         { return StandalonePluginHolder::createSettingsComponentForCurrentHolder(); });
 
     mainWindow.reset (createWindow());
+
+    // Asked to quit while the instrument was built (its files read, its strings tuned,
+    // the devices opened): it quits as the running program would, and the window it
+    // built is never shown.
+    if (quitSignals->isQuitPending())
+    {
+        systemRequestedQuit();
+        return;
+    }
+
     mainWindow->setVisible (true);
 }
 
@@ -86,6 +146,17 @@ void StandaloneFilterApp::shutdown()
         (void) userSettings->saveIfNeeded();
 }
 
+void StandaloneFilterApp::finishBeforeTheSessionEnds()
+{
+    // The process may be ended as soon as this returns: the state, the window's place,
+    // the devices and the settings file are all kept now, as a quit keeps them.
+    if (mainWindow != nullptr)
+        if (auto* holder = mainWindow->getPluginHolder())
+            holder->savePluginState();
+
+    shutdown();
+}
+
 void StandaloneFilterApp::systemRequestedQuit()
 {
     if (mainWindow != nullptr)
@@ -95,16 +166,48 @@ void StandaloneFilterApp::systemRequestedQuit()
     if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
     {
         // The dismissed components finish going away first; then ask again.
-        juce::Timer::callAfterDelay (100,
-                                     []
-                                     {
-                                         if (auto* app = juce::JUCEApplicationBase::getInstance())
-                                             app->systemRequestedQuit();
-                                     });
+        juce::Timer::callAfterDelay (100, requestQuit);
         return;
     }
 
     quit();
+}
+
+// Message thread, from inside the X library's call that found the display gone: stores
+// what a quit stores, without drawing or closing anything, and ends the process there.
+void StandaloneFilterApp::endWithoutDisplay()
+{
+    if (mainWindow != nullptr)
+    {
+        mainWindow->storePosition();
+
+        if (auto* holder = mainWindow->getPluginHolder())
+        {
+            holder->savePluginState();
+            holder->saveAudioDeviceState();
+
+            if (auto* instrument = dynamic_cast<VelmoraAudioProcessor*> (holder->getProcessor()))
+            {
+                // A tuning cache being written is finished rather than left half-way.
+                instrument->waitForRetune();
+                instrument->saveGlobalSettings();
+            }
+        }
+    }
+
+    const auto saved = userSettings == nullptr || userSettings->saveIfNeeded();
+    const auto file = userSettings != nullptr ? userSettings->getFile() : juce::File();
+
+    std::cerr << getApplicationName() << ": the X display \"" << DisplayConnection::getName()
+              << "\" went away; "
+              << (saved ? juce::String ("the settings are saved.")
+                  : file == juce::File()
+                      ? juce::String ("the settings file could not be used.")
+                      : "the settings could not be saved to " + file.getFullPathName() + ".")
+              << std::endl;
+
+    // No destructor runs: each would close a window over the broken connection.
+    std::_Exit (exitCodeWithoutDisplay);
 }
 } // namespace OrvStandalone
 

@@ -32,8 +32,12 @@ StandaloneFilterWindow::StandaloneFilterWindow (
             setResizable (editor->isResizable(), false);
     }
 
-    const auto x = settings != nullptr ? StoredSettings::readCoordinate (*settings, "windowX") : std::nullopt;
-    const auto y = settings != nullptr ? StoredSettings::readCoordinate (*settings, "windowY") : std::nullopt;
+    const auto x = settings != nullptr
+                       ? StoredSettings::readCoordinate (*settings, StoredSettings::windowXKey)
+                       : std::nullopt;
+    const auto y = settings != nullptr
+                       ? StoredSettings::readCoordinate (*settings, StoredSettings::windowYKey)
+                       : std::nullopt;
 
     if (!x.has_value() || !y.has_value() || *x == absentPosition || *y == absentPosition)
     {
@@ -52,15 +56,20 @@ StandaloneFilterWindow::StandaloneFilterWindow (
 
 StandaloneFilterWindow::~StandaloneFilterWindow()
 {
-    if (settings != nullptr)
-    {
-        settings->setValue ("windowX", getX());
-        settings->setValue ("windowY", getY());
-    }
+    storePosition();
 
     pluginHolder->stopPlaying();
     clearContentComponent();
     pluginHolder.reset();
+}
+
+void StandaloneFilterWindow::storePosition()
+{
+    if (settings != nullptr)
+    {
+        settings->setValue (StoredSettings::windowXKey, getX());
+        settings->setValue (StoredSettings::windowYKey, getY());
+    }
 }
 
 void StandaloneFilterWindow::resized()

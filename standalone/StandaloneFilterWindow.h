@@ -22,6 +22,9 @@ public:
 
     virtual StandalonePluginHolder* getPluginHolder() { return pluginHolder.get(); }
 
+    /** Stores the window's position in the settings, as its destruction does. */
+    void storePosition();
+
     /** Where the window goes when no position was stored. */
     static constexpr int absentPosition = -100;
 

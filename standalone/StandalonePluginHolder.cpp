@@ -84,8 +84,8 @@ void StandalonePluginHolder::saveAudioDeviceState()
     // With no state to give (the default devices were never changed) the key holds
     // empty text.
     const auto state = deviceManager.createStateXml();
-    settings->setValue ("audioSetup", state.get());
-    settings->setValue ("shouldMuteInput", (bool) shouldMuteInput.getValue());
+    settings->setValue (StoredSettings::audioSetupKey, state.get());
+    settings->setValue (StoredSettings::shouldMuteInputKey, (bool) shouldMuteInput.getValue());
 }
 
 void StandalonePluginHolder::reloadAudioDeviceState (
@@ -99,9 +99,9 @@ void StandalonePluginHolder::reloadAudioDeviceState (
         // Strictly parsed: the framework's own parser turns a truncated value such as
         // "<DEVICESETUP deviceType=" into an empty setup, which would open no device at
         // all instead of the default ones.
-        savedState = StoredSettings::readDeviceSetup (settings->getValue ("audioSetup"));
+        savedState = StoredSettings::readDeviceSetup (settings->getValue (StoredSettings::audioSetupKey));
 
-        const auto mute = StoredSettings::readSwitch (*settings, "shouldMuteInput", true);
+        const auto mute = StoredSettings::readSwitch (*settings, StoredSettings::shouldMuteInputKey, true);
         shouldMuteInput = mute;
         // The value's listener runs later, from the message loop; the audio callback
         // must see the stored switch from the first block on.
@@ -135,7 +135,7 @@ void StandalonePluginHolder::savePluginState()
 
     juce::MemoryBlock data;
     processor->getStateInformation (data);
-    settings->setValue ("filterState", data.toBase64Encoding());
+    settings->setValue (StoredSettings::filterStateKey, data.toBase64Encoding());
 }
 
 void StandalonePluginHolder::reloadPluginState()
@@ -145,7 +145,7 @@ void StandalonePluginHolder::reloadPluginState()
 
     juce::MemoryBlock data;
 
-    if (StoredSettings::readStateBlock (settings->getValue ("filterState"), data))
+    if (StoredSettings::readStateBlock (settings->getValue (StoredSettings::filterStateKey), data))
         processor->setStateInformation (data.getData(), (int) data.getSize());
 }
 

@@ -26,6 +26,11 @@ void rewriteChannelMask (juce::XmlElement& setup, const char* name)
 }
 } // namespace
 
+juce::StringArray allKeys()
+{
+    return {audioSetupKey, shouldMuteInputKey, filterStateKey, windowXKey, windowYKey};
+}
+
 std::unique_ptr<juce::XmlElement> readDeviceSetup (const juce::String& text)
 {
     // The device manager hands back what it was given when its state is stored, written

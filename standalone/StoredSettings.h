@@ -15,6 +15,17 @@ namespace OrvStandalone
 */
 namespace StoredSettings
 {
+/** The keys of the settings file: the holder's device setup, mute switch and processor
+    state, and the main window's position. */
+inline const juce::String audioSetupKey{"audioSetup"};
+inline const juce::String shouldMuteInputKey{"shouldMuteInput"};
+inline const juce::String filterStateKey{"filterState"};
+inline const juce::String windowXKey{"windowX"};
+inline const juce::String windowYKey{"windowY"};
+
+/** Every key above: what the program reads from its settings file. */
+juce::StringArray allKeys();
+
 /** "audioSetup": the device manager's stored state, read through ExternalDocument, with
     its numbers re-read by SafeNumberReader and written back in the framework's own form,
     so the device manager never reads a number from the file. A number that does not read

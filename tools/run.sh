@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds the standalone program and starts it.
+# Sets up a fresh Debian machine, builds the standalone program and the plug-ins, and
+# starts the program.
 #
 # The program opens the default audio output and every enabled MIDI input; its device
 # settings, window position and sound are kept in ~/.config/Velmora/Velmora.settings.
@@ -14,8 +15,10 @@ tools/install-deps.sh
 export CCACHE_BASEDIR="$(dirname "$root")"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release > /dev/null
 
+# The plug-ins are built beside the program, for the hosts (see README.md).
+cmake --build build/release -j"$(nproc)" --target Velmora_Standalone Velmora_VST3 Velmora_LV2
+
 if [ -n "${DISPLAY:-}" ]; then
-    cmake --build build/release -j"$(nproc)" --target Velmora_Standalone
     program="$root/build/release/Velmora_artefacts/Release/Standalone/Velmora"
     echo "Starting $program"
     exec "$program"

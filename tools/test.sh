@@ -19,6 +19,18 @@
 #            mutated from seed FUZZ_SEED (default 1), so a commit always gets the same
 #            verdict. The corpus it grows stays in build/fuzz/run/. Open-ended fuzzing:
 #            tools/fuzz.sh.
+#   windows  the Windows deliverables cross-built with MinGW (tools/build-windows.sh), then
+#            checked under Wine in a prefix of the run's own: the installer installs
+#            silently, the VST3 SDK's validator passes the installed plug-in, the demo
+#            renders are the Linux build's bytes on every instruction-set path, the
+#            installed program shows its window with its pictures, keeps its files under
+#            %APPDATA% and quits on its close button, the crash log is written, and the
+#            uninstaller leaves the prefix as it was (tests/windows/)
+#   validate the standard VST3 validators on the release and ASan bundles
+#            (tools/validate.sh), beside the other stages' tests; it builds those two
+#            stages (their tests run only when named too). Part of the default run when
+#            PLUGINVAL and VST3_VALIDATOR name the tools (.ci/run passes the prebuilt
+#            ones), otherwise left out with a note.
 #
 # Every GoogleTest case is a CTest entry of its own. The stages' builds share one pool
 # of nproc compile jobs and run side by side (the framework's few large files otherwise
@@ -38,12 +50,25 @@ source tools/common/display.sh
 jobs=$(nproc)
 stages=("$@")
 if [ ${#stages[@]} -eq 0 ]; then
-    stages=(format release asan tsan fuzz)
+    stages=(format release asan tsan fuzz windows)
+    if [ -n "${PLUGINVAL:-}" ] && [ -n "${VST3_VALIDATOR:-}" ]; then
+        stages+=(validate)
+    else
+        echo "=== validate: not run (PLUGINVAL and VST3_VALIDATOR name no validators; see tools/validate.sh)"
+    fi
 fi
 for stage in "${stages[@]}"; do
-    [ "$stage" = format ] || configure_arguments "$stage" > /dev/null \
+    [ "$stage" = format ] || [ "$stage" = validate ] || configure_arguments "$stage" > /dev/null \
         || { echo "unknown stage: $stage" >&2; exit 2; }
 done
+# The validators need the two bundles they check: those stages are then built, though
+# their tests run only when they were asked for.
+build_only=()
+if [[ " ${stages[*]} " == *" validate "* ]]; then
+    for needed in release asan; do
+        [[ " ${stages[*]} " == *" $needed "* ]] || build_only+=("$needed")
+    done
+fi
 
 # Lists every git-tracked C++ file that clang-format 14 would change, then shows how.
 check_format() {
@@ -75,7 +100,13 @@ done
 stages=("${build_stages[@]}")
 [ ${#stages[@]} -gt 0 ] || exit 0
 
+# What builds: every stage but the validators, which check what release and asan built.
+compiled=("${build_only[@]}")
 for stage in "${stages[@]}"; do
+    [ "$stage" = validate ] || compiled+=("$stage")
+done
+
+for stage in "${compiled[@]}"; do
     configure_stage "$stage" || exit 1
 done
 
@@ -84,15 +115,15 @@ done
 SECONDS=0
 makefile=build/stages.mk
 {
-    echo ".PHONY: all ${stages[*]}"
-    echo "all: ${stages[*]}"
-    for stage in "${stages[@]}"; do
+    echo ".PHONY: all ${compiled[*]}"
+    echo "all: ${compiled[*]}"
+    for stage in "${compiled[@]}"; do
         echo "$stage:"
         printf '\t+@cmake --build build/%s %s > build/%s.build.log 2>&1 || (tail -n 80 build/%s.build.log; echo "=== %s build failed"; exit 1)\n' \
             "$stage" "$(build_targets "$stage")" "$stage" "$stage" "$stage"
     done
 } > "$makefile"
-echo "=== building: ${stages[*]}"
+echo "=== building: ${compiled[*]}"
 make -j"$jobs" -f "$makefile" all
 echo "=== built in ${SECONDS}s"
 
@@ -106,6 +137,7 @@ test_stage() {
         tsan) (cd "build/$stage" && ctest --output-on-failure -j4 --timeout 900 -L '^(engine|processor|standalone)$' \
                    && ctest --output-on-failure -j4 --timeout 900 -R '^controls_tests[.](OrvAboutScreen|JuliaStepsAhead)[.]') ;;
         fuzz) run_fuzzers ;;
+        validate) tools/validate.sh ;;
         *)    (cd "build/$stage" && ctest --output-on-failure -j4 --timeout 900) ;;
     esac
 }
@@ -214,6 +246,9 @@ for stage in "${stages[@]}"; do
         passed_count=$((passed_count + total - failures)) failed_count=$((failed_count + failures))
     elif summary=$(grep -E '^fuzz targets: [0-9]+ passed, [0-9]+ failed' "$log" | tail -n 1); then
         read -r _ _ passes _ failures _ <<< "$summary"
+        passed_count=$((passed_count + passes)) failed_count=$((failed_count + failures))
+    elif summary=$(grep -E '^validation: [0-9]+ passed, [0-9]+ failed' "$log" | tail -n 1); then
+        read -r _ passes _ failures _ <<< "$summary"
         passed_count=$((passed_count + passes)) failed_count=$((failed_count + failures))
     elif [ "$failed" -eq 0 ]; then
         echo "=== $stage ran no tests"; failed=1

@@ -25,3 +25,23 @@ extern "C" __attribute__ ((used, visibility ("default"))) const char* __lsan_def
 {
     return "leak:juce::Timer::callAfterDelay\n";
 }
+
+// Races that ThreadSanitizer reports inside system libraries built without it, which
+// synchronise their own threads by means it cannot see (atomic operations in their own
+// code, futexes, memory shared with a server). The test runs keep these libraries out
+// (tests/common/TestSoundWorld.h), so an entry only matters where a test or a run by hand
+// reaches the machine's own sound setup; each names a library, never code of ours.
+extern "C" __attribute__ ((used, visibility ("default"))) const char* __tsan_default_suppressions()
+{
+    return
+        // PulseAudio's client libraries, which ALSA's pulse plug-in (libasound2-plugins, a
+        // usual desktop's default device) loads: their threaded main loop hands data to
+        // the caller's thread under pa_mutex, whose lock is an uninstrumented call.
+        "race:libpulsecommon\n"
+        "race:libpulse.so\n"
+        // ALSA's plug-in modules (pulse, jack, ...), loaded at run time, same reason.
+        "race:libasound_module_\n"
+        // JACK's client library: its notification thread and the caller's meet through
+        // semaphores and memory shared with the server.
+        "race:libjack.so\n";
+}

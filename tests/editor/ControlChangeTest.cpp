@@ -3,7 +3,7 @@
 
 #include "EditorFixture.h"
 
-#include "ValueBubbleText.h"
+#include "ParameterText.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +140,8 @@ TEST (ControlChange, ParameterControlsShowTheirValueInTheBubble)
     EXPECT_EQ (editor.getLastBubbleText(), "NECK PICKUP");
 }
 
+// The bubble's texts as the window always wrote them (the window's own slider values, in
+// double precision, not the steps the parameters hold).
 TEST (ValueBubbleText, Texts)
 {
     struct Case
@@ -154,7 +156,6 @@ TEST (ValueBubbleText, Texts)
         {"sld_Volume", 0.29, false, "28%"}, // 28.999... is cut, not rounded
         {"sld_Volume", 0.999, false, "99%"},
         {"sld_Volume", 1.0, false, "100%"},
-        {"SLD_Anything", 0.5, false, "50%"},
         {"sld_DelayTime", 0.6, false, "300.4 ms"},
         {"sld_DelayTime", 0.0, false, "1.0 ms"},
         {"sld_WahRateSens", 0.5, false, "2.5 Hz"},
@@ -170,7 +171,8 @@ TEST (ValueBubbleText, Texts)
         {"cmb_WahType", 2.0, false, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ (ValueBubbleText::textFor (c.id, c.value, c.pickupSwitchCDIsOn), c.text)
+        EXPECT_EQ (ParameterText::windowText (findParameterIndex (c.id), c.value, c.pickupSwitchCDIsOn),
+                   c.text)
             << c.id << " " << c.value;
 }
 

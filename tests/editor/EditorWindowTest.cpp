@@ -47,7 +47,7 @@ double expectedShown (VelmoraAudioProcessor& processor, int index)
 {
     const auto& id = parameterTable[index].id;
     const auto value = denormaliseParameterValue (id, processor.getParameters()[index]->getValue());
-    return id.startsWith ("cmb") ? juce::roundToInt (value) + 1 : value;
+    return parameterKind (index) == ParameterKind::choice ? juce::roundToInt (value) + 1 : value;
 }
 } // namespace
 
@@ -310,6 +310,50 @@ TEST (EditorWindow, PressOnAControlShowsItsValue)
     editor.mouseDown (velmora::test::mouseEvent (panel, {600.0f, 100.0f}));
     EXPECT_EQ (editor.getLastClickBounds(), panel.getBoundsInParent());
     EXPECT_EQ (editor.getLastBubbleText(), "50%");
+}
+
+// A host shows the value of a parameter as the window's bubble does when its control is
+// pressed, for every parameter the bubble speaks of, in both states of C/D.
+TEST (EditorWindow, TheBubbleSaysWhatTheHostShows)
+{
+    OpenEditor window;
+    auto& editor = *window.editor;
+    int spoken = 0;
+
+    for (const auto pickupSwitchCD : {1.0f, 0.0f})
+    {
+        window.setParameter (Row::pickupSwitchCD, pickupSwitchCD);
+
+        for (int index = 0; index < parameterCount; ++index)
+        {
+            if (!parameterMeaning (index).windowShowsText)
+                continue;
+
+            const auto& id = parameterTable[index].id;
+            // The page of the control shows, so that it can be pressed.
+            juce::Component* control = nullptr;
+            for (const auto* page : {"MAIN", "SETTINGS"})
+            {
+                if (control == nullptr &&
+                    (control = window.ui().findControl (id, window.ui().findPanel (page), 0)))
+                    window.ui().showPanel (page);
+            }
+            ASSERT_NE (control, nullptr) << id;
+            auto& parameter = *window.processor->getParameters()[index];
+
+            for (const auto value : {0.0f, 0.001f, 0.29f, 0.5f, 0.651f, 0.999f, 1.0f})
+            {
+                window.setParameter (index, value);
+                editor.mouseDown (velmora::test::mouseEvent (*control, {2.0f, 2.0f}));
+                editor.mouseUp (velmora::test::mouseEvent (*control, {2.0f, 2.0f}));
+                EXPECT_EQ (editor.getLastBubbleText(), parameter.getCurrentValueAsText())
+                    << id << " at " << value;
+                ++spoken;
+            }
+        }
+    }
+
+    EXPECT_EQ (spoken, 2 * 7 * 23); // 21 continuous parameters and the two pickup switches
 }
 
 // The three pages of each deliverable's window at 1x and 2x, with the instrument's own

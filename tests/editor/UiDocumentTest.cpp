@@ -287,7 +287,7 @@ TEST (InstrumentDescription, ParameterControlsSpanTheirParameterRange)
         for (const auto& control : panel.controls)
         {
             const auto index = findParameterIndex (control.id);
-            if (index < 0 || control.id.startsWith ("cmb_"))
+            if (index < 0 || parameterKind (index) == ParameterKind::choice)
                 continue;
 
             const auto& row = parameterTable[index];
@@ -296,6 +296,33 @@ TEST (InstrumentDescription, ParameterControlsSpanTheirParameterRange)
             EXPECT_GE (control.defaultValue, control.minimum) << control.id;
             EXPECT_LE (control.defaultValue, control.maximum) << control.id;
         }
+}
+
+// A host names a choice's values by its box's items in the window: the rows carry the
+// same names in the same order. A value past the box's last item reads as that item.
+TEST (InstrumentDescription, ChoiceBoxesListTheItemsTheParametersAreNamedBy)
+{
+    int boxes = 0;
+
+    for (const auto& panel : shipped().panels)
+        for (const auto& control : panel.controls)
+        {
+            const auto index = findParameterIndex (control.id);
+            if (index < 0 || parameterKind (index) != ParameterKind::choice)
+                continue;
+
+            ++boxes;
+            const auto& meaning = parameterMeaning (index);
+            ASSERT_EQ ((int) control.settings.items.size(), meaning.numNames) << control.id;
+
+            for (int i = 0; i < meaning.numNames; ++i)
+            {
+                EXPECT_EQ (control.settings.items[(size_t) i].id, i + 1) << control.id;
+                EXPECT_EQ (control.settings.items[(size_t) i].text, meaning.names[(size_t) i]) << control.id;
+            }
+        }
+
+    EXPECT_EQ (boxes, 2);
 }
 
 TEST (InstrumentDescription, EveryRow)

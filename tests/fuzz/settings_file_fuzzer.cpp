@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const std::string original (reinterpret_cast<const char*> (data), size);
     require (size == 0 ? file.create().wasOk() : file.replaceWithData (data, size));
 
-    const auto check = SafeSettingsFile::check (file);
+    using namespace OrvStandalone;
+    const auto check = SafeSettingsFile::check (file, StoredSettings::allKeys());
     require (check == SafeSettingsFile::Check::sound || check == SafeSettingsFile::Check::repaired);
 
     if (check == SafeSettingsFile::Check::repaired)
@@ -36,7 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     juce::PropertiesFile settings (file, options);
 
-    using namespace OrvStandalone;
     (void) StoredSettings::readDeviceSetup (settings.getValue ("audioSetup"));
     juce::MemoryBlock state;
     if (StoredSettings::readStateBlock (settings.getValue ("filterState"), state))
@@ -53,6 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // The framework parses every value again as it saves: what it writes must be sound.
     settings.setValue ("windowX", 10);
     require (settings.save());
-    require (SafeSettingsFile::check (file) == SafeSettingsFile::Check::sound);
+    require (SafeSettingsFile::check (file, StoredSettings::allKeys()) == SafeSettingsFile::Check::sound);
     return 0;
 }

@@ -15,11 +15,21 @@ bool run (const juce::StringArray& arguments)
     return process.start (arguments, juce::ChildProcess::wantStdErr) &&
            process.waitForProcessToFinish (30000) && process.getExitCode() == 0;
 }
-} // namespace
 
+// Whether xdotool, which sends the clicks, can be run.
 bool haveXdotool()
 {
     return run ({"xdotool", "version"});
+}
+} // namespace
+
+juce::String missingForWindowTests()
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        return "needs an X display";
+    if (!haveXdotool())
+        return "needs xdotool (tools/install-deps.sh installs it)";
+    return {};
 }
 
 HostedView::HostedView (Vst3TestHost::HostedInstrument& instrument, float viewScale)
@@ -122,11 +132,28 @@ bool HostedView::pumpUntil (const std::function<bool()>& condition, int timeoutM
     return frame.pumpUntil (condition, timeoutMs);
 }
 
-bool HostedView::click (juce::Point<int> designPoint)
+bool HostedView::click (juce::Point<int> designPoint, int clicks)
 {
     const auto p = onScreen (designPoint);
     return run ({"xdotool", "mousemove", "--window", juce::String (window.getId()), juce::String (p.x),
-                 juce::String (p.y), "click", "1"});
+                 juce::String (p.y), "click", "--repeat", juce::String (clicks), "1"});
+}
+
+bool HostedView::press (juce::Point<int> designPoint)
+{
+    return moveTo (designPoint) && run ({"xdotool", "mousedown", "1"});
+}
+
+bool HostedView::moveTo (juce::Point<int> designPoint)
+{
+    const auto p = onScreen (designPoint);
+    return run ({"xdotool", "mousemove", "--window", juce::String (window.getId()), juce::String (p.x),
+                 juce::String (p.y)});
+}
+
+bool HostedView::release()
+{
+    return run ({"xdotool", "mouseup", "1"});
 }
 
 void HostedView::keepScreenshot (const juce::String& name) const

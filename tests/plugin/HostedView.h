@@ -39,7 +39,16 @@ public:
     bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000);
 
     /** A press and release of the left button at that point. */
-    bool click (juce::Point<int> designPoint);
+    bool click (juce::Point<int> designPoint, int clicks = 1);
+
+    /** The pointer moved to that point, the left button pressed there and held. */
+    bool press (juce::Point<int> designPoint);
+
+    /** The pointer moved to that point, with whatever button is held. */
+    bool moveTo (juce::Point<int> designPoint);
+
+    /** The left button released where the pointer is. */
+    bool release();
 
     /** Keeps a screenshot among the suite's artefacts as <name>.png. */
     void keepScreenshot (const juce::String& name) const;
@@ -62,5 +71,6 @@ private:
     bool open = false;
 };
 
-/** Whether xdotool, which sends the clicks, can be run. */
-bool haveXdotool();
+/** What a test of the hosted window lacks here (an X display, xdotool), for its skip
+    message; empty when it can run. */
+juce::String missingForWindowTests();

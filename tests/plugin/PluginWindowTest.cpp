@@ -8,15 +8,14 @@
 #include "SafeXmlParser.h"
 #include "TuningData.h"
 #include "VelmoraAudioProcessor.h"
+#include "common/CacheFileGate.h"
 
 #include <gtest/gtest.h>
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -148,35 +147,6 @@ float cachedPitch()
     return data.readFrom (file) ? data.referencePitch : 0.0f;
 }
 
-// Keeps this thread, and every thread started from it meanwhile, on the one core it runs
-// on now, as a host on a busy machine would be.
-class OnOneCore
-{
-public:
-    OnOneCore()
-    {
-        CPU_ZERO (&previous);
-        kept = pthread_getaffinity_np (pthread_self(), sizeof (previous), &previous) == 0;
-
-        cpu_set_t one;
-        CPU_ZERO (&one);
-        CPU_SET (std::max (sched_getcpu(), 0), &one);
-        pinned = pthread_setaffinity_np (pthread_self(), sizeof (one), &one) == 0;
-    }
-
-    ~OnOneCore()
-    {
-        if (kept)
-            (void) pthread_setaffinity_np (pthread_self(), sizeof (previous), &previous);
-    }
-
-    bool pinned = false;
-
-private:
-    cpu_set_t previous;
-    bool kept = false;
-};
-
 // The host's side of playing the instrument: prepared at 44,100 Hz, blocks of 256 with a
 // held key.
 class HostPlayer
@@ -243,10 +213,8 @@ private:
 // photographed for a reviewer.
 TEST (PlugInLoad, HostShowsTheInstrumentsWindowAtOneAndTwoTimesItsSize)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display";
-    if (!haveXdotool())
-        GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
+    if (const auto missing = missingForWindowTests(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
 
     OpenedModule module;
     ASSERT_NE (module.factory, nullptr) << dlerror();
@@ -283,13 +251,12 @@ TEST (PlugInLoad, HostShowsTheInstrumentsWindowAtOneAndTwoTimesItsSize)
 // the retune starts, and the host closes the window before it has finished. The plug-in
 // goes on: it plays, saves its state, finishes the retune on its own and keeps the pitch.
 // The pitch is two rows below the current one, so no tuning cache for it exists yet and
-// the strings are tuned by simulation.
+// the strings are tuned by simulation. A named pipe in the cache's place holds the retune
+// until the window has closed, however fast the machine would have tuned.
 TEST (PlugInLoad, HostClosesTheWindowWhileARetuneRuns)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display";
-    if (!haveXdotool())
-        GTEST_SKIP() << "needs xdotool (tools/install-deps.sh installs it)";
+    if (const auto missing = missingForWindowTests(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
 
     OpenedModule module;
     ASSERT_NE (module.factory, nullptr) << dlerror();
@@ -304,6 +271,11 @@ TEST (PlugInLoad, HostClosesTheWindowWhileARetuneRuns)
 
         HostedInstrument instrument (*module.factory);
         ASSERT_TRUE (instrument.ready);
+
+        // The instrument read its cache as it started; from here on only the retune opens
+        // it, and waits in that open until the gate lets it go.
+        velmora::test::CacheFileGate gate (instrumentFolder().getChildFile ("ClaviTuning.bin"));
+        ASSERT_TRUE (gate.wasMade()) << scale;
         juce::Image dialogShot;
 
         {
@@ -331,20 +303,10 @@ TEST (PlugInLoad, HostClosesTheWindowWhileARetuneRuns)
                 << scale;
             EXPECT_FALSE (retuneRunning());
 
-            {
-                // The retune thread starts from the thread that runs the window's messages,
-                // this one, and its tuning search from the retune thread: on one core
-                // they take most of a second, where eight idle cores finish in a tenth,
-                // before a host could have closed the window. Screenshots are taken on
-                // every core again, so that they take nothing from the retune.
-                const OnOneCore oneCore;
-                ASSERT_TRUE (oneCore.pinned);
+            ASSERT_TRUE (view.click ({tuningBox.x, selectedRowY + 2 * tuningRowHeight}));
 
-                ASSERT_TRUE (view.click ({tuningBox.x, selectedRowY + 2 * tuningRowHeight}));
-
-                // The dialog asks for the retune a moment after it appears.
-                ASSERT_TRUE (view.pumpUntil (retuneRunning)) << scale;
-            }
+            // The dialog asks for the retune a moment after it appears.
+            ASSERT_TRUE (view.pumpUntil (retuneRunning)) << scale;
 
             EXPECT_TRUE (view.waitUntil (
                 [&] (const juce::Image& shot)
@@ -360,6 +322,10 @@ TEST (PlugInLoad, HostClosesTheWindowWhileARetuneRuns)
 
         EXPECT_TRUE (retuneRunning()) << "the window was to close while the retune ran, at " << scale;
         HostedView::keep (dialogShot, "plugin-PLEASE-WAIT-" + scaleName (scale));
+
+        // Let go before the host prepares to play: a preparation waits for the retune.
+        ASSERT_TRUE (gate.waitForReaderThenLetItGo (std::chrono::seconds (120)))
+            << "the retune never opened the tuning cache, at " << scale;
 
         // The instrument answers: it plays a key and saves its state.
         {

@@ -1,13 +1,8 @@
-#include "common/TemporaryFolder.h"
+#include "common/RunHome.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
-#include <memory>
 
 // The hosted plug-in keeps its bank, settings and tuning cache under HOME: the run gets a
 // home of its own, seeded with the tuning caches the build made, so that no test touches
@@ -20,19 +15,11 @@ int main (int argc, char** argv)
     if (GTEST_FLAG_GET (list_tests))
         return RUN_ALL_TESTS();
 
-    std::unique_ptr<velmora::test::TemporaryFolder> home;
-    try
-    {
-        home = std::make_unique<velmora::test::TemporaryFolder> ("velmora-plugin-tests-home-");
-    }
-    catch (const std::exception& failure)
-    {
-        std::fprintf (stderr, "%s\n", failure.what());
+    const auto home = velmora::test::makeRunHome ("velmora-plugin-tests-home-");
+    if (home == nullptr)
         return 1;
-    }
 
     const juce::File homeFolder (juce::String (home->path.string()));
-    setenv ("HOME", homeFolder.getFullPathName().toRawUTF8(), 1);
 
     const auto settings = homeFolder.getChildFile (".config/Orvane/Velmora");
     (void) settings.createDirectory();

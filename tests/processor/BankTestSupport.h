@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EmbeddedResources.h"
+#include "InstrumentParameter.h"
 #include "ParameterTable.h"
 #include "ProgramBank.h"
 #include "common/TemporaryFolder.h"
@@ -32,9 +33,11 @@ public:
 
     TestParameters()
     {
+        auto parameters = createInstrumentParameters();
+
         for (int index = 0; index < parameterCount; ++index)
         {
-            auto parameter = createParameter (parameterTable[index]);
+            auto& parameter = parameters[(size_t) index];
             recorders.push_back (std::make_unique<Recorder> (*this, index));
             parameter->addListener (recorders.back().get());
             list.add (parameter.get());

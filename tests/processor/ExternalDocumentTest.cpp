@@ -2,29 +2,34 @@
 #include "HostileInput.h"
 #include "KeptCopy.h"
 #include "SafeSettingsFile.h"
+#include "common/FileBytes.h"
 #include "common/UniqueTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <sys/stat.h>
+
+using velmora::test::bytesOf;
+using velmora::test::writeBytes;
+
 namespace
 {
-std::string bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    (void) file.loadFileAsData (block);
-    return std::string (static_cast<const char*> (block.getData()), block.getSize());
-}
-
-void writeBytes (const juce::File& file, const std::string& bytes)
-{
-    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
-}
-
 juce::String utf8 (const char* text)
 {
     return juce::String (juce::CharPointer_UTF8 (text));
+}
+
+// The keys a caller of the settings checks reads (a few of either file's).
+const juce::StringArray usedKeys{"MidiChannel", "audioSetup", "filterState", "windowX"};
+
+juce::StringPairArray asFrameworkHoldsThem (const SettingsValues& values)
+{
+    juce::StringPairArray pairs (false);
+    for (int i = 0; i < values.size(); ++i)
+        pairs.set (values.getName (i), values.getValue (i));
+    return pairs;
 }
 } // namespace
 
@@ -151,13 +156,15 @@ TEST (SafeSettingsFile, ReadsASoundFileAsTheFrameworkDoesAndLeavesIt)
     }
     const auto original = bytesOf (file);
 
-    EXPECT_EQ (SafeSettingsFile::check (file), SafeSettingsFile::Check::sound);
+    EXPECT_EQ (SafeSettingsFile::check (file, usedKeys), SafeSettingsFile::Check::sound);
     EXPECT_EQ (bytesOf (file), original);
 
     juce::PropertiesFile framework (file, {});
-    EXPECT_EQ (SafeSettingsFile::readValues (juce::String::fromUTF8 (original.data(), (int) original.size())),
+    EXPECT_EQ (asFrameworkHoldsThem (SafeSettingsFile::readValues (
+                   juce::String::fromUTF8 (original.data(), (int) original.size()))),
                framework.getAllProperties());
-    EXPECT_EQ (SafeSettingsFile::check (folder.getChildFile ("absent")), SafeSettingsFile::Check::missing);
+    EXPECT_EQ (SafeSettingsFile::check (folder.getChildFile ("absent"), usedKeys),
+               SafeSettingsFile::Check::missing);
 }
 
 TEST (SafeSettingsFile, RepairsADamagedFileAfterKeepingItOnce)
@@ -170,9 +177,9 @@ TEST (SafeSettingsFile, RepairsADamagedFileAfterKeepingItOnce)
         const auto file = folder.getChildFile ("Velmora.settings");
         writeBytes (file, damaged.bytes);
 
-        EXPECT_EQ (SafeSettingsFile::check (file), SafeSettingsFile::Check::repaired);
+        EXPECT_EQ (SafeSettingsFile::check (file, usedKeys), SafeSettingsFile::Check::repaired);
         EXPECT_EQ (bytesOf (folder.getChildFile ("Velmora.settings.unreadable")), damaged.bytes);
-        EXPECT_EQ (SafeSettingsFile::check (file), SafeSettingsFile::Check::sound);
+        EXPECT_EQ (SafeSettingsFile::check (file, usedKeys), SafeSettingsFile::Check::sound);
 
         // The framework reads the repaired file, and saves it again, without harm.
         juce::PropertiesFile properties (file, {});
@@ -181,7 +188,7 @@ TEST (SafeSettingsFile, RepairsADamagedFileAfterKeepingItOnce)
         EXPECT_TRUE (properties.save());
 
         writeBytes (file, damaged.bytes);
-        EXPECT_EQ (SafeSettingsFile::check (file), SafeSettingsFile::Check::repaired);
+        EXPECT_EQ (SafeSettingsFile::check (file, usedKeys), SafeSettingsFile::Check::repaired);
         EXPECT_FALSE (folder.getChildFile ("Velmora.settings.unreadable2").exists());
     }
 }
@@ -199,14 +206,31 @@ TEST (SafeSettingsFile, ADamagedFileThatCannotBeKeptIsNeitherReadNorReplaced)
     const std::string damaged = "<!DOCTYPE PROPERTIES [<!ENTITY a \"&&a;\">]><PROPERTIES>&a;</PROPERTIES>";
     writeBytes (file, damaged);
 
-    EXPECT_EQ (SafeSettingsFile::check (file), SafeSettingsFile::Check::unusable);
+    EXPECT_EQ (SafeSettingsFile::check (file, usedKeys), SafeSettingsFile::Check::unusable);
 
     // Opened over no file: values live in memory, and saving writes nothing.
-    auto properties = SafeSettingsFile::open (file, {});
+    auto properties = SafeSettingsFile::open (file, {}, usedKeys);
     EXPECT_EQ (properties->getFile(), juce::File());
     properties->setValue ("MidiChannel", "4");
     EXPECT_FALSE (properties->save());
-    EXPECT_FALSE (SafeSettingsFile::reload (*properties));
+    EXPECT_FALSE (SafeSettingsFile::reload (*properties, usedKeys));
     EXPECT_EQ (properties->getValue ("MidiChannel"), "4");
     EXPECT_EQ (bytesOf (file), damaged);
+}
+
+// A named pipe where a file belongs would make any reader wait for a writer that never
+// comes, and the start with it: it is neither read nor copied, so the settings live in
+// memory and the pipe stays as it is.
+TEST (ExternalDocument, ANamedPipeIsNeitherReadNorKept)
+{
+    const UniqueTemporaryFolder folder;
+    ASSERT_NE (folder.get(), juce::File());
+    const auto pipe = folder.getChildFile ("Velmora.settings");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    EXPECT_EQ (ExternalDocument::readFile (pipe).status, ExternalDocument::FileReading::Status::unreadable);
+    EXPECT_EQ (KeptCopy::keep (pipe, SafeSettingsFile::keptCopySuffix), juce::File());
+    EXPECT_EQ (SafeSettingsFile::check (pipe, usedKeys), SafeSettingsFile::Check::unusable);
+    EXPECT_FALSE (ExternalDocument::isRegularFile (folder.get()));
+    EXPECT_TRUE (pipe.deleteFile());
 }

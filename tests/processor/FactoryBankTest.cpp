@@ -172,7 +172,7 @@ TEST (FactoryBank, ElementsComeInTheirOrderWithNamesAndValues)
                 EXPECT_GE (value, row.minValue);
                 EXPECT_LE (value, 1.0f);
 
-                if (isDiscreteParameter (row))
+                if (parameterKind (index) != ParameterKind::continuous)
                 {
                     EXPECT_EQ (value * row.maxValue, std::round (value * row.maxValue));
                 }

@@ -1,6 +1,7 @@
 #include "ParameterTable.h"
 #include "SafeNumberReader.h"
 #include "SafeXmlParser.h"
+#include "StateBlockValues.h"
 #include "VelmoraAudioProcessor.h"
 #include "Vst3HostedInstrument.h"
 
@@ -68,6 +69,18 @@ public:
         pending[id] = value;
     }
 
+    // A change of the host's own that goes with the block being put together.
+    void setInBlock (ParamID id, double value, Vst3TestHost::ParameterChanges& changes)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        believed[id] = value;
+        pending.erase (id);
+
+        int32 index = 0;
+        if (auto* queue = changes.addParameterData (id, index))
+            (void) queue->addPoint (0, value, index);
+    }
+
     // A change the plug-in reported with a block. A change of the host's own that has not
     // reached the plug-in yet is newer: the next block overrides the reported value with
     // it, so the host keeps showing it.
@@ -117,38 +130,6 @@ private:
     std::atomic<int> foreignCalls{0};
 };
 #pragma GCC diagnostic pop
-
-// Every parameter value in a state block, by the parameter's row. The block is the
-// framework's binary-wrapped XML text ("VC2!", the text's length as four bytes, little
-// end first, the text and a zero), possibly followed by data of the wrapper's own. The
-// length is read, never searched past: its bytes may be any value, '<' included.
-std::map<int, double> valuesInState (const std::vector<char>& bytes)
-{
-    std::map<int, double> values;
-
-    if (bytes.size() < 8 || std::string (bytes.data(), 4) != "VC2!")
-        return values;
-
-    std::uint32_t length = 0;
-    for (int i = 3; i >= 0; --i)
-        length = (length << 8) | (std::uint8_t) bytes[(size_t) (4 + i)];
-
-    if (length > bytes.size() - 8)
-        return values;
-
-    const std::string text (bytes.data() + 8, strnlen (bytes.data() + 8, length));
-    const auto root = parseXmlSafely (juce::String::fromUTF8 (text.data(), (int) text.size()));
-
-    if (root == nullptr)
-        return values;
-
-    if (auto* program = root->getChildByName ("Program"))
-        for (auto* parameter : program->getChildWithTagNameIterator ("Parameter"))
-            values[findParameterIndex (parameter->getStringAttribute ("ID"))] =
-                SafeNumberReader::readDoubleAttribute (*parameter, "Value", -1.0);
-
-    return values;
-}
 
 // The values the bank file gives the program with that ID, by parameter row. The factory
 // bank numbers its programs 0 to 10 in order, so there the ID is also the position a
@@ -206,12 +187,14 @@ TEST (HostAgreement, HostAndStateAgreeAfterAutomationRacesWithPreparation)
         steps.push_back (info.stepCount > 0 ? info.stepCount : 1000);
     }
 
-    // The host sends MIDI controllers as changes of the parameters the plug-in maps them to.
+    // The host sends MIDI controllers as changes of the parameters the plug-in maps them to,
+    // changes of its own.
     Vst3TestHost::Held<IMidiMapping> mapping;
     ASSERT_EQ (instrument.controller->queryInterface (IMidiMapping_iid, mapping.out()), kResultOk);
     ParamID controllerId = 0;
     ASSERT_EQ (mapping->getMidiControllerAssignment (0, 0, controllerNumber, controllerId), kResultTrue);
     ASSERT_EQ (parameterTable[ParameterIndex::reverbLevel].midiCC, controllerNumber);
+    ASSERT_EQ (controllerId, ids[ParameterIndex::reverbLevel]);
 
     for (auto id : ids)
         host.heard (id, instrument.controller->getParamNormalized (id));
@@ -253,11 +236,14 @@ TEST (HostAgreement, HostAndStateAgreeAfterAutomationRacesWithPreparation)
                     events.events.clear();
                     host.takePending (in);
 
+                    // The controller's move becomes the host's own change of the reverb
+                    // level in this block: like automation, its view (the controller)
+                    // first, then the change itself.
                     if (randomMidi && blocks.load() % 3 == 0)
                     {
-                        int32 index = 0;
-                        const auto value = (midiValues() % 128 + 0.5) / 128.0;
-                        (void) in.addParameterData (controllerId, index)->addPoint (0, value, index);
+                        const auto value = (double) (midiValues() % 128) / 127.0;
+                        (void) instrument.controller->setParamNormalized (controllerId, value);
+                        host.setInBlock (controllerId, value, in);
                     }
 
                     if (randomMidi && blocks.load() % 5 == 1)
@@ -290,8 +276,11 @@ TEST (HostAgreement, HostAndStateAgreeAfterAutomationRacesWithPreparation)
         const auto saved = valuesInState (state.bytes);
         ASSERT_EQ ((int) saved.size(), parameterCount) << when;
 
+        // A controller's value between two steps of the parameter stays what the host
+        // shows, while the parameter keeps the nearest step.
         for (int index = 0; index < parameterCount; ++index)
-            ASSERT_NEAR (host.believedValue (ids[(size_t) index]), saved.at (index), 1.0e-5)
+            ASSERT_NEAR (host.believedValue (ids[(size_t) index]), saved.at (index),
+                         0.5 / steps[(size_t) index] + 1.0e-6)
                 << parameterTable[index].id << ", " << when;
     };
 

@@ -133,4 +133,25 @@ inline std::vector<SettingsCase> settingsFiles()
         {"not XML", "MidiChannel=5", false},
     };
 }
+
+// Property files far larger than any the program writes, each holding `usedValue` (a
+// "VALUE" element of a key its reader uses) among a great deal that nobody uses: the
+// used value must survive and the file must be kept aside, in time that grows with the
+// file's size only.
+inline std::vector<Case> oversizedSettingsFiles (const std::string& usedValue)
+{
+    std::string unusedEntries;
+    for (int i = 0; i < 100000; ++i)
+        unusedEntries += "<VALUE name=\"unused" + std::to_string (i) + "\" val=\"a value\"/>";
+
+    return {
+        {"100,000 entries nobody uses", "<PROPERTIES>" + usedValue + unusedEntries + "</PROPERTIES>"},
+        {"100,000 repeats of the used entry",
+         "<PROPERTIES>" + repeated (usedValue, 100000) + "</PROPERTIES>"},
+        {"200,000 nested values", "<PROPERTIES>" + usedValue + repeated ("<VALUE name=\"n\">", 200000) +
+                                      repeated ("</VALUE>", 200000) + "</PROPERTIES>"},
+        {"2 MB in a value nobody uses", "<PROPERTIES>" + usedValue + "<VALUE name=\"x\" val=\"" +
+                                            std::string (2 * 1024 * 1024, 'x') + "\"/></PROPERTIES>"},
+    };
+}
 } // namespace HostileInput

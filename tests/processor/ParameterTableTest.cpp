@@ -1,3 +1,4 @@
+#include "InstrumentParameter.h"
 #include "ParameterTable.h"
 
 #include <gtest/gtest.h>
@@ -69,18 +70,24 @@ TEST (ParameterTable, RowsAreUsableAndTheirDefaultsLieInTheirRange)
 {
     std::set<juce::String> ids, names;
 
-    for (const auto& row : parameterTable)
+    for (int index = 0; index < parameterCount; ++index)
     {
+        const auto& row = parameterTable[index];
         SCOPED_TRACE (row.id);
         ids.insert (row.id);
         names.insert (row.name);
 
-        EXPECT_TRUE (row.id.startsWith ("sld_") || row.id.startsWith ("btn_") || row.id.startsWith ("cmb_"));
+        // The UI description names its controls by kind; a row's ID keeps that name.
+        const auto kind = parameterKind (index);
+        const auto* prefix = kind == ParameterKind::continuous ? "sld_"
+                             : kind == ParameterKind::toggle   ? "btn_"
+                                                               : "cmb_";
+        EXPECT_TRUE (row.id.startsWith (prefix));
         EXPECT_FALSE (row.name.isEmpty());
         EXPECT_EQ (row.minValue, 0.0f);
         EXPECT_GE (row.maxValue, 1.0f);
 
-        if (!row.id.startsWith ("cmb_"))
+        if (kind != ParameterKind::choice)
         {
             EXPECT_EQ (row.maxValue, 1.0f); // only choices run past 1
         }
@@ -100,12 +107,13 @@ TEST (ParameterTable, RowsAreUsableAndTheirDefaultsLieInTheirRange)
 // control stores is what the parameter applies.
 TEST (ParameterTable, EveryRowRoundTripsItsValuesThroughNormalisation)
 {
-    for (const auto& row : parameterTable)
+    for (int index = 0; index < parameterCount; ++index)
     {
+        const auto& row = parameterTable[index];
         SCOPED_TRACE (row.id);
         std::vector<float> values;
 
-        if (isDiscreteParameter (row))
+        if (parameterKind (index) != ParameterKind::continuous)
             for (int step = 0; step <= (int) row.maxValue; ++step)
                 values.push_back ((float) step);
         else
@@ -158,37 +166,20 @@ TEST (ParameterTable, NormaliseAndDenormaliseUseTheRowsRange)
     EXPECT_EQ (denormaliseParameterValue ("", 0.3f), 0.3f);
 }
 
-TEST (ParameterTable, DiscretenessFollowsThePrefixInAnyCaseOrARangeAboveOne)
-{
-    struct Case
-    {
-        const char* id;
-        float maxValue;
-        bool discrete;
-    };
-
-    const Case cases[] = {
-        {"btn_Soft", 1, true},    {"BTN_Soft", 1, true}, {"Cmb_Type", 3, true}, {"cMB_x", 1, true},
-        {"sld_Volume", 1, false}, {"sld_Wide", 2, true}, {"x_btn", 1, false},   {"bt_x", 1, false},
-    };
-
-    for (const auto& c : cases)
-    {
-        ParameterInfo row;
-        row.id = c.id;
-        row.maxValue = c.maxValue;
-        EXPECT_EQ (isDiscreteParameter (row), c.discrete) << c.id;
-    }
-}
-
+// What a host is told of each parameter: a continuous value, a two-state switch or a
+// choice among steps, always from 0; the steps and defaults those of every earlier
+// version, so that stored values keep their meaning.
 TEST (ParameterTable, FrameworkParametersTakeTheirRangeStepAndDefaultFromTheRow)
 {
     int switches = 0, choices = 0, continuous = 0;
+    const auto parameters = createInstrumentParameters();
+    ASSERT_EQ ((int) parameters.size(), parameterCount);
 
-    for (const auto& row : parameterTable)
+    for (int index = 0; index < parameterCount; ++index)
     {
+        const auto& row = parameterTable[index];
+        const auto& parameter = parameters[(size_t) index];
         SCOPED_TRACE (row.id);
-        const auto parameter = createParameter (row);
 
         EXPECT_EQ (parameter->getParameterID(), row.id);
         EXPECT_EQ (parameter->getName (100), row.name);
@@ -197,39 +188,95 @@ TEST (ParameterTable, FrameworkParametersTakeTheirRangeStepAndDefaultFromTheRow)
         EXPECT_EQ (parameter->range.skew, 1.0f);
         EXPECT_FLOAT_EQ (parameter->getDefaultValue(), row.value / row.maxValue);
         EXPECT_FLOAT_EQ (parameter->get(), row.value);
-        EXPECT_FALSE (parameter->isBoolean());
+        EXPECT_TRUE (parameter->isAutomatable());
 
-        if (isDiscreteParameter (row))
+        switch (parameterKind (index))
         {
-            EXPECT_TRUE (parameter->isDiscrete());
-            EXPECT_EQ (parameter->range.end, row.maxValue);
-            EXPECT_EQ (parameter->range.interval, 1.0f);
-            EXPECT_EQ (parameter->getNumSteps(), (int) row.maxValue + 1);
-            (row.maxValue == 1.0f ? switches : choices)++;
-        }
-        else
-        {
-            EXPECT_FALSE (parameter->isDiscrete());
-            EXPECT_EQ (parameter->range.end, 1.0f);
-            EXPECT_EQ (parameter->range.interval, 0.001f);
-            ++continuous;
+            case ParameterKind::toggle:
+                EXPECT_TRUE (parameter->isBoolean());
+                EXPECT_TRUE (parameter->isDiscrete());
+                EXPECT_EQ (parameter->range.end, 1.0f);
+                EXPECT_EQ (parameter->range.interval, 1.0f);
+                EXPECT_EQ (parameter->getNumSteps(), 2);
+                EXPECT_EQ (parameter->getLabel(), "");
+                ++switches;
+                break;
+            case ParameterKind::choice:
+                EXPECT_FALSE (parameter->isBoolean());
+                EXPECT_TRUE (parameter->isDiscrete());
+                EXPECT_EQ (parameter->range.end, row.maxValue);
+                EXPECT_EQ (parameter->range.interval, 1.0f);
+                EXPECT_EQ (parameter->getNumSteps(), (int) row.maxValue + 1);
+                EXPECT_EQ (parameter->getLabel(), "");
+                ++choices;
+                break;
+            case ParameterKind::continuous:
+                EXPECT_FALSE (parameter->isBoolean());
+                EXPECT_FALSE (parameter->isDiscrete());
+                EXPECT_EQ (parameter->range.end, 1.0f);
+                EXPECT_EQ (parameter->range.interval, 0.001f);
+                EXPECT_FALSE (parameter->getLabel().isEmpty());
+                ++continuous;
+                break;
         }
     }
 
     EXPECT_EQ (switches, 9);
     EXPECT_EQ (choices, 2);
     EXPECT_EQ (continuous, 21);
+    EXPECT_EQ (parameters[ParameterIndex::wahType]->getNumSteps(), 4);
+    EXPECT_EQ (parameters[ParameterIndex::ampType]->getNumSteps(), 5);
+    EXPECT_EQ (parameters[ParameterIndex::delayTime]->getLabel(), "ms");
+    EXPECT_EQ (parameters[ParameterIndex::phaserRate]->getLabel(), "Hz");
+    EXPECT_EQ (parameters[ParameterIndex::volume]->getLabel(), "%");
 }
 
 TEST (ParameterTable, StoredValuesSnapToTheStepOfTheParameter)
 {
-    const std::unique_ptr<juce::AudioProcessorParameter> wahType =
-        createParameter (parameterTable[ParameterIndex::wahType]);
-    wahType->setValue (0.6f); // 1.8 in its own units
-    EXPECT_FLOAT_EQ (wahType->getValue(), 2.0f / 3.0f);
+    const auto parameters = createInstrumentParameters();
 
-    const std::unique_ptr<juce::AudioProcessorParameter> volume =
-        createParameter (parameterTable[ParameterIndex::volume]);
-    volume->setValue (0.12345f);
-    EXPECT_NEAR (volume->getValue(), 0.123f, 1e-6f);
+    juce::AudioProcessorParameter& wahType = *parameters[ParameterIndex::wahType];
+    wahType.setValue (0.6f); // 1.8 in its own units
+    EXPECT_FLOAT_EQ (wahType.getValue(), 2.0f / 3.0f);
+
+    juce::AudioProcessorParameter& volume = *parameters[ParameterIndex::volume];
+    volume.setValue (0.12345f);
+    EXPECT_NEAR (volume.getValue(), 0.123f, 1e-6f);
+}
+
+// What each row gives the sound: its own formula, the same in every build.
+TEST (ParameterTable, SoundValuesFollowTheRowsFormulas)
+{
+    namespace P = ParameterIndex;
+    struct Case
+    {
+        int index;
+        float normalised;
+        float sound;
+    };
+    const Case cases[] = {
+        {P::volume, 0.37f, 0.37f},
+        {P::damper, 0.5f, 0.6f},             // the damper's reach is 1.2
+        {P::pickupFeedback, 1.0f, 0.05f},    // at most 0.05 of the output fed back
+        {P::wahRateSensitivity, 0.5f, 2.5f}, // LFO at 2.5 Hz
+        {P::phaserRate, 0.2f, 0.8f},         // 0.8 Hz
+        {P::phaserDepth, 0.0f, 0.5f},        // depth 0.5 .. 0.8
+        {P::phaserDepth, 1.0f, 0.8f},
+        {P::delayLevel, 0.5f, 0.25f}, // levels are squared
+        {P::reverbLevel, 0.5f, 0.25f},
+        {P::delayFeedback, 1.0f, 0.95f},
+        {P::reverbDecay, 1.0f, 0.85f},
+        {P::reverbSize, 0.0f, 0.5f}, // sizes 0.5 .. 1.5
+        {P::reverbSize, 1.0f, 1.5f},
+        {P::delayTime, 0.6f, 0.6f}, // a share of the delay line
+        {P::brilliant, 1.0f, 1.0f},
+        {P::wahType, 64.0f / 127.0f, 1.0f}, // 1.512 from a controller: the item is cut, not rounded
+        {P::wahType, 1.0f, 3.0f},
+        {P::ampType, 0.75f, 3.0f},
+        {P::ampType, 1.0f, 4.0f},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (parameterSoundValue (c.index, c.normalised), c.sound, 1.0e-6f)
+            << parameterTable[c.index].id;
 }

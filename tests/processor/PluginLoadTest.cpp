@@ -123,18 +123,11 @@ TEST (PlugInLoad, HostPlaysTheInstrumentAndRestoresItsState)
 
     // Play one note for twenty blocks of 512 samples at 48 kHz.
     constexpr int blockSize = 512;
-    ProcessSetup setup{kRealtime, kSample32, blockSize, 48000.0};
-    ASSERT_EQ (instrument.processor->setupProcessing (setup), kResultOk);
-    ASSERT_EQ (instrument.component->activateBus (kAudio, kOutput, 0, true), kResultOk);
-    ASSERT_EQ (instrument.component->activateBus (kEvent, kInput, 0, true), kResultOk);
-    ASSERT_EQ (instrument.component->setActive (true), kResultOk);
-    (void) instrument.processor->setProcessing (true);
+    ASSERT_TRUE (instrument.startProcessing (48000.0, blockSize));
 
-    std::vector<float> left (blockSize), right (blockSize);
-    float* channels[] = {left.data(), right.data()};
-    AudioBusBuffers outputs{};
-    outputs.numChannels = 2;
-    outputs.channelBuffers32 = channels;
+    Vst3TestHost::StereoOutput audio (blockSize);
+    const auto& left = audio.left;
+    const auto& right = audio.right;
 
     Vst3TestHost::EventList noteOn;
     noteOn.addNoteOn (60, 110.0f / 127.0f);
@@ -143,7 +136,7 @@ TEST (PlugInLoad, HostPlaysTheInstrumentAndRestoresItsState)
 
     for (int block = 0; block < 20; ++block)
     {
-        auto data = Vst3TestHost::realtimeBlock (outputs, blockSize, block == 0 ? &noteOn : &nothing);
+        auto data = Vst3TestHost::realtimeBlock (audio.bus, blockSize, block == 0 ? &noteOn : &nothing);
         ASSERT_EQ (instrument.processor->process (data), kResultOk);
 
         for (int i = 0; i < blockSize; ++i)
@@ -156,8 +149,7 @@ TEST (PlugInLoad, HostPlaysTheInstrumentAndRestoresItsState)
     EXPECT_GT (peakLeft, 1.0e-4f);
     EXPECT_GT (peakRight, 1.0e-4f);
 
-    (void) instrument.processor->setProcessing (false);
-    (void) instrument.component->setActive (false);
+    instrument.stopProcessing();
 
     // State: edit two values through the controller, save, disturb them, restore, and
     // let the controller read them back as a host does after loading a project.

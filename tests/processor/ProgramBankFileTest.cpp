@@ -1,6 +1,10 @@
 #include "BankTestSupport.h"
 
+#include "ExternalDocument.h"
+
 #include <functional>
+
+#include <sys/stat.h>
 
 // Loading, first run, fallback and factory restore: what the bank does with the file it finds.
 namespace
@@ -45,14 +49,17 @@ void expectDefaultProgramBank (const juce::File& file)
 }
 } // namespace
 
-TEST_F (ProgramBankFile, FirstRunWritesTheFactoryBankAndBacksUpTheDefaultProgram)
+// A host's scan makes the first instance: it leaves the factory bank and no backup, since
+// the user had no bank before.
+TEST_F (ProgramBankFile, FirstRunWritesTheFactoryBankAndNoBackup)
 {
     const auto bank = makeBank();
 
     EXPECT_TRUE (settings.isDirectory());
     EXPECT_EQ (fileBytes (bankFile()), factoryBankBytes());
-    expectDefaultProgramBank (backupFile());
+    EXPECT_FALSE (backupFile().exists());
     EXPECT_FALSE (keptCopy (".unreadable").exists());
+    EXPECT_EQ (settings.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 
     ASSERT_EQ (bank->getNumPrograms(), 11);
     const auto programs = bank->getPrograms();
@@ -137,9 +144,27 @@ TEST (ProgramBankFallback, AnUnreadableBankIsKeptBeforeItIsReplaced)
 
         EXPECT_EQ (fileBytes (settings.getChildFile ("Velmora.programs.unreadable")), originalBytes);
         EXPECT_EQ (fileBytes (settings.getChildFile ("Velmora.programs")), factoryBankBytes());
-        expectDefaultProgramBank (settings.getChildFile ("Velmora.programs.bak"));
+        EXPECT_FALSE (settings.getChildFile ("Velmora.programs.bak").exists());
         EXPECT_EQ (bank.getNumPrograms(), 11);
     }
+}
+
+// A bank that cannot be read when it is loaded again (another program damaged it) is kept,
+// and a one-program bank with the current values takes its place; the backup stays.
+TEST_F (ProgramBankFile, ABankDamagedLaterFallsBackToOneProgramAndKeepsTheBackup)
+{
+    const auto bank = makeBank();
+    ASSERT_GE (bank->saveProgram ("Mine"), 0);
+    const auto backupBefore = fileBytes (backupFile());
+    ASSERT_EQ (backupBefore, factoryBankBytes());
+    writeBankFile (settings, "<Velmora><Program ID=\"0\" Name=\"cut short");
+
+    EXPECT_FALSE (bank->loadBank());
+
+    EXPECT_EQ (keptCopy (".unreadable").loadFileAsString(), "<Velmora><Program ID=\"0\" Name=\"cut short");
+    EXPECT_EQ (fileBytes (backupFile()), backupBefore);
+    expectDefaultProgramBank (bankFile());
+    EXPECT_EQ (bank->getNumPrograms(), 1);
 }
 
 TEST_F (ProgramBankFile, AnEarlierKeptCopyIsNeverOverwritten)
@@ -161,9 +186,10 @@ TEST_F (ProgramBankFile, AnEarlierKeptCopyIsNeverOverwritten)
 TEST_F (ProgramBankFile, SavingOverADamagedBankKeepsItFirst)
 {
     const auto bank = makeBank();
+    ASSERT_GE (bank->saveProgram ("Mine"), 0);
     writeBankFile (settings, "damaged while running");
     const auto backupBefore = fileBytes (backupFile());
-    ASSERT_FALSE (backupBefore.empty());
+    ASSERT_EQ (backupBefore, factoryBankBytes());
 
     EXPECT_EQ (bank->saveProgram ("Fresh"), 0);
     EXPECT_EQ (keptCopy (".unreadable").loadFileAsString(), "damaged while running");
@@ -183,6 +209,21 @@ TEST_F (ProgramBankFile, SomethingThatCannotBeKeptIsNeverReplaced)
     EXPECT_EQ (bank->saveProgram ("Anything"), -1);
     EXPECT_FALSE (bank->restoreFactoryBank());
     EXPECT_TRUE (bankFile().isDirectory());
+}
+
+// A named pipe would make every reading of the bank wait for a writer: the bank is left
+// empty instead, and the pipe where it is.
+TEST_F (ProgramBankFile, ANamedPipeInTheBanksPlaceIsNeitherReadNorReplaced)
+{
+    settings.createDirectory();
+    ASSERT_EQ (::mkfifo (bankFile().getFullPathName().toRawUTF8(), 0600), 0);
+    const auto bank = makeBank();
+
+    EXPECT_EQ (bank->getNumPrograms(), 0);
+    EXPECT_FALSE (bank->selectProgram (0));
+    EXPECT_EQ (bank->saveProgram ("Anything"), -1);
+    EXPECT_FALSE (ExternalDocument::isRegularFile (bankFile()));
+    EXPECT_TRUE (bankFile().exists());
 }
 
 TEST_F (ProgramBankFile, AFolderThatCannotBeCreatedLeavesAnEmptyBankThatFailsCleanly)
@@ -233,8 +274,8 @@ TEST_F (ProgramBankFile, TheSameDamageIsKeptOnceHoweverOftenItComesBack)
 }
 
 // With its bank gone or unreadable, the backup may be the only copy of the user's
-// programs: it is kept aside before the one-program bank and the factory bank, whose
-// writes each replace the backup, and kept once however often that happens.
+// programs: it stays the backup when the factory bank takes the bank's place, and is
+// also kept aside, once however often that happens.
 TEST_F (ProgramBankFile, ABackupWhoseBankIsGoneIsKeptAsideFirst)
 {
     const auto usersPrograms =
@@ -254,7 +295,7 @@ TEST_F (ProgramBankFile, ABackupWhoseBankIsGoneIsKeptAsideFirst)
 
             const auto bank = makeBank();
             EXPECT_EQ (fileBytes (bankFile()), factoryBankBytes());
-            expectDefaultProgramBank (backupFile());
+            EXPECT_EQ (backupFile().loadFileAsString(), usersPrograms);
         }
 
         EXPECT_EQ (settings.getChildFile ("Velmora.programs.bak.kept").loadFileAsString(), usersPrograms);

@@ -165,8 +165,12 @@ TEST (ProgramState, NumberOfProgramsDependsOnTheWrapper)
         EXPECT_EQ (standalone.getProgramName (-1), "");
     }
 
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
-    VelmoraAudioProcessor plugIn (folder.get());
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    EXPECT_EQ (plugIn.getNumPrograms(), 1);
+    for (const auto plugInFormat :
+         {juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_LV2})
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (plugInFormat);
+        VelmoraAudioProcessor plugIn (folder.get());
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        EXPECT_EQ (plugIn.getNumPrograms(), 1);
+    }
 }

@@ -1,18 +1,14 @@
 #include "EditorMessages.h"
 #include "ProcessorTestHelpers.h"
+#include "common/CacheFileGate.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <string>
-#include <thread>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstring>
 
 using namespace ProcessorTest;
+using velmora::test::CacheFileGate;
 
 namespace
 {
@@ -36,69 +32,6 @@ int countOf (const juce::StringArray& messages, const juce::String& message)
         count += m == message ? 1 : 0;
     return count;
 }
-
-// Stands in for a tuning cache file as a named pipe. An engine opens its cache right after
-// the retune thread took the pitch to build it at, and an open for reading blocks until
-// someone opens the pipe for writing: so the test learns, without guessing at timing,
-// that the thread holds a pitch. Once let go, the engine reads no cache from the pipe and
-// tunes every string by simulation, then puts a real file in the pipe's place.
-class CacheFileGate
-{
-public:
-    explicit CacheFileGate (const juce::File& cacheFile) : path (cacheFile.getFullPathName().toStdString())
-    {
-        (void) std::remove (path.c_str());
-        made = ::mkfifo (path.c_str(), 0600) == 0;
-    }
-
-    // A reader still waiting in the open would hold the processor's destructor forever,
-    // and the pipe must not outlive the test in place of the cache.
-    ~CacheFileGate()
-    {
-        (void) letReaderGo();
-        struct stat status
-        {
-        };
-        if (::lstat (path.c_str(), &status) == 0 && S_ISFIFO (status.st_mode))
-            (void) std::remove (path.c_str());
-    }
-
-    bool wasMade() const { return made; }
-
-    // Waits until an engine opens the file, then lets it read. False when none came
-    // within the deadline.
-    bool waitForReaderThenLetItGo (std::chrono::seconds timeout)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-
-        while (!letReaderGo())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-
-        return true;
-    }
-
-private:
-    // Opening for writing without blocking succeeds only while a reader has the pipe
-    // open (or waits in its open), and wakes that reader.
-    bool letReaderGo() const
-    {
-        const int descriptor = ::open (path.c_str(), O_WRONLY | O_NONBLOCK);
-
-        if (descriptor < 0)
-            return false;
-
-        ::close (descriptor);
-        return true;
-    }
-
-    std::string path;
-    bool made = false;
-};
 
 float referencePitchInCache (const juce::File& file)
 {

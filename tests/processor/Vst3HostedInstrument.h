@@ -10,6 +10,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 // The built Velmora.vst3 loaded as a host loads it, through the SDK's interfaces only.
 namespace Vst3TestHost
 {
@@ -35,11 +37,19 @@ private:
     Interface* pointer = nullptr;
 };
 
+// The build's module, or the one VELMORA_TEST_VST3_BINARY names (the package tests load
+// the package's own).
+inline const char* moduleBinary()
+{
+    const char* chosen = std::getenv ("VELMORA_TEST_VST3_BINARY");
+    return chosen != nullptr && *chosen != '\0' ? chosen : VELMORA_VST3_BINARY;
+}
+
 // The module, opened and entered as a host opens it.
 class OpenedModule
 {
 public:
-    OpenedModule() : handle (dlopen (VELMORA_VST3_BINARY, RTLD_NOW | RTLD_LOCAL))
+    OpenedModule() : handle (dlopen (moduleBinary(), RTLD_NOW | RTLD_LOCAL))
     {
         if (handle == nullptr)
             return;
@@ -128,6 +138,29 @@ struct HostedInstrument
 
         if (component.get() != nullptr)
             component->terminate();
+    }
+
+    // Prepared for 32-bit blocks of up to `blockSize` samples into the stereo output with
+    // MIDI in, activated and processing, as a host does before its first block. False
+    // when the plug-in refused a step.
+    bool startProcessing (double sampleRate, int blockSize)
+    {
+        Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, blockSize,
+                                           sampleRate};
+        const auto ok = processor->setupProcessing (setup) == Steinberg::kResultOk &&
+                        component->activateBus (Steinberg::Vst::kAudio, Steinberg::Vst::kOutput, 0, true) ==
+                            Steinberg::kResultOk &&
+                        component->activateBus (Steinberg::Vst::kEvent, Steinberg::Vst::kInput, 0, true) ==
+                            Steinberg::kResultOk &&
+                        component->setActive (true) == Steinberg::kResultOk;
+        (void) processor->setProcessing (true);
+        return ok;
+    }
+
+    void stopProcessing()
+    {
+        (void) processor->setProcessing (false);
+        (void) component->setActive (false);
     }
 
     // The controller's ID of a parameter row (the framework derives it from the row's ID).

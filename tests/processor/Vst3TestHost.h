@@ -165,7 +165,9 @@ public:
     Steinberg::tresult PLUGIN_API read (void* buffer, Steinberg::int32 count, Steinberg::int32* done) override
     {
         const auto available = std::min<size_t> ((size_t) std::max (count, 0), bytes.size() - position);
-        std::memcpy (buffer, bytes.data() + position, available);
+
+        if (available > 0) // an empty stream has no data pointer at all
+            std::memcpy (buffer, bytes.data() + position, available);
         position += available;
 
         if (done != nullptr)
@@ -305,6 +307,23 @@ public:
 
     static constexpr size_t capacity = 4096;
     std::vector<ParameterQueue> queues;
+};
+
+// The host's stereo output bus for blocks of up to `size` samples.
+struct StereoOutput
+{
+    explicit StereoOutput (int size) : left ((size_t) size), right ((size_t) size)
+    {
+        bus.numChannels = 2;
+        bus.channelBuffers32 = channels;
+    }
+
+    StereoOutput (const StereoOutput&) = delete;
+    StereoOutput& operator= (const StereoOutput&) = delete;
+
+    std::vector<float> left, right;
+    float* channels[2] = {left.data(), right.data()};
+    Steinberg::Vst::AudioBusBuffers bus{};
 };
 
 // One real-time block of 32-bit samples into one output bus, as a host hands it over.

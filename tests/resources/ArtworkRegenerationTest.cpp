@@ -21,13 +21,14 @@ TEST (ArtworkRegeneration, TheGeneratorRepaintsEveryCommittedPictureByteForByte)
     const auto log = generator.readAllProcessOutput();
     ASSERT_EQ (generator.getExitCode(), 0u) << log;
 
-    const auto written = output.get().findChildFiles (juce::File::findFiles, false);
+    // The desktop icons lie in a sub-folder.
+    const auto written = output.get().findChildFiles (juce::File::findFiles, true);
     ASSERT_FALSE (written.isEmpty()) << log;
 
     juce::StringArray writtenNames;
     for (const auto& file : written)
     {
-        const auto name = file.getFileName();
+        const auto name = file.getRelativePathFrom (output.get());
         writtenNames.add (name);
         SCOPED_TRACE (name);
 
@@ -39,6 +40,9 @@ TEST (ArtworkRegeneration, TheGeneratorRepaintsEveryCommittedPictureByteForByte)
     }
 
     // Every picture in the resources folder comes from the generator.
-    for (const auto& file : resourceFolder().findChildFiles (juce::File::findFiles, false, "*.png;*.jpg"))
-        EXPECT_TRUE (writtenNames.contains (file.getFileName())) << file.getFileName() << " is not generated";
+    for (const auto& file : resourceFolder().findChildFiles (juce::File::findFiles, true, "*.png;*.jpg"))
+    {
+        const auto name = file.getRelativePathFrom (resourceFolder());
+        EXPECT_TRUE (writtenNames.contains (name)) << name << " is not generated";
+    }
 }

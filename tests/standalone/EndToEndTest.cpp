@@ -1,3 +1,4 @@
+#include "RunningProgram.h"
 #include "StandaloneTestSupport.h"
 #include "WindowScreenshot.h"
 
@@ -5,19 +6,10 @@
 #include "common/UniqueTemporaryFolder.h"
 
 #include "EmbeddedResources.h"
-#include "VelmoraAudioProcessor.h"
 
 #include <cmath>
 #include <csignal>
-#include <fcntl.h>
 #include <functional>
-#include <map>
-#include <optional>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 // Runs the built program under the test run's X display, with HOME in a folder of its
 // own, and drives it from outside with xdotool as a user would: the instrument's window
@@ -29,209 +21,12 @@ using namespace velmora::test;
 
 namespace
 {
-constexpr int startDeadlineMs = 180000; // the first run computes the tuning cache
-constexpr int exitDeadlineMs = 60000;
-
 // Where the first run leaves its window: clear of the corner where other GUI tests of a
 // parallel run open theirs, so that the clicks below land on this program only, and
 // whole on a display of 1920 x 1080 or more (the program moves a window that sticks out
 // back in).
 constexpr int movedX = 880;
 constexpr int movedY = 520;
-
-// The splash screen's picture size: the window of that size titled "Velmora" is not the
-// main window.
-constexpr int splashWidth = 674;
-constexpr int splashHeight = 348;
-
-struct CommandResult
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-CommandResult runCommand (const juce::StringArray& arguments)
-{
-    juce::ChildProcess process;
-    CommandResult result;
-
-    if (!process.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return result;
-
-    result.output = process.readAllProcessOutput();
-    result.exitCode = (int) process.getExitCode();
-    return result;
-}
-
-bool haveXdotool()
-{
-    return runCommand ({"xdotool", "version"}).exitCode == 0;
-}
-
-//==============================================================================
-// The program as a child process with its own environment.
-class ProgramProcess
-{
-public:
-    ProgramProcess (const juce::File& homeFolder, const juce::File& logFile,
-                    const std::vector<std::string>& extraVariables = {})
-    {
-        std::vector<std::string> variables;
-        std::string sanitizerOptions;
-        for (char** entry = environ; *entry != nullptr; ++entry)
-        {
-            const std::string variable (*entry);
-            if (variable.rfind ("ASAN_OPTIONS=", 0) == 0)
-                sanitizerOptions = variable.substr (13) + ":";
-            else if (variable.rfind ("HOME=", 0) != 0 && variable.rfind ("XDG_CONFIG_HOME=", 0) != 0)
-                variables.push_back (variable);
-        }
-        variables.push_back ("HOME=" + homeFolder.getFullPathName().toStdString());
-        variables.insert (variables.end(), extraVariables.begin(), extraVariables.end());
-
-        // In a sanitizer build the program's leak check runs after the framework has
-        // unloaded the X libraries it opened at run time; whatever those libraries kept
-        // until exit is then reported as leaked by an unknown module, on some systems and
-        // not others. This test is about what the program keeps between runs; the
-        // holder's and processor's own leaks are checked in this test program itself.
-        variables.push_back ("ASAN_OPTIONS=" + sanitizerOptions + "detect_leaks=0");
-
-        std::vector<char*> environment;
-        for (auto& variable : variables)
-            environment.push_back (variable.data());
-        environment.push_back (nullptr);
-
-        std::string program (VELMORA_STANDALONE_PROGRAM);
-        char* arguments[] = {program.data(), nullptr};
-
-        const auto logPath = logFile.getFullPathName().toStdString();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, logPath.c_str(),
-                                          O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
-
-        if (posix_spawn (&pid, program.c_str(), &actions, nullptr, arguments, environment.data()) != 0)
-            pid = -1;
-
-        posix_spawn_file_actions_destroy (&actions);
-    }
-
-    ~ProgramProcess()
-    {
-        if (isRunning())
-        {
-            ::kill (pid, SIGKILL);
-            ::waitpid (pid, nullptr, 0);
-        }
-    }
-
-    bool started() const { return pid > 0; }
-    pid_t getPid() const { return pid; }
-
-    bool isRunning()
-    {
-        if (pid <= 0 || exited)
-            return false;
-
-        int status = 0;
-        if (::waitpid (pid, &status, WNOHANG) == pid)
-            noteExit (status);
-
-        return !exited;
-    }
-
-    /** The exit code once the program has ended by itself, -1 at the deadline (or after a
-        signal ended it). */
-    int waitForExit()
-    {
-        pumpMessagesUntil ([this] { return !isRunning(); }, exitDeadlineMs);
-        return exited ? exitCode : -1;
-    }
-
-    void sendSignal (int signalNumber) const { ::kill (pid, signalNumber); }
-
-    /** How the program ended, for failure messages. */
-    std::string describe() { return isRunning() ? "still running" : description; }
-
-private:
-    void noteExit (int status)
-    {
-        exited = true;
-        exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-        description = WIFEXITED (status) ? "exited with code " + std::to_string (WEXITSTATUS (status))
-                                         : "ended by signal " + std::to_string (WTERMSIG (status));
-    }
-
-    pid_t pid = -1;
-    bool exited = false;
-    int exitCode = -1;
-    std::string description = "never started";
-};
-
-//==============================================================================
-struct WindowGeometry
-{
-    juce::String id;
-    int x = 0, y = 0, width = 0, height = 0;
-    int scale = 1; // physical pixels per pixel of the design surface
-};
-
-std::optional<WindowGeometry> getGeometry (const juce::String& windowId)
-{
-    const auto result = runCommand ({"xdotool", "getwindowgeometry", "--shell", windowId});
-    if (result.exitCode != 0)
-        return std::nullopt;
-
-    juce::StringPairArray values;
-    for (const auto& line : juce::StringArray::fromLines (result.output))
-        values.set (line.upToFirstOccurrenceOf ("=", false, false),
-                    line.fromFirstOccurrenceOf ("=", false, false));
-
-    return WindowGeometry{windowId, values["X"].getIntValue(), values["Y"].getIntValue(),
-                          values["WIDTH"].getIntValue(), values["HEIGHT"].getIntValue()};
-}
-
-// The program's visible main window titled "Velmora", once it is there and the splash
-// screen, titled the same and always on top, has gone.
-std::optional<WindowGeometry> waitForWindow (ProgramProcess& program, int scale = 1)
-{
-    juce::String windowId;
-    pumpMessagesUntil (
-        [&]
-        {
-            if (!program.isRunning())
-                return true;
-
-            const auto found = runCommand ({"xdotool", "search", "--all", "--onlyvisible", "--pid",
-                                            juce::String (program.getPid()), "--name", "^Velmora$"});
-            // Only a window number counts: xdotool may also print warnings about windows
-            // of other clients that came and went while it searched.
-            windowId = {};
-            bool settled = true;
-            for (const auto& line : juce::StringArray::fromLines (found.output))
-                if (line.trim().isNotEmpty() && line.trim().containsOnly ("0123456789"))
-                {
-                    const auto geometry = getGeometry (line.trim());
-                    // The splash screen, or a window on its way out (it reports no size).
-                    if (!geometry || geometry->width <= 0 || geometry->height <= 0 ||
-                        (geometry->width == splashWidth * scale && geometry->height == splashHeight * scale))
-                        settled = false;
-                    else if (windowId.isEmpty())
-                        windowId = line.trim();
-                }
-            return windowId.isNotEmpty() && settled;
-        },
-        startDeadlineMs);
-
-    if (windowId.isEmpty())
-        return std::nullopt;
-
-    auto geometry = getGeometry (windowId);
-    if (geometry)
-        geometry->scale = scale;
-    return geometry;
-}
 
 bool click (const WindowGeometry& window, int x, int y)
 {
@@ -477,53 +272,6 @@ const juce::Point<int> usersManualRow{420, 22 + 30 + 4 * 30 + 15};
 // pixels high: "Channel 10" is the tenth.
 const juce::Point<int> channel10Row{110, 200 + 9 * 26 + 13};
 
-//==============================================================================
-std::map<juce::String, juce::String> readSettingsFile (const juce::File& file)
-{
-    std::map<juce::String, juce::String> values;
-    if (const auto xml = juce::parseXML (file))
-        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
-            values[value->getStringAttribute ("name")] = value->getStringAttribute ("val");
-    return values;
-}
-
-struct DecodedState
-{
-    int programIndex = -2;
-    std::map<juce::String, double> parameters;
-};
-
-DecodedState decodeState (const juce::MemoryBlock& block)
-{
-    DecodedState state;
-    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()))
-        if (auto* program = xml->getChildByName ("Program"))
-        {
-            state.programIndex = program->getIntAttribute ("ProgramIndex", -2);
-            for (auto* parameter : program->getChildWithTagNameIterator ("Parameter"))
-                state.parameters[parameter->getStringAttribute ("ID")] =
-                    parameter->getDoubleAttribute ("Value");
-        }
-    return state;
-}
-
-DecodedState decodeStoredState (const juce::String& base64)
-{
-    juce::MemoryBlock block;
-    if (!block.fromBase64Encoding (base64))
-        return {};
-    return decodeState (block);
-}
-
-// What the program stores when nothing was edited: program 0 of the factory bank.
-DecodedState untouchedState (const juce::File& folder)
-{
-    VelmoraAudioProcessor processor (folder);
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return decodeState (block);
-}
-
 juce::StringArray differingParameters (const DecodedState& a, const DecodedState& b)
 {
     juce::StringArray names;
@@ -697,9 +445,10 @@ TEST (Program, KeepsWindowKnobChannelAndProgramAcrossRuns)
 // The desktop asks for twice the size, as a high-density screen's desktop does: the
 // window opens at 2048 x 1024 and shows its pages drawn at that size. The desktop's
 // scale reaches the framework through GNOME's setting, given here in the program's own
-// settings folder; the framework reads it only where a window manager has published the
-// screen's work area, which a bare test X server has not, so the test publishes the whole
-// screen as one when nothing has.
+// settings folder (the framework, patched, waits up to 2 s for gsettings to answer, so a
+// loaded machine still gets the setting); the framework reads it only where a window
+// manager has published the screen's work area, which a bare test X server has not, so
+// the test publishes the whole screen as one when nothing has.
 TEST (Program, ShowsItsPagesAtTwiceTheSizeOnADoubleScaleDesktop)
 {
     VELMORA_REQUIRE_DISPLAY();

@@ -3,6 +3,7 @@
 #include "QuitSignalWatcher.h"
 
 #include <csignal>
+#include <pthread.h>
 
 using OrvStandalone::QuitSignalWatcher;
 using namespace velmora::test;
@@ -49,4 +50,36 @@ TEST (QuitSignalWatcher, TurnsTerminationSignalsIntoOneQuitRequest)
 
         EXPECT_EQ (currentHandler (signalNumber), handlerBefore);
     }
+}
+
+// The program holds the signals back from its first instant: one that comes before the
+// watcher exists waits, reaches the watcher as it takes over, and shows as pending before
+// the message loop has looked. Once the watcher has gone the signals are held again.
+TEST (QuitSignalWatcher, TakesOverASignalHeldBackBeforeIt)
+{
+    sigset_t before;
+    ASSERT_EQ (::pthread_sigmask (SIG_SETMASK, nullptr, &before), 0);
+
+    QuitSignalWatcher::holdSignals();
+    ASSERT_EQ (::raise (SIGTERM), 0);
+    sigset_t pending;
+    ASSERT_EQ (::sigpending (&pending), 0);
+    EXPECT_EQ (::sigismember (&pending, SIGTERM), 1);
+
+    {
+        int requests = 0;
+        QuitSignalWatcher watcher ([&] { ++requests; });
+        ASSERT_TRUE (watcher.isWatching());
+        EXPECT_TRUE (watcher.isQuitPending());
+        EXPECT_EQ (requests, 0);
+
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return requests > 0; }));
+        EXPECT_EQ (requests, 1);
+        EXPECT_FALSE (watcher.isQuitPending());
+    }
+
+    sigset_t after;
+    ASSERT_EQ (::pthread_sigmask (SIG_SETMASK, &before, &after), 0);
+    EXPECT_EQ (::sigismember (&after, SIGTERM), 1);
+    EXPECT_EQ (::sigismember (&after, SIGINT), 1);
 }

@@ -18,7 +18,9 @@ enum class FileKind
 
 struct Picture
 {
-    const char* fileName;
+    // Relative to the output folder. Pictures directly in it are embedded in the
+    // instrument; those in sub-folders ship beside it.
+    juce::String fileName;
     int width;
     int height;
     FileKind kind;
@@ -59,6 +61,12 @@ enum class Icon
 };
 
 juce::Image paintIcon (Icon icon, int size);
+
+/** The program's icon for the desktop, at one of the sizes desktops ask for. */
+juce::Image paintApplicationIcon (int size);
+
+/** The sizes the program's icon is drawn at, as the desktop's icon theme folders name them. */
+inline constexpr int applicationIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 enum class WindowPicture
 {

@@ -64,7 +64,8 @@ int main (int argc, char** argv)
         const auto data = artwork::encode (image, picture.kind);
         const auto file = folder.getChildFile (picture.fileName);
 
-        if (data.getSize() == 0 || !file.replaceWithData (data.getData(), data.getSize()))
+        if (data.getSize() == 0 || !file.getParentDirectory().createDirectory() ||
+            !file.replaceWithData (data.getData(), data.getSize()))
         {
             std::cerr << "cannot write " << file.getFullPathName() << "\n";
             return 1;

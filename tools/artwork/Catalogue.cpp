@@ -12,7 +12,7 @@ std::vector<Picture> allPictures()
     const auto window = [] (WindowPicture which, int w, int h)
     { return [which, w, h] (const Lettering& l) { return paintWindowPicture (l, which, w, h); }; };
 
-    return {
+    std::vector<Picture> pictures = {
         {"Velmora_Splash.png", 674, 348, K::png, paintSplashScreen},
         {"background.png", 1024, 512, K::png, paintMainBackground},
         {"settings_bkg.png", 1024, 512, K::png, paintSettingsBackground},
@@ -39,6 +39,13 @@ std::vector<Picture> allPictures()
         {"help_fx.jpg", 400, 241, K::jpeg, window (WindowPicture::effects, 400, 241), true},
         {"help_wah.jpg", 400, 92, K::jpeg, window (WindowPicture::wah, 400, 92), true},
     };
+
+    // The program's icon for the desktop's menus, one picture per size.
+    for (const auto size : applicationIconSizes)
+        pictures.push_back ({"icons/velmora-" + juce::String (size) + ".png", size, size, K::png,
+                             [size] (const Lettering&) { return paintApplicationIcon (size); }});
+
+    return pictures;
 }
 
 juce::MemoryBlock encode (const juce::Image& image, FileKind kind)

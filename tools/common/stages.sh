@@ -39,6 +39,7 @@ configure_arguments() {
         asan)    echo "-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=address,undefined -DVELMORA_BUILD_BENCHMARKS=OFF" ;;
         tsan)    echo "-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=thread -DVELMORA_BUILD_BENCHMARKS=OFF" ;;
         fuzz)    echo "-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=address,undefined -DVELMORA_FUZZ=ON -DVELMORA_BUILD_BENCHMARKS=OFF" ;;
+        windows) echo "-DCMAKE_TOOLCHAIN_FILE=$(pwd)/cmake/WindowsToolchain.cmake -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCHMARKS=OFF" ;;
         *)       return 1 ;;
     esac
 }

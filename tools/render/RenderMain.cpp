@@ -6,6 +6,7 @@
 #include "EngineRenderer.h"
 #include "ProcessorRenderer.h"
 #include "RenderScript.h"
+#include "StringPass.h"
 #include "WavFile.h"
 
 #include <cstdio>
@@ -22,6 +23,7 @@ int usage()
         stderr,
         "usage: velmora-render [--mode engine|chain|processor] [--rate HZ] [--pitch HZ] [--tuning PATH]\n"
         "                      [--length SAMPLES] [--block SAMPLES] [--settings FOLDER]\n"
+        "                      [--instruction-set sse2|avx2|avx512]\n"
         "                      <script> <output.wav>\n");
     return 2;
 }
@@ -32,11 +34,27 @@ bool positiveNumber (const char* text, double& value)
     value = std::strtod (text, &end);
     return end != text && *end == '\0' && value > 0.0 && value < 1.0e12;
 }
+bool instructionSetNamed (const std::string& name, InstructionSet& set)
+{
+    const struct
+    {
+        const char* name;
+        InstructionSet set;
+    } names[] = {
+        {"sse2", InstructionSet::sse2}, {"avx2", InstructionSet::avx2}, {"avx512", InstructionSet::avx512}};
+    for (const auto& entry : names)
+        if (name == entry.name)
+        {
+            set = entry.set;
+            return true;
+        }
+    return false;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    std::string mode = "engine", tuning, settings, scriptPath, outputPath;
+    std::string mode = "engine", tuning, settings, scriptPath, outputPath, instructionSet;
     double rate = 0.0, pitch = 0.0, length = 0.0, block = 512.0;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i)
@@ -49,6 +67,8 @@ int main (int argc, char** argv)
             tuning = argv[++i];
         else if (arg == "--settings" && hasValue)
             settings = argv[++i];
+        else if (arg == "--instruction-set" && hasValue)
+            instructionSet = argv[++i];
         else if (arg == "--block" && hasValue)
         {
             if (!positiveNumber (argv[++i], block) || block != (double) (long long) block || block > 65536.0)
@@ -76,6 +96,19 @@ int main (int argc, char** argv)
     }
     if (positional.size() != 2)
         return usage();
+    if (!instructionSet.empty())
+    {
+        InstructionSet set;
+        if (!instructionSetNamed (instructionSet, set))
+            return usage();
+        // Exit status 3 tells a caller that walks every path that this one is not here.
+        if (!isSupported (set))
+        {
+            std::fprintf (stderr, "this processor does not run the %s path\n", instructionSet.c_str());
+            return 3;
+        }
+        limitInstructionSet (set);
+    }
     scriptPath = positional[0];
     outputPath = positional[1];
 
@@ -145,6 +178,8 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "cannot write %s\n", outputPath.c_str());
         return 1;
     }
-    std::printf ("%s: %zu samples at %g Hz\n", outputPath.c_str(), output.size(), (double) script.sampleRate);
+    static const char* const setNames[] = {"SSE2", "AVX2", "AVX-512"};
+    std::printf ("%s: %zu samples at %g Hz, strings on the %s path\n", outputPath.c_str(), output.size(),
+                 (double) script.sampleRate, setNames[(int) widestSupportedInstructionSet()]);
     return 0;
 }

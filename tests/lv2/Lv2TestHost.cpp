@@ -1,0 +1,285 @@
+#include "Lv2TestHost.h"
+
+#include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/midi/midi.h>
+#include <lv2/parameters/parameters.h>
+#include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
+
+#include <cstring>
+
+namespace Lv2TestHost
+{
+UridMap::UridMap()
+{
+    mapData.handle = this;
+    mapData.map = [] (LV2_URID_Map_Handle self, const char* uri)
+    { return static_cast<UridMap*> (self)->map (uri); };
+    unmapData.handle = this;
+    unmapData.unmap = [] (LV2_URID_Unmap_Handle self, LV2_URID urid)
+    { return static_cast<UridMap*> (self)->unmap (urid); };
+}
+
+LV2_URID UridMap::map (const char* uri)
+{
+    const std::lock_guard<std::mutex> locked (lock);
+    const auto [entry, added] = numbers.emplace (uri, (LV2_URID) (uris.size() + 1));
+
+    if (added)
+        uris.push_back (std::make_unique<std::string> (uri));
+
+    return entry->second;
+}
+
+const char* UridMap::unmap (LV2_URID urid)
+{
+    const std::lock_guard<std::mutex> locked (lock);
+    return urid >= 1 && urid <= uris.size() ? uris[urid - 1]->c_str() : nullptr;
+}
+
+//==============================================================================
+World::World() : world (lilv_world_new())
+{
+    lilv_world_load_all (world);
+}
+
+World::~World()
+{
+    lilv_world_free (world);
+}
+
+const LilvPlugin* World::findPlugin (const std::string& uri) const
+{
+    auto* node = lilv_new_uri (world, uri.c_str());
+    const auto* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), node);
+    lilv_node_free (node);
+    return plugin;
+}
+
+//==============================================================================
+namespace
+{
+constexpr size_t atomBufferBytes = 65536;
+constexpr uint32_t noPort = ~0u;
+
+uint32_t portIndex (LilvWorld* world, const LilvPlugin& plugin, const char* symbol)
+{
+    auto* node = lilv_new_string (world, symbol);
+    const auto* port = lilv_plugin_get_port_by_symbol (&plugin, node);
+    lilv_node_free (node);
+    return port != nullptr ? lilv_port_get_index (&plugin, port) : noPort;
+}
+} // namespace
+
+Instance::Instance (World& hostWorld, const LilvPlugin& hostedPlugin, double sampleRate, int maximumBlock)
+    : world (hostWorld), plugin (hostedPlugin), maximumBlockSize (maximumBlock),
+      sampleRateOption ((float) sampleRate)
+{
+    auto& urids = world.urids;
+    urid = {urids.map (LV2_ATOM__Float),
+            urids.map (LV2_ATOM__Int),
+            urids.map (LV2_ATOM__Object),
+            urids.map (LV2_ATOM__Sequence),
+            urids.map (LV2_ATOM__URID),
+            urids.map (LV2_MIDI__MidiEvent),
+            urids.map (LV2_PATCH__Set),
+            urids.map (LV2_PATCH__Get),
+            urids.map (LV2_PATCH__property),
+            urids.map (LV2_PATCH__value),
+            urids.map (LV2_BUF_SIZE__maxBlockLength),
+            urids.map (LV2_BUF_SIZE__minBlockLength),
+            urids.map (LV2_BUF_SIZE__sequenceSize),
+            urids.map (LV2_PARAMETERS__sampleRate)};
+
+    blockLengths = {maximumBlockSize, 1, (int32_t) atomBufferBytes};
+    options = {{
+        {LV2_OPTIONS_INSTANCE, 0, urid.maxBlockLength, sizeof (int32_t), urid.atomInt, &blockLengths[0]},
+        {LV2_OPTIONS_INSTANCE, 0, urid.minBlockLength, sizeof (int32_t), urid.atomInt, &blockLengths[1]},
+        {LV2_OPTIONS_INSTANCE, 0, urid.sequenceSize, sizeof (int32_t), urid.atomInt, &blockLengths[2]},
+        {LV2_OPTIONS_INSTANCE, 0, urid.sampleRate, sizeof (float), urid.atomFloat, &sampleRateOption},
+        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
+    }};
+    featureList = {{
+        {LV2_URID__map, urids.getMap()},
+        {LV2_URID__unmap, urids.getUnmap()},
+        {LV2_OPTIONS__options, options.data()},
+        {LV2_BUF_SIZE__boundedBlockLength, nullptr},
+        {LV2_BUF_SIZE__fixedBlockLength, nullptr},
+    }};
+    for (size_t index = 0; index < featureList.size(); ++index)
+        features[index] = &featureList[index];
+    features.back() = nullptr;
+
+    for (auto& output : outputs)
+        output.assign ((size_t) maximumBlockSize, 0.0f);
+    atomInput.assign (atomBufferBytes / sizeof (uint64_t), 0);
+    atomOutput.assign (atomBufferBytes / sizeof (uint64_t), 0);
+
+    instance = lilv_plugin_instantiate (&plugin, sampleRate, features.data());
+    if (instance == nullptr)
+        return;
+
+    auto* lilv = world.get();
+    const std::pair<const char*, void*> ports[] = {
+        {"audio_out_1", outputs[0].data()},
+        {"audio_out_2", outputs[1].data()},
+        {"in", atomInput.data()},
+        {"out", atomOutput.data()},
+        {"latency", &latency},
+        {"freeWheeling", &freeWheeling},
+        {"enabled", &enabled},
+    };
+
+    for (const auto& [symbol, data] : ports)
+    {
+        const auto index = portIndex (lilv, plugin, symbol);
+
+        // A port the instrument should have and has not: no instance to test.
+        if (index == noPort)
+        {
+            lilv_instance_free (instance);
+            instance = nullptr;
+            return;
+        }
+
+        lilv_instance_connect_port (instance, index, data);
+    }
+
+    lilv_instance_activate (instance);
+}
+
+Instance::~Instance()
+{
+    if (instance != nullptr)
+    {
+        lilv_instance_deactivate (instance);
+        lilv_instance_free (instance);
+    }
+}
+
+void Instance::run (int frames, const std::vector<MidiEvent>& midi,
+                    const std::vector<ParameterChange>& changes, bool askForValues)
+{
+    writeInput (midi, changes, askForValues);
+
+    // The output's size tells the plug-in how much room it has.
+    auto* output = reinterpret_cast<LV2_Atom_Sequence*> (atomOutput.data());
+    output->atom.type = 0;
+    output->atom.size = (uint32_t) (atomBufferBytes - sizeof (LV2_Atom));
+
+    lilv_instance_run (instance, (uint32_t) frames);
+    readOutput();
+}
+
+void Instance::writeInput (const std::vector<MidiEvent>& midi, const std::vector<ParameterChange>& changes,
+                           bool askForValues)
+{
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init (&forge, world.urids.getMap());
+    lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (atomInput.data()), atomBufferBytes);
+
+    LV2_Atom_Forge_Frame sequence;
+    lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+
+    if (askForValues)
+    {
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time (&forge, 0);
+        lv2_atom_forge_object (&forge, &object, 0, urid.patchGet);
+        lv2_atom_forge_pop (&forge, &object);
+    }
+
+    for (const auto& change : changes)
+    {
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time (&forge, 0);
+        lv2_atom_forge_object (&forge, &object, 0, urid.patchSet);
+        lv2_atom_forge_key (&forge, urid.patchProperty);
+        lv2_atom_forge_urid (&forge, world.urids.map (change.property.c_str()));
+        lv2_atom_forge_key (&forge, urid.patchValue);
+        lv2_atom_forge_float (&forge, change.value);
+        lv2_atom_forge_pop (&forge, &object);
+    }
+
+    for (const auto& event : midi)
+    {
+        lv2_atom_forge_frame_time (&forge, event.frame);
+        lv2_atom_forge_atom (&forge, (uint32_t) event.bytes.size(), urid.midiEvent);
+        lv2_atom_forge_write (&forge, event.bytes.data(), (uint32_t) event.bytes.size());
+    }
+
+    lv2_atom_forge_pop (&forge, &sequence);
+}
+
+void Instance::readOutput()
+{
+    reported.clear();
+    const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (atomOutput.data());
+
+    if (sequence->atom.type != urid.atomSequence)
+        return;
+
+    LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
+    {
+        if (event->body.type != urid.atomObject)
+            continue;
+
+        const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+        if (object->body.otype != urid.patchSet)
+            continue;
+
+        const LV2_Atom* property = nullptr;
+        const LV2_Atom* value = nullptr;
+        lv2_atom_object_get (object, urid.patchProperty, &property, urid.patchValue, &value, 0);
+
+        if (property != nullptr && property->type == urid.atomUrid && value != nullptr &&
+            value->type == urid.atomFloat)
+            if (const auto* uri = world.urids.unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body))
+                reported.push_back ({uri, reinterpret_cast<const LV2_Atom_Float*> (value)->body});
+    }
+}
+
+LilvState* Instance::saveState()
+{
+    return lilv_state_new_from_instance (&plugin, instance, world.urids.getMap(), nullptr, nullptr, nullptr,
+                                         nullptr, portValue, this, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
+                                         features.data());
+}
+
+void Instance::restoreState (const LilvState& state)
+{
+    lilv_state_restore (&state, instance, setPortValue, this, 0, features.data());
+}
+
+// The host keeps the values of the plug-in's input control ports: freewheeling and enabled.
+const void* Instance::portValue (const char* symbol, void* self, uint32_t* size, uint32_t* type)
+{
+    auto& host = *static_cast<Instance*> (self);
+    *size = sizeof (float);
+    *type = host.urid.atomFloat;
+
+    if (std::strcmp (symbol, "freeWheeling") == 0)
+        return &host.freeWheeling;
+    if (std::strcmp (symbol, "enabled") == 0)
+        return &host.enabled;
+
+    *size = 0;
+    *type = 0;
+    return nullptr;
+}
+
+void Instance::setPortValue (const char* symbol, void* self, const void* value, uint32_t size, uint32_t type)
+{
+    auto& host = *static_cast<Instance*> (self);
+
+    if (size != sizeof (float) || type != host.urid.atomFloat)
+        return;
+
+    if (std::strcmp (symbol, "freeWheeling") == 0)
+        std::memcpy (&host.freeWheeling, value, sizeof (float));
+    if (std::strcmp (symbol, "enabled") == 0)
+        std::memcpy (&host.enabled, value, sizeof (float));
+}
+} // namespace Lv2TestHost

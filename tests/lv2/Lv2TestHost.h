@@ -1,0 +1,134 @@
+#pragma once
+
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// A small LV2 host on lilv, the library Linux hosts build on: it finds plug-ins where
+// LV2_PATH says, instantiates them with the features a host gives, feeds their atom input
+// with MIDI and parameter changes, reads what they report back, and saves and restores
+// their state through LV2's state interface.
+namespace Lv2TestHost
+{
+// URIs to numbers and back, for the plug-in and for lilv; any thread.
+class UridMap
+{
+public:
+    UridMap();
+
+    LV2_URID map (const char* uri);
+    const char* unmap (LV2_URID urid);
+
+    LV2_URID_Map* getMap() noexcept { return &mapData; }
+    LV2_URID_Unmap* getUnmap() noexcept { return &unmapData; }
+
+private:
+    std::mutex lock;
+    std::map<std::string, LV2_URID> numbers;
+    std::vector<std::unique_ptr<std::string>> uris; // stable addresses for unmap
+    LV2_URID_Map mapData{};
+    LV2_URID_Unmap unmapData{};
+};
+
+// Every bundle on LV2_PATH, read as a host reads them at start.
+class World
+{
+public:
+    World();
+    ~World();
+    World (const World&) = delete;
+    World& operator= (const World&) = delete;
+
+    // Null when no plug-in of that URI was found.
+    const LilvPlugin* findPlugin (const std::string& uri) const;
+
+    LilvWorld* get() const noexcept { return world; }
+    UridMap urids;
+
+private:
+    LilvWorld* world;
+};
+
+struct MidiEvent
+{
+    uint32_t frame = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// A value a host sets through the atom input (patch:Set), in the parameter's own range.
+struct ParameterChange
+{
+    std::string property; // the parameter's URI
+    float value = 0.0f;
+};
+
+// One instance, instantiated, connected and activated; stereo output, as the instrument
+// has it.
+class Instance
+{
+public:
+    Instance (World& world, const LilvPlugin& plugin, double sampleRate, int maximumBlockSize);
+    ~Instance();
+    Instance (const Instance&) = delete;
+    Instance& operator= (const Instance&) = delete;
+
+    bool isReady() const noexcept { return instance != nullptr; }
+
+    // One block: the events go in through the atom input, at their frames; with
+    // `askForValues`, a request for every parameter's value (patch:Get) goes first.
+    void run (int frames, const std::vector<MidiEvent>& midi,
+              const std::vector<ParameterChange>& changes = {}, bool askForValues = false);
+
+    const std::vector<float>& left() const noexcept { return outputs[0]; }
+    const std::vector<float>& right() const noexcept { return outputs[1]; }
+
+    // The values the plug-in reported (patch:Set on its atom output) in the last block, in
+    // the order reported, by parameter URI.
+    const std::vector<ParameterChange>& reportedValues() const noexcept { return reported; }
+
+    // Through the plug-in's state interface; the caller frees the state (lilv_state_free).
+    LilvState* saveState();
+    void restoreState (const LilvState& state);
+
+private:
+    void writeInput (const std::vector<MidiEvent>& midi, const std::vector<ParameterChange>& changes,
+                     bool askForValues);
+    void readOutput();
+    static const void* portValue (const char* symbol, void* self, uint32_t* size, uint32_t* type);
+    static void setPortValue (const char* symbol, void* self, const void* value, uint32_t size,
+                              uint32_t type);
+
+    World& world;
+    const LilvPlugin& plugin;
+    LilvInstance* instance = nullptr;
+    int maximumBlockSize;
+
+    struct Urids
+    {
+        LV2_URID atomFloat, atomInt, atomObject, atomSequence, atomUrid, midiEvent;
+        LV2_URID patchSet, patchGet, patchProperty, patchValue;
+        LV2_URID maxBlockLength, minBlockLength, sequenceSize, sampleRate;
+    } urid;
+
+    // What the host keeps for the plug-in's features, alive as long as the instance.
+    std::array<int32_t, 3> blockLengths{};
+    float sampleRateOption;
+    std::array<LV2_Options_Option, 5> options{};
+    std::array<LV2_Feature, 5> featureList{};
+    std::array<const LV2_Feature*, 6> features{};
+
+    std::array<std::vector<float>, 2> outputs;
+    std::vector<uint64_t> atomInput, atomOutput; // 8-byte aligned, as atoms must be
+    float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
+    std::vector<ParameterChange> reported;
+};
+} // namespace Lv2TestHost
