@@ -10,6 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
+namespace juce
+{
+// The framework's own message pump, one message at a time (declared in its Linux event loop).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 juce::File benchSettingsFolder()
@@ -72,6 +78,9 @@ static void idleWindowTick (benchmark::State& state)
         {
             juce::Graphics g (image);
             about->paintEntireComponent (g, true);
+            // The rest of the 33 ms before the next tick, in which the next frame is
+            // computed ahead; waiting takes no CPU time here.
+            about->waitForTheNextFrame (60000);
         }
         benchmark::DoNotOptimize (image.getPixelAt (0, 0));
     }
@@ -81,5 +90,69 @@ static void idleWindowTick (benchmark::State& state)
     processor.editorBeingDeleted (editor.get());
 }
 
+// One tick of the about screen in a real window on the desktop (the display the benchmarks
+// run under), as the program pays it: the window's repaint through the framework's own
+// path (its window image cleared where repainted, the whole tree of components painted
+// there, the image copied to the display) and the next frame computed ahead, with the CPU
+// time of every thread. The tick above paints only the screen into an image of its own.
+static void aboutScreenWindowTick (benchmark::State& state)
+{
+    // As in the program: the framework takes itself for an application and so passes over
+    // the window system's complaints (a fresh display without a window manager lacks atoms
+    // it asks about) instead of leaving the process at the first.
+    const juce::ScopedValueSetter<juce::JUCEApplicationBase::CreateInstanceFunction> asAnApplication (
+        juce::JUCEApplicationBase::createInstance, []() -> juce::JUCEApplicationBase* { return nullptr; });
+    const juce::ScopedJuceInitialiser_GUI framework;
+    VelmoraAudioProcessor processor (benchSettingsFolder());
+    auto editor = std::make_unique<VelmoraAudioProcessorEditor> (processor);
+    // Its ticks come from here, one per iteration.
+    editor->stopTimer();
+    editor->setTopLeftPosition (40, 40);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    editor->showAboutScreen();
+    auto* about = editor->getAboutScreen();
+
+    const auto pumpOnce = []
+    {
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    };
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (!editor->isShowing() && juce::Time::getMillisecondCounter() < deadline)
+        pumpOnce();
+    if (!editor->isShowing() || editor->getPeer() == nullptr)
+    {
+        state.SkipWithError ("no window on the display");
+        processor.editorBeingDeleted (editor.get());
+        return;
+    }
+    // The fade-in over, as when the screen has been open a while.
+    for (auto end = juce::Time::getMillisecondCounter() + 400; juce::Time::getMillisecondCounter() < end;)
+        pumpOnce();
+
+    for (auto _ : state)
+    {
+        const auto phase = about->getPhase();
+        editor->timerCallback();
+        // The window paints at once unless the display is still copying the last frame;
+        // then the framework's next repaint message (at the display's rate) paints it, as
+        // in the program.
+        editor->getPeer()->performAnyPendingRepaintsNow();
+        while (about->getPhase() == phase)
+            (void) juce::dispatchNextMessageOnSystemQueue (false); // waits for the next message
+        about->waitForTheNextFrame (60000);
+    }
+
+    state.counters["share_of_one_core"] = benchmark::Counter (
+        0.033 * (double) state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    editor->removeFromDesktop();
+    processor.editorBeingDeleted (editor.get());
+}
+
 BENCHMARK (openEditor)->Unit (benchmark::kMillisecond);
 BENCHMARK (idleWindowTick)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+// The same with the CPU time of every thread: the about screen's next frame is computed
+// ahead on a thread of its own, which the message thread's time above leaves out.
+BENCHMARK (idleWindowTick)->Arg (1)->MeasureProcessCPUTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (aboutScreenWindowTick)->MeasureProcessCPUTime()->Unit (benchmark::kMicrosecond);

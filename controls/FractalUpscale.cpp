@@ -3,151 +3,184 @@
 #include <cstring>
 #include <utility>
 
-// Every sum below stays under 2^24, so single-precision floats hold it exactly and the
-// loops run as whole vectors; the final shift by 16 is a multiplication by 2^-16 and a
-// truncation.
-
-std::vector<FractalUpscale::Taps> FractalUpscale::tapsFor (int sourceSize, int factor)
+void FractalUpscale::prepare (int sourceWidth, int newFactor, juce::Image::PixelFormat format)
 {
-    const int last = sourceSize - 1;
-    std::vector<Taps> taps ((size_t) (sourceSize * factor));
-    for (int x = 0; x < sourceSize * factor; ++x)
-    {
-        const int position = (2 * x + 1) * 128 / factor - 128; // in 1/256ths, may be negative
-        const int whole = position >= 0 ? position / 256 : -((-position + 255) / 256);
-        const auto fraction = (float) (position - whole * 256);
+    factor = newFactor;
+    width = sourceWidth;
+    targetFormat = format;
+    bytesPerPixel = format == juce::Image::ARGB ? 4 : 3;
+    const int unit = 128 / factor;
 
-        if (whole >= 0 && whole < last)
-            taps[(size_t) x] = {whole, whole + 1, 256.0f - fraction, fraction};
-        else
-            taps[(size_t) x] = {whole < 0 ? 0 : last, whole < 0 ? 0 : last, 256.0f, 0.0f};
-    }
-    return taps;
-}
-
-void FractalUpscale::rowPass (const juce::Image::BitmapData& source, int row, Planes& into)
-{
-    // The source row's channels side by side.
-    const auto* line = source.getLinePointer (row);
-    for (int m = 0; m < source.width; ++m)
+    phases.clear();
+    for (int phase = 0; phase < factor; ++phase)
     {
-        const auto* pixel = reinterpret_cast<const juce::PixelRGB*> (line + m * source.pixelStride);
-        sourceRow[0][(size_t) m] = pixel->getRed();
-        sourceRow[1][(size_t) m] = pixel->getGreen();
-        sourceRow[2][(size_t) m] = pixel->getBlue();
+        const int position = (2 * phase + 1) * 128 / factor - 128; // in 1/256ths, -128..128
+        const int shift = position < 0 ? -1 : 0;
+        const int fraction = position - 256 * shift;
+        jassert (fraction % unit == 0);
+        phases.push_back (
+            {shift, (std::uint16_t) ((256 - fraction) / unit), (std::uint16_t) (fraction / unit)});
     }
 
-    // Target column factor * m + phase reads source columns m + shift and m + shift + 1
-    // with the phase's weights, wherever both lie inside; the columns near the edges take
-    // their own taps.
-    const int width = (int) columnTaps.size();
-    for (int c = 0; c < 3; ++c)
+    // Target pixel f * m + phase is pixel f * (m + 1) + phase of the repeated row (which
+    // starts one source pixel early), and that holds source pixel m; source pixel
+    // m + shift lies f * shift pixels away from it.
+    const auto bytes = (size_t) (bytesPerPixel * factor * width);
+    before.assign (bytes, 0);
+    at.assign (bytes, 0);
+    after.assign (bytes, 0);
+    for (size_t q = 0; q < bytes; ++q)
     {
-        const float* p = sourceRow[c].data();
-        float* h = into[c].data();
-        for (const int x : {0, width - factor})
-            for (int edge = x; edge < x + factor; ++edge)
-            {
-                const auto& tap = columnTaps[(size_t) edge];
-                h[edge] = tap.firstWeight * p[tap.first] + tap.secondWeight * p[tap.second];
-            }
-        if (factor == 2)
-            interiorColumns<2> (p, h, source.width);
-        else
-            interiorColumns<4> (p, h, source.width);
-    }
-}
-
-template<int fixedFactor>
-void FractalUpscale::interiorColumns (const float* p, float* h, int sourceWidth) const
-{
-    // The phases' weights and shifts as constants of the loop, so that it runs as whole
-    // vectors.
-    float a[fixedFactor], b[fixedFactor];
-    int shift[fixedFactor];
-    for (int r = 0; r < fixedFactor; ++r)
-    {
-        a[r] = phases[(size_t) r].firstWeight;
-        b[r] = phases[(size_t) r].secondWeight;
-        shift[r] = phases[(size_t) r].shift;
-    }
-    for (int m = 1; m < sourceWidth - 1; ++m)
-        for (int r = 0; r < fixedFactor; ++r)
-            h[fixedFactor * m + r] = a[r] * p[m + shift[r]] + b[r] * p[m + shift[r] + 1];
-}
-
-void FractalUpscale::draw (const juce::Image& source, int newFactor, juce::Image& target)
-{
-    const int width = source.getWidth() * newFactor;
-    const int height = source.getHeight() * newFactor;
-    jassert (target.getWidth() == width && target.getHeight() == height &&
-             target.getFormat() == juce::Image::RGB);
-
-    if ((int) columnTaps.size() != width || (int) rowTaps.size() != height || factor != newFactor)
-    {
-        factor = newFactor;
-        columnTaps = tapsFor (source.getWidth(), factor);
-        rowTaps = tapsFor (source.getHeight(), factor);
-        phases.clear();
-        // Away from the edges every phase reads the same pair of neighbours relative to m.
-        for (int phase = 0; phase < factor; ++phase)
+        const auto& p = phases[(q / (size_t) bytesPerPixel) % (size_t) factor];
+        if (p.shift < 0)
         {
-            const auto& tap = columnTaps[(size_t) (factor * (source.getWidth() / 2) + phase)];
-            phases.push_back ({tap.first - source.getWidth() / 2, tap.firstWeight, tap.secondWeight});
+            before[q] = p.k0;
+            at[q] = p.k1;
         }
-        for (auto* planes : {&upper, &lower})
-            for (auto& plane : *planes)
-                plane.assign ((size_t) width, 0.0f);
-        for (auto& plane : sourceRow)
-            plane.assign ((size_t) source.getWidth(), 0.0f);
-        packed.assign ((size_t) width, 0u);
+        else
+        {
+            at[q] = p.k0;
+            after[q] = p.k1;
+        }
     }
-    int upperRow = -1, lowerRow = -1;
+    // One lane more: the last pixel's word is written whole.
+    repeated.assign ((size_t) (bytesPerPixel * factor * (width + 2) + 1), 0);
+    upper.assign (bytes, 0);
+    lower.assign (bytes, 0);
+}
+
+void FractalUpscale::rowPass (const juce::Image::BitmapData& source, int row,
+                              std::vector<std::uint16_t>& into)
+{
+    // Each pixel as one 64-bit word of four 16-bit lanes in the target's byte order
+    // (opaque alpha in an ARGB target); with three bytes to a target pixel the fourth lane
+    // is overwritten by the next pixel.
+    int lane[4] = {juce::PixelRGB::indexR, juce::PixelRGB::indexG, juce::PixelRGB::indexB, 3};
+    std::uint64_t alpha = 0;
+    if (targetFormat == juce::Image::ARGB)
+    {
+        lane[0] = juce::PixelARGB::indexR;
+        lane[1] = juce::PixelARGB::indexG;
+        lane[2] = juce::PixelARGB::indexB;
+        alpha = (std::uint64_t) 255 << (16 * juce::PixelARGB::indexA);
+    }
+    const auto* line = source.getLinePointer (row);
+    const int stride = source.pixelStride, copies = factor, step = bytesPerPixel;
+    const auto wordOf = [line, stride, &lane, alpha] (int m)
+    {
+        const auto* pixel = line + m * stride;
+        const auto* rgb = reinterpret_cast<const juce::PixelRGB*> (pixel);
+        return alpha | ((std::uint64_t) rgb->getRed() << (16 * lane[0])) |
+               ((std::uint64_t) rgb->getGreen() << (16 * lane[1])) |
+               ((std::uint64_t) rgb->getBlue() << (16 * lane[2]));
+    };
+    auto* out = repeated.data();
+    const auto repeat = [&out, copies, step] (std::uint64_t word)
+    {
+        for (int copy = 0; copy < copies; ++copy, out += step)
+            std::memcpy (out, &word, sizeof (word));
+    };
+    repeat (wordOf (0));
+    for (int m = 0; m < width; ++m)
+        repeat (wordOf (m));
+    repeat (wordOf (width - 1));
+
+    if (bytesPerPixel * factor == 8)
+        weightedSums<8> (into);
+    else if (bytesPerPixel * factor == 16)
+        weightedSums<16> (into);
+    else
+        weightedSums<0> (into);
+}
+
+template<int fixedApart>
+void FractalUpscale::weightedSums (std::vector<std::uint16_t>& into) const
+{
+    // The k repeat with every target pixel group (f pixels); with the group's width known
+    // here they stay in registers.
+    const auto apart = (size_t) (fixedApart != 0 ? fixedApart : bytesPerPixel * factor);
+    const auto bytes = apart * (size_t) width;
+    const std::uint16_t* __restrict centre = repeated.data() + apart;
+    std::uint16_t* __restrict sums = into.data();
+    if constexpr (fixedApart != 0)
+    {
+        std::uint16_t kBefore[fixedApart], kAt[fixedApart], kAfter[fixedApart];
+        for (int q = 0; q < fixedApart; ++q)
+        {
+            kBefore[q] = before[(size_t) q];
+            kAt[q] = at[(size_t) q];
+            kAfter[q] = after[(size_t) q];
+        }
+        for (size_t group = 0; group < bytes; group += apart)
+            for (size_t q = 0; q < (size_t) fixedApart; ++q)
+                sums[group + q] =
+                    (std::uint16_t) (kBefore[q] * centre[group + q - apart] + kAt[q] * centre[group + q] +
+                                     kAfter[q] * centre[group + q + apart]);
+    }
+    else
+    {
+        const std::uint16_t* __restrict kBefore = before.data();
+        const std::uint16_t* __restrict kAt = at.data();
+        const std::uint16_t* __restrict kAfter = after.data();
+        for (size_t q = 0; q < bytes; ++q)
+            sums[q] = (std::uint16_t) (kBefore[q] * centre[q - apart] + kAt[q] * centre[q] +
+                                       kAfter[q] * centre[q + apart]);
+    }
+}
+
+void FractalUpscale::draw (const juce::Image& source, int newFactor, const juce::Image::BitmapData& target,
+                           juce::Rectangle<int> area, juce::Point<int> offset)
+{
+    const int height = source.getHeight();
+    jassert (source.getFormat() == juce::Image::RGB);
+    jassert (target.pixelFormat == juce::Image::RGB || target.pixelFormat == juce::Image::ARGB);
+    jassert (target.pixelStride == (target.pixelFormat == juce::Image::ARGB ? 4 : 3));
+    area = area.getIntersection ({source.getWidth() * newFactor, height * newFactor});
+    jassert (juce::Rectangle<int> (target.width, target.height).contains (area + offset));
+    if (area.isEmpty())
+        return;
+
+    if (factor != newFactor || width != source.getWidth() || targetFormat != target.pixelFormat)
+        prepare (source.getWidth(), newFactor, target.pixelFormat);
 
     const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData to (target, juce::Image::BitmapData::writeOnly);
-    const float unit = 1.0f / 65536.0f;
+    int upperRow = -1, lowerRow = -1; // the source rows whose passes upper and lower hold
+    const auto rounding = (std::uint16_t) (2 * factor * factor);
+    const int shift = factor == 2 ? 4 : 6; // log2 (4f^2)
+    const auto firstByte = (size_t) (bytesPerPixel * area.getX());
+    const auto bytes = (size_t) (bytesPerPixel * area.getWidth());
 
-    for (int y = 0; y < height; ++y)
+    for (int y = area.getY(); y < area.getBottom(); ++y)
     {
-        const auto& tap = rowTaps[(size_t) y];
-        if (upperRow != tap.first)
+        const auto& phase = phases[(size_t) (y % factor)];
+        const int m = y / factor + phase.shift;
+        const int first = juce::jlimit (0, height - 1, m);
+        const int second = juce::jlimit (0, height - 1, m + 1);
+        if (upperRow != first)
         {
             // Moving down, the lower row of before is the upper one now.
-            if (lowerRow == tap.first)
+            if (lowerRow == first)
             {
                 std::swap (upper, lower);
                 std::swap (upperRow, lowerRow);
             }
             else
             {
-                rowPass (from, tap.first, upper);
-                upperRow = tap.first;
+                rowPass (from, first, upper);
+                upperRow = first;
             }
         }
-        if (lowerRow != tap.second)
+        if (lowerRow != second)
         {
-            rowPass (from, tap.second, lower);
-            lowerRow = tap.second;
+            rowPass (from, second, lower);
+            lowerRow = second;
         }
 
-        const float w0 = tap.firstWeight, w1 = tap.secondWeight;
-        const float *red0 = upper[0].data(), *green0 = upper[1].data(), *blue0 = upper[2].data();
-        const float *red1 = lower[0].data(), *green1 = lower[1].data(), *blue1 = lower[2].data();
-        // Each pixel as a 32-bit word whose first three bytes are the pixel; the words are
-        // stored three bytes apart, each one's fourth byte overwritten by the next pixel.
-        juce::uint32* words = packed.data();
-        for (int x = 0; x < width; ++x)
-        {
-            const auto red = (juce::uint32) (int) ((32768.0f + w0 * red0[x] + w1 * red1[x]) * unit);
-            const auto green = (juce::uint32) (int) ((32768.0f + w0 * green0[x] + w1 * green1[x]) * unit);
-            const auto blue = (juce::uint32) (int) ((32768.0f + w0 * blue0[x] + w1 * blue1[x]) * unit);
-            words[x] = (red << (8 * juce::PixelRGB::indexR)) | (green << (8 * juce::PixelRGB::indexG)) |
-                       (blue << (8 * juce::PixelRGB::indexB));
-        }
-        auto* line = to.getLinePointer (y);
-        for (int x = 0; x < width - 1; ++x)
-            std::memcpy (line + 3 * x, words + x, 4);
-        std::memcpy (line + 3 * (width - 1), words + width - 1, 3);
+        const std::uint16_t k0 = phase.k0, k1 = phase.k1;
+        const std::uint16_t* __restrict top = upper.data() + firstByte;
+        const std::uint16_t* __restrict bottom = lower.data() + firstByte;
+        std::uint8_t* __restrict line = target.getPixelPointer (area.getX() + offset.x, y + offset.y);
+        for (size_t q = 0; q < bytes; ++q)
+            line[q] = (std::uint8_t) ((std::uint16_t) (k0 * top[q] + k1 * bottom[q] + rounding) >> shift);
     }
 }

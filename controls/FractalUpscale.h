@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <array>
+#include <cstdint>
 #include <vector>
 
 // The about screen's picture stretched to the screen by a whole factor of 2 or 4 (a screen
@@ -15,8 +15,11 @@
 // 256 - s and s. Inside it averages four pixels, (32768 + sum of weight * value) >> 16 per
 // channel; beyond the first or last column or row it averages two along the other
 // direction, (128 + ...) >> 8; in a corner it takes the nearest pixel. All of these are one
-// sum: a row pass weighted by the column weights (256 and 0 where a column lies outside),
-// then a column pass, (32768 + w0 * rowPass0 + w1 * rowPass1) >> 16, exact in integers.
+// sum over a source whose first and last rows and columns are repeated once outside it.
+// Every weight is a multiple of 128 / f, so the sum shrinks by (128 / f)^2 to small whole
+// numbers: (2f^2 + sum of k * value) >> log2 (4f^2), with the k of a row and of a column
+// each summing to 2f. A row pass then a column pass, each a plain loop over 16-bit
+// channels laid out as the target's bytes, that the compiler runs as whole vectors.
 // message thread
 class FractalUpscale
 {
@@ -24,35 +27,36 @@ public:
     // Whether the factor is one this class draws.
     static bool handles (int factor) noexcept { return factor == 2 || factor == 4; }
 
-    // Fills `target` (RGB, factor times the source's size, packed pixels) from `source`
-    // (RGB).
-    void draw (const juce::Image& source, int factor, juce::Image& target);
+    // Draws the part `area` of the stretched picture (`source`, RGB, times `factor`) into
+    // `target` (RGB or ARGB, made opaque), picture pixel (x, y) on target pixel
+    // (x, y) + `offset`.
+    void draw (const juce::Image& source, int factor, const juce::Image::BitmapData& target,
+               juce::Rectangle<int> area, juce::Point<int> offset);
 
 private:
-    struct Taps
-    {
-        int first, second;
-        float firstWeight, secondWeight;
-    };
-
-    // Away from the edges, target column factor * m + phase reads source columns
-    // m + shift and m + shift + 1.
+    // Target row or column f * m + phase reads source m + shift (k0) and m + shift + 1 (k1).
     struct Phase
     {
         int shift;
-        float firstWeight, secondWeight;
+        std::uint16_t k0, k1;
     };
 
-    using Planes = std::array<std::vector<float>, 3>; // red, green, blue
+    void prepare (int sourceWidth, int newFactor, juce::Image::PixelFormat format);
+    // The row pass of one source row: one 16-bit sum per target byte.
+    void rowPass (const juce::Image::BitmapData& source, int row, std::vector<std::uint16_t>& into);
+    // The row pass's sums from the repeated row; fixedApart: bytes per f target pixels, or
+    // 0 for any.
+    template<int fixedApart>
+    void weightedSums (std::vector<std::uint16_t>& into) const;
 
-    static std::vector<Taps> tapsFor (int sourceSize, int factor);
-    void rowPass (const juce::Image::BitmapData& source, int row, Planes& into);
-    template<int fixedFactor>
-    void interiorColumns (const float* sourceChannel, float* rowPassChannel, int sourceWidth) const;
-
-    int factor = 0;
-    std::vector<Taps> columnTaps, rowTaps;
+    int factor = 0, width = 0;
+    juce::Image::PixelFormat targetFormat = juce::Image::UnknownFormat;
+    int bytesPerPixel = 0;
     std::vector<Phase> phases;
-    Planes sourceRow, upper, lower;   // a source row; the row passes of the two source rows in use
-    std::vector<juce::uint32> packed; // a target row's pixels
+    // A source row with each pixel repeated f times, the first and last once more outside,
+    // as the target's bytes.
+    std::vector<std::uint16_t> repeated;
+    // Per target byte, the k of the repeated row f pixels before, at and f pixels after.
+    std::vector<std::uint16_t> before, at, after;
+    std::vector<std::uint16_t> upper, lower; // the row passes of the two source rows in use
 };

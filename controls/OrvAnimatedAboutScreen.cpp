@@ -2,6 +2,7 @@
 
 #include "JuliaEscapeSteps.h"
 #include "ProductInfo.h"
+#include "SoftwareTarget.h"
 
 #include <cmath>
 
@@ -14,10 +15,9 @@ OrvAnimatedAboutScreen::OrvAnimatedAboutScreen()
     : juliaImage (juce::Image::RGB, fractalWidth, fractalHeight, true),
       escapeSteps ((size_t) (fractalWidth * fractalHeight))
 {
-    // Opaque and cached: nothing behind it is repainted, and a repaint of the owner
-    // alone does not recompute the fractal.
+    // Opaque: nothing behind it is repainted. Not buffered to an image: the picture changes
+    // on every tick, and such a buffer would only be one more copy of it each time.
     setOpaque (true);
-    setBufferedToImage (true);
 }
 
 OrvAnimatedAboutScreen::~OrvAnimatedAboutScreen() = default;
@@ -45,6 +45,7 @@ void OrvAnimatedAboutScreen::show()
 void OrvAnimatedAboutScreen::advanceTick()
 {
     tickCounter = juce::jmin (tickCounter + 1, lastTextTick);
+    frameDue = true;
 }
 
 void OrvAnimatedAboutScreen::mouseDown (const juce::MouseEvent&)
@@ -54,8 +55,8 @@ void OrvAnimatedAboutScreen::mouseDown (const juce::MouseEvent&)
 
 void OrvAnimatedAboutScreen::renderFractal()
 {
-    const double p = 2.0 * std::sin (phase);
-    JuliaEscapeSteps::compute (0.27015 * p, escapeSteps.data());
+    if (!ahead.take (imaginaryPartOf (phase), escapeSteps))
+        JuliaEscapeSteps::compute (imaginaryPartOf (phase), escapeSteps.data());
 
     // One colour per escape step, the step's hue shifted by the frame's offset; black
     // where the point never escaped.
@@ -79,6 +80,12 @@ void OrvAnimatedAboutScreen::renderFractal()
 
     phase = nextPhase (phase);
     hueOffset = nextHueOffset (hueOffset);
+    ahead.request (imaginaryPartOf (phase));
+}
+
+double OrvAnimatedAboutScreen::imaginaryPartOf (double phase)
+{
+    return 0.27015 * (2.0 * std::sin (phase));
 }
 
 double OrvAnimatedAboutScreen::nextPhase (double value)
@@ -99,32 +106,67 @@ void OrvAnimatedAboutScreen::drawStretchedByTheFramework (juce::Graphics& g) con
     g.drawImage (juliaImage, 0, 0, getWidth(), getHeight(), 0, 0, fractalWidth, fractalHeight);
 }
 
+void OrvAnimatedAboutScreen::drawStretchedInto (const SoftwareTarget& target, int columns)
+{
+    const juce::Image::BitmapData pixels (target.image, juce::Image::BitmapData::readWrite);
+    const auto picture =
+        juce::Rectangle<int> (columns * target.scale, getHeight() * target.scale) + target.origin;
+    for (const auto& visible : target.clip)
+        upscale.draw (juliaImage, 2 * target.scale, pixels, visible.getIntersection (picture) - target.origin,
+                      target.origin);
+}
+
+void OrvAnimatedAboutScreen::drawStretchedImage (juce::Graphics& g, int factor,
+                                                 juce::Rectangle<int> lastColumn)
+{
+    if (stretched.getWidth() != factor * fractalWidth)
+    {
+        stretched = juce::Image (juce::Image::RGB, factor * fractalWidth, factor * fractalHeight, false);
+        stretchedIsCurrent = false;
+    }
+    if (!stretchedIsCurrent)
+    {
+        const juce::Image::BitmapData pixels (stretched, juce::Image::BitmapData::writeOnly);
+        upscale.draw (juliaImage, factor, pixels, stretched.getBounds(), {});
+        stretchedIsCurrent = true;
+    }
+    const juce::Graphics::ScopedSaveState state (g);
+    g.excludeClipRegion (lastColumn);
+    g.drawImageTransformed (stretched, juce::AffineTransform::scale (2.0f / (float) factor));
+}
+
 void OrvAnimatedAboutScreen::paint (juce::Graphics& g)
 {
-    renderFractal();
+    // A repaint between two ticks (of the owner, or of a part of the screen) draws the
+    // same frame again.
+    if (frameDue)
+    {
+        renderFractal();
+        frameDue = false;
+        stretchedIsCurrent = false;
+    }
 
     const int w = getWidth();
     const int h = getHeight();
 
     // At twice the fractal's size on one or two physical pixels per point (the editor's
-    // screen at 1x and 2x), the stretch is drawn here, to the same pixels, and handed over
-    // at the physical size; any other size is left to the framework.
+    // screen at 1x and 2x), the stretch is drawn here, to the same pixels: straight into
+    // the pixels the screen shows where they can be written, else into an image of the
+    // physical size that is handed over. Any other size is left to the framework.
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int factor = (int) (2.0f * scale);
     if (w == 2 * fractalWidth && h == 2 * fractalHeight && (float) factor == 2.0f * scale &&
         FractalUpscale::handles (factor))
     {
-        if (stretched.getWidth() != factor * fractalWidth)
-            stretched = juce::Image (juce::Image::RGB, factor * fractalWidth, factor * fractalHeight, false);
-        upscale.draw (juliaImage, factor, stretched);
         // The framework's fill covers its last column only in part (its edge, in
         // 1/256ths of a pixel): that column is left to it.
         const juce::Rectangle<int> lastColumn (w - 1, 0, 1, h);
-        {
-            const juce::Graphics::ScopedSaveState state (g);
-            g.excludeClipRegion (lastColumn);
-            g.drawImageTransformed (stretched, juce::AffineTransform::scale (1.0f / scale));
-        }
+        const auto target = SoftwareTarget::of (g);
+        if (target.has_value() && target->scale * 2 == factor)
+            drawStretchedInto (*target, lastColumn.getX());
+        else
+            drawStretchedImage (g, factor, lastColumn);
+
         const juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (lastColumn);
         drawStretchedByTheFramework (g);

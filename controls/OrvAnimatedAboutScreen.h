@@ -2,6 +2,8 @@
 
 #include "FractalUpscale.h"
 #include "JuliaEscapeSteps.h"
+#include "JuliaStepsAhead.h"
+#include "SoftwareTarget.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,7 +13,8 @@
 // The about screen: covers the editor with an animated Julia-set fractal whose colours
 // cycle, shows the about text in a translucent box for the first 750 ticks of the
 // owner's timer, fades in when shown and out when clicked. The owner advances it with
-// advanceTick() and repaints it on every tick of its 33 ms timer.
+// advanceTick() and repaints it on every tick of its 33 ms timer; the first paint after a
+// tick (or after construction) renders the next frame, later ones draw it again.
 class OrvAnimatedAboutScreen : public juce::Component
 {
 public:
@@ -21,7 +24,8 @@ public:
     // Builds the about text, brings the screen to the front and fades it in. message thread
     void show();
 
-    // One tick of the owner's timer; the count stops at lastTextTick. message thread
+    // One tick of the owner's timer: the next paint renders a new frame; the count stops at
+    // lastTextTick. message thread
     void advanceTick();
 
     // From this tick on only the fractal shows.
@@ -44,6 +48,11 @@ public:
     // hue added to its colours (0..1).
     static double nextPhase (double phase);
     static float nextHueOffset (float hueOffset);
+    // The imaginary part of the fractal's constant at a phase.
+    static double imaginaryPartOf (double phase);
+
+    // For tests and benchmarks: waits until the next frame's steps, computed ahead, are finished.
+    bool waitForTheNextFrame (int milliseconds) { return ahead.waitUntilFinished (milliseconds); }
 
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
@@ -51,6 +60,13 @@ public:
 private:
     // Renders one frame into juliaImage and steps the animation.
     void renderFractal();
+
+    // juliaImage stretched to the screen's pixels left of column `columns`, written
+    // straight into the target's.
+    void drawStretchedInto (const SoftwareTarget& target, int columns);
+    // The same through an image of the screen's physical size, kept until the next frame,
+    // clear of `lastColumn`.
+    void drawStretchedImage (juce::Graphics& g, int factor, juce::Rectangle<int> lastColumn);
 
     // juliaImage over the whole screen, as the framework stretches it.
     void drawStretchedByTheFramework (juce::Graphics& g) const;
@@ -61,8 +77,11 @@ private:
     juce::Image juliaImage;
     double phase = 0.0;
     std::vector<std::uint8_t> escapeSteps; // the frame's (JuliaEscapeSteps)
+    JuliaStepsAhead ahead;                 // the next frame's
     FractalUpscale upscale;
+    bool frameDue = true;
     juce::Image stretched; // the frame at the screen's physical size
+    bool stretchedIsCurrent = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvAnimatedAboutScreen)
 };

@@ -11,7 +11,8 @@
 #   asan     AddressSanitizer + UndefinedBehaviorSanitizer build, every test
 #   tsan     ThreadSanitizer build of the suites whose code runs threads: engine (tuning
 #            search abort, settings from other threads), processor (audio-thread
-#            crossings, retune thread) and standalone (device callback)
+#            crossings, retune thread), standalone (device callback) and the about
+#            screen's tests (its next frame computed ahead)
 #   fuzz     clang libFuzzer build; every fuzz target first replays each file of
 #            tests/fuzz/corpus/<target>/ (seeds and regression inputs), then runs a fixed
 #            number of inputs (fuzz_runs in tools/common/stages.sh, or FUZZ_RUNS)
@@ -136,7 +137,8 @@ trap stop_displays EXIT
 test_stage() {
     local stage=$1
     case "$stage" in
-        tsan) (cd "build/$stage" && ctest --output-on-failure -j4 --timeout 900 -L '^(engine|processor|standalone)$') ;;
+        tsan) (cd "build/$stage" && ctest --output-on-failure -j4 --timeout 900 -L '^(engine|processor|standalone)$' \
+                   && ctest --output-on-failure -j4 --timeout 900 -R '^controls_tests[.](OrvAboutScreen|JuliaStepsAhead)[.]') ;;
         fuzz) run_fuzzers ;;
         validate) tools/validate.sh ;;
         *)    (cd "build/$stage" && ctest --output-on-failure -j4 --timeout 900) ;;

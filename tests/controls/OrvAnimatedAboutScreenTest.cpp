@@ -1,10 +1,13 @@
 #include "common/HeadlessUi.h"
 #include "JuliaEscapeSteps.h"
+#include "JuliaStepsAhead.h"
 #include "OrvAnimatedAboutScreen.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
+#include <functional>
 #include <cstring>
 #include <vector>
 
@@ -54,11 +57,10 @@ bool sameBytes (const juce::Image& a, const juce::Image& b)
 }
 } // namespace
 
-TEST (OrvAboutScreen, StartsBlackOpaqueAndCached)
+TEST (OrvAboutScreen, StartsBlackAndOpaque)
 {
     OrvAnimatedAboutScreen screen;
     EXPECT_TRUE (screen.isOpaque());
-    EXPECT_NE (screen.getCachedComponentImage(), nullptr);
     EXPECT_EQ (screen.getJuliaImage().getWidth(), 512);
     EXPECT_EQ (screen.getJuliaImage().getHeight(), 256);
     EXPECT_EQ (screen.getJuliaImage().getFormat(), juce::Image::RGB);
@@ -166,6 +168,7 @@ TEST (OrvAboutScreen, ShowBuildsTheTextAndAClickFadesItOut)
 
     const auto image = headless::paint (screen);
     headless::snapshot (image, "about");
+    headless::snapshot (headless::paint (screen, 2.0f), "about-2x");
     // The text is drawn in the centred box, and nowhere outside it.
     EXPECT_GT (headless::countPixels (image, juce::Colour (0xfff0f0fau), {312, 156, 400, 200}), 50);
     EXPECT_EQ (headless::countPixels (image, juce::Colour (0xfff0f0fau), {0, 0, 312, 512}), 0);
@@ -184,7 +187,14 @@ TEST (OrvAboutScreen, FramesAreThoseOfThePointByPointRendering)
     {
         const auto phase = screen.getPhase();
         const auto hue = screen.getHueOffset();
+        // Every other frame as the thread computed it ahead; the rest as it comes, from
+        // the thread or, when it has not finished, from the paint itself.
+        if (frame % 2 == 1)
+        {
+            EXPECT_TRUE (screen.waitForTheNextFrame (60000));
+        }
         (void) headless::paint (screen);
+        screen.advanceTick();
         if (frame < 3 || frame == 157 || frame == 314 || frame == 315 || frame == 329)
         {
             EXPECT_TRUE (sameBytes (screen.getJuliaImage(), referenceFrame (phase, hue)))
@@ -247,7 +257,129 @@ TEST (OrvAboutScreen, TheStretchedPictureIsTheFrameworksOwnAt1xAnd2x)
                 g.drawImage (screen.getJuliaImage(), 0, 0, 1024, 512, 0, 0, 512, 256);
             }
             EXPECT_TRUE (sameBytes (painted, expected)) << "scale " << scale << ", frame " << frame;
-            screen.repaint();
+            screen.advanceTick();
         }
     }
+}
+
+// Without the framework's buffered image, a repaint between two ticks (a part of the
+// editor beneath, a window passing over) must not step the animation.
+TEST (OrvAboutScreen, APaintBetweenTicksDrawsTheSameFrameAgain)
+{
+    OrvAnimatedAboutScreen screen;
+    screen.setSize (1024, 512);
+    const auto first = headless::paint (screen);
+    const auto phase = screen.getPhase();
+    const auto again = headless::paint (screen);
+    EXPECT_EQ (screen.getPhase(), phase);
+    EXPECT_TRUE (sameBytes (first, again));
+
+    screen.advanceTick();
+    const auto next = headless::paint (screen);
+    EXPECT_DOUBLE_EQ (screen.getPhase(), phase + 0.01);
+    EXPECT_FALSE (sameBytes (first, next));
+}
+
+// The picture written straight into the target's pixels, or through an image where they
+// cannot be, is the framework's own under every drawing state the window may give: moved,
+// clipped to several rectangles or to a shape, inside the transparency layer of a fade, at
+// 2x, into an RGB target. Where a clip's rectangle ends inside the picture, the framework
+// steps its sampling positions along each clipped span and may land a 1/256th of a pixel
+// off: there the expected pixels are those of the whole, unclipped picture.
+TEST (OrvAboutScreen, ThePictureIsTheFrameworksOwnUnderEveryDrawingState)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Image::PixelFormat format;
+        float scale;
+        juce::Point<int> origin;
+        juce::RectangleList<int> rectangles; // a clip of the moved drawing at 1x; none if empty
+        bool shape, layer;
+    };
+    juce::RectangleList<int> two ({10, 20, 300, 200});
+    two.add ({500, 100, 523, 400});
+    const Case cases[] = {
+        {"moved", juce::Image::ARGB, 1.0f, {7, 5}, {}, false, false},
+        {"two rectangles", juce::Image::ARGB, 1.0f, {3, 2}, two, false, false},
+        {"a shape", juce::Image::ARGB, 1.0f, {}, {}, true, false},
+        {"fading", juce::Image::ARGB, 1.0f, {4, 4}, {}, false, true},
+        {"2x, moved", juce::Image::ARGB, 2.0f, {3, 1}, {}, false, false},
+        {"RGB", juce::Image::RGB, 1.0f, {}, juce::RectangleList<int> ({100, 50, 700, 300}), false, false},
+    };
+
+    OrvAnimatedAboutScreen screen;
+    screen.setSize (1024, 512);
+    for (int tick = 0; tick < OrvAnimatedAboutScreen::lastTextTick; ++tick)
+        screen.advanceTick(); // the picture alone, without the text box
+    for (const auto& c : cases)
+    {
+        const auto draw = [&c] (const std::function<void (juce::Graphics&)>& picture, bool clipped)
+        {
+            juce::Image image (c.format, 2060, 1040, true);
+            juce::Graphics g (image);
+            g.fillAll (juce::Colours::darkseagreen);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            g.setOrigin (c.origin);
+            g.reduceClipRegion (0, 0, 1024, 512); // as the component's bounds clip its paint
+            if (clipped && !c.rectangles.isEmpty())
+                g.reduceClipRegion (c.rectangles);
+            if (c.shape)
+            {
+                juce::Path shape;
+                shape.addRoundedRectangle (20.0f, 10.0f, 900.0f, 480.0f, 40.0f);
+                g.reduceClipRegion (shape);
+            }
+            if (c.layer)
+                g.beginTransparencyLayer (0.5f);
+            picture (g);
+            if (c.layer)
+                g.endTransparencyLayer();
+            return image;
+        };
+        const auto painted = draw ([&screen] (juce::Graphics& g) { screen.paint (g); }, true);
+        const auto whole = draw (
+            [&screen] (juce::Graphics& g)
+            {
+                g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                g.drawImage (screen.getJuliaImage(), 0, 0, 1024, 512, 0, 0, 512, 256);
+            },
+            false);
+        // The whole picture seen through the clip, copied pixel for pixel.
+        auto expected = whole;
+        if (!c.rectangles.isEmpty())
+        {
+            expected = juce::Image (c.format, whole.getWidth(), whole.getHeight(), true);
+            juce::Graphics g (expected);
+            g.fillAll (juce::Colours::darkseagreen);
+            auto visible = c.rectangles;
+            visible.clipTo (juce::Rectangle<int> (1024, 512));
+            visible.offsetAll (c.origin);
+            g.reduceClipRegion (visible);
+            g.drawImageAt (whole, 0, 0);
+        }
+        EXPECT_TRUE (sameBytes (painted, expected)) << c.name;
+        screen.advanceTick();
+    }
+}
+
+TEST (JuliaStepsAhead, HandsOverOnlyTheFinishedStepsOfTheConstantAskedFor)
+{
+    const double imaginaryPart = OrvAnimatedAboutScreen::imaginaryPartOf (0.8);
+    std::vector<std::uint8_t> expected (512 * 256), steps (512 * 256, 99);
+    JuliaEscapeSteps::computePointByPoint (imaginaryPart, expected.data());
+
+    JuliaStepsAhead ahead;
+    EXPECT_FALSE (ahead.take (imaginaryPart, steps)); // nothing asked for yet
+
+    ahead.request (imaginaryPart);
+    ASSERT_TRUE (ahead.waitUntilFinished (60000));
+    EXPECT_FALSE (ahead.take (imaginaryPart + 0.01, steps)); // another constant: dropped
+    EXPECT_FALSE (ahead.take (imaginaryPart, steps));        // and gone
+    EXPECT_EQ (steps, std::vector<std::uint8_t> (512 * 256, 99));
+
+    ahead.request (imaginaryPart);
+    ASSERT_TRUE (ahead.waitUntilFinished (60000));
+    EXPECT_TRUE (ahead.take (imaginaryPart, steps));
+    EXPECT_TRUE (steps == expected);
 }

@@ -47,7 +47,7 @@ configure_arguments() {
 # What a stage builds: everything, or only what its tests run.
 build_targets() {
     case "$1" in
-        tsan) echo "--target engine_tests processor_tests standalone_tests" ;;
+        tsan) echo "--target engine_tests processor_tests standalone_tests controls_tests" ;;
         fuzz) [ ${#fuzzers[@]} -gt 0 ] && echo "--target ${fuzzers[*]}" ;;
         *)    echo "" ;;
     esac
