@@ -4,6 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+// Equal to the bit: a zero's sign and a NaN's payload count.
+bool sameBits (float a, float b)
+{
+    std::uint32_t x, y;
+    std::memcpy (&x, &a, sizeof x);
+    std::memcpy (&y, &b, sizeof y);
+    return x == y;
+}
+} // namespace
 
 StereoDelay::StereoDelay (float sampleRate_)
     : sampleRate (sampleRate_), timeCoefficient (EnvelopeFollower::coefficientFor (sampleRate_, 250.0f))
@@ -120,7 +134,7 @@ struct StereoDelayWiderSets
         return delay.processChunk (x, outLeft, outRight, count);
     }
 
-    __attribute__ ((target ("avx512f,avx512vl"), flatten)) static bool
+    __attribute__ ((target ("avx512f,avx512vl,prefer-vector-width=256"), flatten)) static bool
     avx512 (StereoDelay& delay, const float* x, float* outLeft, float* outRight, int count)
     {
         return delay.processChunk (x, outLeft, outRight, count);
@@ -196,10 +210,23 @@ inline bool StereoDelay::processChunk (const float* x, float* outLeft, float* ou
     float nextTime = smoothedTime, nextLevel = smoothedLevel;
     for (int t = 0; t < count; ++t)
     {
-        nextTime = (nextTime - targetTime) * timeCoefficient + targetTime;
-        times[t] = nextTime;
-        nextLevel = (nextLevel + 0.000001f) * levelCoefficient + wetLevel * levelInput;
-        levels[t] = nextLevel;
+        const float time = (nextTime - targetTime) * timeCoefficient + targetTime;
+        const float levelNow = (nextLevel + 0.000001f) * levelCoefficient + wetLevel * levelInput;
+        times[t] = time;
+        levels[t] = levelNow;
+
+        // Each smoother's step is a fixed function of its value: once a step gives back
+        // the very bits it started from, every later step does too, and the rest of the
+        // stretch is that value without the chain of dependent steps.
+        const bool settled = sameBits (time, nextTime) && sameBits (levelNow, nextLevel);
+        nextTime = time;
+        nextLevel = levelNow;
+        if (settled)
+        {
+            std::fill (times + t + 1, times + count, time);
+            std::fill (levels + t + 1, levels + count, levelNow);
+            break;
+        }
     }
 
     // Where each sample reads. A read at sample t of the stretch that lies k and k + 1

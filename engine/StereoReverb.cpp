@@ -124,7 +124,7 @@ struct StereoReverbWiderSets
         return reverb.processChunk (left, right, count);
     }
 
-    __attribute__ ((target ("avx512f,avx512vl"), flatten)) static bool
+    __attribute__ ((target ("avx512f,avx512vl,prefer-vector-width=256"), flatten)) static bool
     avx512 (StereoReverb& reverb, float* left, float* right, int count)
     {
         return reverb.processChunk (left, right, count);
@@ -217,23 +217,22 @@ inline bool StereoReverb::processChunk (float* left, float* right, int count)
 
     allpass (apA1, a, count);
     allpass (apA2, a, count);
-    float state = dampStateA;
-    for (int t = 0; t < count; ++t)
-    {
-        state = dampCoefficient * state + dampInput * a[t];
-        a[t] = state;
-    }
-    dampStateA = state;
-
     allpass (apB1, b, count);
     allpass (apB2, b, count);
-    state = dampStateB;
+
+    // The two dampers in one loop: each carries a multiply and an add from sample to
+    // sample, and side by side the processor runs both chains at once.
+    float stateA = dampStateA;
+    float stateB = dampStateB;
     for (int t = 0; t < count; ++t)
     {
-        state = b[t] * dampInput + dampCoefficient * state;
-        b[t] = state;
+        stateA = dampCoefficient * stateA + dampInput * a[t];
+        a[t] = stateA;
+        stateB = b[t] * dampInput + dampCoefficient * stateB;
+        b[t] = stateB;
     }
-    dampStateB = state;
+    dampStateA = stateA;
+    dampStateB = stateB;
 
     const auto pushAll = [] (const float* from)
     {
