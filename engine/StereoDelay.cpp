@@ -134,7 +134,7 @@ struct StereoDelayWiderSets
         return delay.processChunk (x, outLeft, outRight, count);
     }
 
-    __attribute__ ((target ("avx512f,avx512vl,prefer-vector-width=256"), flatten)) static bool
+    __attribute__ ((target (VELMORA_AVX512_SHORT_RUNS), flatten)) static bool
     avx512 (StereoDelay& delay, const float* x, float* outLeft, float* outRight, int count)
     {
         return delay.processChunk (x, outLeft, outRight, count);

@@ -124,7 +124,7 @@ struct StereoReverbWiderSets
         return reverb.processChunk (left, right, count);
     }
 
-    __attribute__ ((target ("avx512f,avx512vl,prefer-vector-width=256"), flatten)) static bool
+    __attribute__ ((target (VELMORA_AVX512_SHORT_RUNS), flatten)) static bool
     avx512 (StereoReverb& reverb, float* left, float* right, int count)
     {
         return reverb.processChunk (left, right, count);

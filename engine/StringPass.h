@@ -87,6 +87,15 @@ Function forInstructionSet (InstructionSet set, Function sse2, Function avx2, Fu
 #define VELMORA_TARGET_ATTRIBUTES 1
 #endif
 
+// AVX-512 at 256-bit vectors, for loops whose runs are too short to fill 512-bit ones:
+// GCC takes that preference in the target attribute; clang has no such attribute and
+// rejects it, so it gets the plain set. The width changes no result, only the speed.
+#if defined(__clang__)
+#define VELMORA_AVX512_SHORT_RUNS "avx512f,avx512vl"
+#else
+#define VELMORA_AVX512_SHORT_RUNS "avx512f,avx512vl,prefer-vector-width=256"
+#endif
+
 // The passes themselves, one per unit built for its instruction set. audio thread
 void runStringPassSse2 (StringPass& pass);
 void runStringPassAvx2 (StringPass& pass);
