@@ -243,10 +243,13 @@ done
 passed_count=0 failed_count=0
 for stage in "${stages[@]}"; do
     log="build/$stage.test.log"
-    if summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1); then
-        total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<< "$summary")
-        failures=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<< "$summary")
-        passed_count=$((passed_count + total - failures)) failed_count=$((failed_count + failures))
+    # A stage may run CTest more than once (tsan does): every summary counts.
+    if summaries=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log"); then
+        while read -r summary; do
+            total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<< "$summary")
+            failures=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<< "$summary")
+            passed_count=$((passed_count + total - failures)) failed_count=$((failed_count + failures))
+        done <<< "$summaries"
     elif summary=$(grep -E '^fuzz targets: [0-9]+ passed, [0-9]+ failed' "$log" | tail -n 1); then
         read -r _ _ passes _ failures _ <<< "$summary"
         passed_count=$((passed_count + passes)) failed_count=$((failed_count + failures))
