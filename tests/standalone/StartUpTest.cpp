@@ -6,6 +6,7 @@
 #include "common/UniqueTemporaryFolder.h"
 
 #include "EmbeddedResources.h"
+#include "SafeXmlParser.h"
 #include "StandaloneFilterApp.h"
 
 #include <csignal>
@@ -75,12 +76,12 @@ void expectWholeFiles (const Home& home)
 
             if (name == "Velmora.settings" || name == "Velmora.globals")
             {
-                const auto root = juce::parseXML (file);
+                const auto root = parseXmlSafely (file.loadFileAsString());
                 EXPECT_TRUE (root != nullptr && root->hasTagName ("PROPERTIES")) << name;
             }
             else if (name == "Velmora.programs")
             {
-                const auto root = juce::parseXML (file);
+                const auto root = parseXmlSafely (file.loadFileAsString());
                 EXPECT_TRUE (root != nullptr && root->hasTagName ("Velmora")) << name;
             }
             else if (name.startsWith ("ClaviTuning"))
