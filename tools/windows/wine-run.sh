@@ -15,6 +15,13 @@ export WINEPREFIX=$prefix
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
 export WINEARCH=win64
+# A program with a window loads the machine's OpenGL here (Wine's Direct3D runs on it;
+# Mesa on the test display). Mesa writes its shader cache from a thread at the lowest
+# priority, and the process's exit waits for that thread: on a busy machine it waited
+# longer than the half second the Wine server gives an exiting process, which then
+# killed the program (status 137) after a clean quit. A Windows user's program has no
+# such thread; without the cache it has none here either.
+export MESA_SHADER_CACHE_DISABLE=true
 
 if [ ! -e "$prefix/.made" ]; then
     (
