@@ -13,4 +13,11 @@ if [ -e "$prefix" ]; then
 fi
 wine_run cmd /c exit 0
 user_folder > /dev/null || fail "the new prefix has no user folder"
+
+# The test display has no window manager. Wine's X11 driver hands a program's windows to
+# one by default and then waits up to 2 s, on every show and hide, for an answer that
+# never comes: the program's message thread stood still for 12 s of every run, 10 of them
+# in its quit. Wine shows and hides the windows itself instead, at once, as Windows does.
+wine_run reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null \
+    || fail "Wine's X11 driver could not be set to show the windows itself"
 echo "Wine prefix made: $prefix"
