@@ -27,11 +27,12 @@ program=$!
 trap 'kill $program 2> /dev/null || true' EXIT
 
 # The main window: the splash screen that comes first carries the same title but is
-# smaller than the design surface.
+# smaller than the design surface. Only a shown window counts: the program sizes and
+# places its window before showing it, and a window found earlier may still move.
 window_id=""
 find_main_window() {
     local id
-    for id in $(xdotool search --name '^Velmora$' 2> /dev/null); do
+    for id in $(xdotool search --onlyvisible --name '^Velmora$' 2> /dev/null); do
         eval "$(xdotool getwindowgeometry --shell "$id" 2> /dev/null)" || continue
         if [ "${WIDTH:-0}" -ge 1024 ] && [ "${HEIGHT:-0}" -ge 512 ]; then
             window_id=$id
@@ -44,9 +45,10 @@ find_main_window() {
 wait_until 120 find_main_window || fail "no main window within 120 s"
 echo "main window: ${WIDTH} x ${HEIGHT} at ${X},${Y}"
 
-# Painted with its pictures: the check reads the screen until the background picture is
-# there (the first frames may still be coming).
+# Painted with its pictures: the check reads the screen, where the window is now, until
+# the background picture is there (the first frames may still be coming).
 shows_pictures() {
+    eval "$(xdotool getwindowgeometry --shell "$window_id" 2> /dev/null)" || return 1
     xwd -root -silent > "$artefacts/screen.xwd" 2> /dev/null || return 1
     wine_run "$check" "$(windows_path "$artefacts/screen.xwd")" "$X" "$Y" "$WIDTH" "$HEIGHT" \
         "$(windows_path "$artefacts/standalone-window.png")" > "$artefacts/window-check.log" 2>&1
