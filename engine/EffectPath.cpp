@@ -2,6 +2,7 @@
 
 #include "ClaviEngine.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace
@@ -66,52 +67,105 @@ void runStages (EffectPath& path, int count, Input& input, Output& output)
     wah.finish();
 }
 
-template<class Input, class Output>
-void runStages (EffectPath& path, int count, Input& input, Output& output)
+// Calls run (wah, phaser, amplifier) with a std::bool_constant for each stage that is in
+// the path, so that each combination is a loop of its own without a test per sample.
+template<class Run>
+void withStagesInPath (EffectPath& path, Run&& run)
 {
+    using In = std::true_type;
+    using Out = std::false_type;
     const int stages =
         (path.wah.isEnabled() ? 4 : 0) | (path.phaser.isBypassed() ? 0 : 2) | (path.amp.isEnabled() ? 1 : 0);
     switch (stages)
     {
         case 0:
-            runStages<false, false, false> (path, count, input, output);
+            run (Out{}, Out{}, Out{});
             break;
         case 1:
-            runStages<false, false, true> (path, count, input, output);
+            run (Out{}, Out{}, In{});
             break;
         case 2:
-            runStages<false, true, false> (path, count, input, output);
+            run (Out{}, In{}, Out{});
             break;
         case 3:
-            runStages<false, true, true> (path, count, input, output);
+            run (Out{}, In{}, In{});
             break;
         case 4:
-            runStages<true, false, false> (path, count, input, output);
+            run (In{}, Out{}, Out{});
             break;
         case 5:
-            runStages<true, false, true> (path, count, input, output);
+            run (In{}, Out{}, In{});
             break;
         case 6:
-            runStages<true, true, false> (path, count, input, output);
+            run (In{}, In{}, Out{});
             break;
         default:
-            runStages<true, true, true> (path, count, input, output);
+            run (In{}, In{}, In{});
             break;
     }
 }
 
-// The stages over samples the engine has already rendered, in place.
-struct InPlace
+template<class Input, class Output>
+void runStages (EffectPath& path, int count, Input& input, Output& output)
 {
-    float* samples;
-    float operator() (int t) const { return samples[t]; }
-    void operator() (int t, float s) const { samples[t] = s; }
-};
+    withStagesInPath (path,
+                      [&] (auto wah, auto phaser, auto amp)
+                      {
+                          runStages<decltype (wah)::value, decltype (phaser)::value, decltype (amp)::value> (
+                              path, count, input, output);
+                      });
+}
+
+// The stages over samples the engine has already rendered, in place, with the amplifier
+// and the soft clip `lag` samples behind the wah and the phaser. From a sample's input to
+// its output the three stages are one long path of dependent operations (the amplifier's
+// alone, division and all, takes longer than two of the phaser's samples), while the
+// phaser passes only its feedback from one sample to the next. In the same step as the
+// phaser, the amplifier would wait for the phaser's sample and hold the processor's
+// window of waiting work full, so the phaser's next samples could not start; on a sample
+// the phaser finished several steps before, it has its input at once. Each stage still
+// steps through the samples in order, so the output is the same to the bit.
+template<bool withWah, bool withPhaser, bool withAmp>
+void runStagesInPlace (EffectPath& path, float* samples, int count)
+{
+    std::conditional_t<withWah, WahStage, Bypassed> wah (path.wah);
+    std::conditional_t<withPhaser, PhaserStage, Bypassed> phaser (path.phaser);
+    std::conditional_t<withAmp, AmpStage, Bypassed> amp (path.amp);
+
+    const auto front = [&] (int t) { samples[t] = phaser.process (wah.process (samples[t])); };
+    const auto back = [&] (int t)
+    {
+        float s = amp.process (samples[t]);
+        cubicSoftClip (s);
+        samples[t] = s;
+    };
+
+    constexpr int lag = 8;
+    const int lead = std::min (count, lag);
+    for (int t = 0; t < lead; ++t)
+        front (t);
+    for (int t = lag; t < count; ++t)
+    {
+        front (t);
+        back (t - lag);
+    }
+    for (int t = count - lead; t < count; ++t)
+        back (t);
+
+    amp.finish();
+    phaser.finish();
+    wah.finish();
+}
 
 void runStagesInPlace (EffectPath& path, float* samples, int count)
 {
-    InPlace inPlace{samples};
-    runStages (path, count, inPlace, inPlace);
+    withStagesInPath (
+        path,
+        [&] (auto wah, auto phaser, auto amp)
+        {
+            runStagesInPlace<decltype (wah)::value, decltype (phaser)::value, decltype (amp)::value> (
+                path, samples, count);
+        });
 }
 
 // The same loop built once more for each wider instruction set, the string pass's sets:
@@ -125,15 +179,13 @@ void runStagesInPlace (EffectPath& path, float* samples, int count)
 __attribute__ ((target ("avx2"), flatten)) void runStagesInPlaceAvx2 (EffectPath& path, float* samples,
                                                                       int count)
 {
-    InPlace inPlace{samples};
-    runStages (path, count, inPlace, inPlace);
+    runStagesInPlace (path, samples, count);
 }
 
 __attribute__ ((target ("avx512f,avx512vl"), flatten)) void runStagesInPlaceAvx512 (EffectPath& path,
                                                                                     float* samples, int count)
 {
-    InPlace inPlace{samples};
-    runStages (path, count, inPlace, inPlace);
+    runStagesInPlace (path, samples, count);
 }
 #endif
 
