@@ -15,6 +15,8 @@ struct Bypassed
     {
     }
     float process (float x) { return x; }
+    float saturate (float x) const { return x; }
+    float processSaturated (float x) { return x; }
     void finish() {}
 };
 
@@ -39,6 +41,8 @@ struct AmpStage
 {
     explicit AmpStage (AmpSimulatorHandle& amp) : run (amp.getAmp()) {}
     float process (float s) { return run.process (s); }
+    float saturate (float s) const { return run.saturate (s); }
+    float processSaturated (float s) { return run.processSaturated (s); }
     void finish() { run.finish(); }
     AmpSimulator::Run run;
 };
@@ -133,24 +137,35 @@ void runStagesInPlace (EffectPath& path, float* samples, int count)
     std::conditional_t<withAmp, AmpStage, Bypassed> amp (path.amp);
 
     const auto front = [&] (int t) { samples[t] = phaser.process (wah.process (samples[t])); };
-    const auto back = [&] (int t)
-    {
-        float s = amp.process (samples[t]);
-        cubicSoftClip (s);
-        samples[t] = s;
-    };
+    const auto back = [&] (int t) { samples[t] = amp.processSaturated (samples[t]); };
 
     constexpr int lag = 8;
-    const int lead = std::min (count, lag);
-    for (int t = 0; t < lead; ++t)
-        front (t);
-    for (int t = lag; t < count; ++t)
+    int chunk = 0;
+    for (; chunk < count; chunk += lag)
     {
-        front (t);
-        back (t - lag);
+        const int n = std::min (lag, count - chunk);
+        if (chunk >= lag)
+        {
+            for (int t = chunk; t < chunk + n; ++t)
+            {
+                front (t);
+                back (t - lag);
+            }
+            for (int t = chunk - lag + n; t < chunk; ++t)
+                back (t);
+        }
+        else
+        {
+            for (int t = chunk; t < chunk + n; ++t)
+                front (t);
+        }
+        for (int t = chunk; t < chunk + n; ++t)
+            samples[t] = amp.saturate (samples[t]);
     }
-    for (int t = count - lead; t < count; ++t)
+    for (int t = std::max (0, chunk - lag); t < count; ++t)
         back (t);
+    for (int t = 0; t < count; ++t)
+        cubicSoftClip (samples[t]);
 
     amp.finish();
     phaser.finish();
