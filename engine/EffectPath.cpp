@@ -15,6 +15,8 @@ struct Bypassed
     {
     }
     float process (float x) { return x; }
+    float sweep (float x) { return x; }
+    float shape (float x) const { return x; }
     float saturate (float x) const { return x; }
     float processSaturated (float x) { return x; }
     void finish() {}
@@ -25,6 +27,8 @@ struct WahStage
 {
     explicit WahStage (WahFilterHandle& wah) : run (wah.getWah()) {}
     float process (float s) { return run.process (2.0f * s); }
+    float sweep (float s) { return run.sweep (2.0f * s); }
+    float shape (float band) const { return WahFilter::Run::shape (band); }
     void finish() { run.finish(); }
     WahFilter::Run run;
 };
@@ -70,6 +74,10 @@ void runStages (EffectPath& path, int count, Input& input, Output& output)
     phaser.finish();
     wah.finish();
 }
+
+// How far each stage of runStagesInPlace runs behind the one before it, in samples (and
+// so how many samples its vector steps take at once).
+constexpr int lag = 8;
 
 // Calls run (wah, phaser, amplifier) with a std::bool_constant for each stage that is in
 // the path, so that each combination is a loop of its own without a test per sample.
@@ -120,15 +128,20 @@ void runStages (EffectPath& path, int count, Input& input, Output& output)
                       });
 }
 
-// The stages over samples the engine has already rendered, in place, with the amplifier
-// and the soft clip `lag` samples behind the wah and the phaser. From a sample's input to
-// its output the three stages are one long path of dependent operations (the amplifier's
-// alone, division and all, takes longer than two of the phaser's samples), while the
-// phaser passes only its feedback from one sample to the next. In the same step as the
-// phaser, the amplifier would wait for the phaser's sample and hold the processor's
-// window of waiting work full, so the phaser's next samples could not start; on a sample
-// the phaser finished several steps before, it has its input at once. Each stage still
-// steps through the samples in order, so the output is the same to the bit.
+// The stages over samples the engine has already rendered, in place, each stage `lag`
+// samples behind the one before it: in one step, the wah's filter on sample t, the phaser
+// on t - lag and the amplifier's filters on t - 2 lag. From a sample's input to its output
+// the stages are one long path of dependent operations (the amplifier's alone, division
+// and all, takes longer than two of the phaser's samples), while each stage passes only
+// its own state from one sample to the next. In the same step, the amplifier would wait
+// for the phaser's sample and hold the processor's window of waiting work full, so the
+// phaser's next samples could not start; on a sample finished several steps before, each
+// stage has its input at once, and the phaser's chain of sixteen dependent operations a
+// sample sets the pace. What carries nothing from one sample to the next (the wah's clip
+// and saturation, the amplifier's saturation, the soft clip) runs over `lag` samples or
+// the whole stretch at once, as vectors, so that fewer operations compete with the chain
+// in the per-sample loop. Each stage still steps through the samples in order, so the
+// output is the same to the bit.
 template<bool withWah, bool withPhaser, bool withAmp>
 void runStagesInPlace (EffectPath& path, float* samples, int count)
 {
@@ -136,34 +149,43 @@ void runStagesInPlace (EffectPath& path, float* samples, int count)
     std::conditional_t<withPhaser, PhaserStage, Bypassed> phaser (path.phaser);
     std::conditional_t<withAmp, AmpStage, Bypassed> amp (path.amp);
 
-    const auto front = [&] (int t) { samples[t] = phaser.process (wah.process (samples[t])); };
-    const auto back = [&] (int t) { samples[t] = amp.processSaturated (samples[t]); };
+    const int chunks = (count + lag - 1) / lag;
+    const auto length = [count, chunks] (int k)
+    { return k < 0 || k >= chunks ? 0 : std::min (lag, count - k * lag); };
+    const auto wahStep = [&] (int t) { samples[t] = wah.sweep (samples[t]); };
+    const auto phaserStep = [&] (int t) { samples[t] = phaser.process (samples[t]); };
+    const auto ampStep = [&] (int t) { samples[t] = amp.processSaturated (samples[t]); };
 
-    constexpr int lag = 8;
-    int chunk = 0;
-    for (; chunk < count; chunk += lag)
+    // Step k: the wah on chunk k, the phaser on chunk k - 1, the amplifier on chunk k - 2
+    // (chunks of `lag` samples, the last one shorter; at either end of the stretch some of
+    // them lie outside it and are empty).
+    for (int k = 0; k < chunks + 2; ++k)
     {
-        const int n = std::min (lag, count - chunk);
-        if (chunk >= lag)
+        const int a = k * lag, b = a - lag, c = b - lag;
+        const int na = length (k), nb = length (k - 1), nc = length (k - 2);
+        if (na == lag && nb == lag && nc == lag)
         {
-            for (int t = chunk; t < chunk + n; ++t)
+            for (int j = 0; j < lag; ++j)
             {
-                front (t);
-                back (t - lag);
+                wahStep (a + j);
+                phaserStep (b + j);
+                ampStep (c + j);
             }
-            for (int t = chunk - lag + n; t < chunk; ++t)
-                back (t);
         }
         else
         {
-            for (int t = chunk; t < chunk + n; ++t)
-                front (t);
+            for (int j = 0; j < na; ++j)
+                wahStep (a + j);
+            for (int j = 0; j < nb; ++j)
+                phaserStep (b + j);
+            for (int j = 0; j < nc; ++j)
+                ampStep (c + j);
         }
-        for (int t = chunk; t < chunk + n; ++t)
-            samples[t] = amp.saturate (samples[t]);
+        for (int j = 0; j < na; ++j)
+            samples[a + j] = wah.shape (samples[a + j]);
+        for (int j = 0; j < nb; ++j)
+            samples[b + j] = amp.saturate (samples[b + j]);
     }
-    for (int t = std::max (0, chunk - lag); t < count; ++t)
-        back (t);
     for (int t = 0; t < count; ++t)
         cubicSoftClip (samples[t]);
 
