@@ -211,7 +211,9 @@ void runStagesInPlace (EffectPath& path, float* samples, int count)
 // `flatten` takes every function the loop calls into it, so all of its arithmetic is
 // built for the set; functions of other units (the runs' beginnings and ends) stay as
 // built for every processor. Each lane does the IEEE operations of the plain build in the
-// same order (no fused multiply-add: the engine builds with -ffp-contract=off).
+// same order (no fused multiply-add: the engine builds with -ffp-contract=off). The
+// AVX-512 build keeps to 256-bit vectors, as the string pass does: its vector steps are
+// short, and 512-bit arithmetic lowers the clock of the core the strings then run on.
 #ifdef VELMORA_TARGET_ATTRIBUTES
 __attribute__ ((target ("avx2"), flatten)) void runStagesInPlaceAvx2 (EffectPath& path, float* samples,
                                                                       int count)
@@ -219,8 +221,8 @@ __attribute__ ((target ("avx2"), flatten)) void runStagesInPlaceAvx2 (EffectPath
     runStagesInPlace (path, samples, count);
 }
 
-__attribute__ ((target ("avx512f,avx512vl"), flatten)) void runStagesInPlaceAvx512 (EffectPath& path,
-                                                                                    float* samples, int count)
+__attribute__ ((target (VELMORA_AVX512_SHORT_RUNS), flatten)) void
+runStagesInPlaceAvx512 (EffectPath& path, float* samples, int count)
 {
     runStagesInPlace (path, samples, count);
 }
