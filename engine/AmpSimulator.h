@@ -50,18 +50,30 @@ public:
     public:
         explicit Run (AmpSimulator& amp);
 
-        float process (float x)
+        float process (float x) { return processSaturated (saturate (x)); }
+
+        // process() in two parts: the saturation and make-up, which carry nothing from one
+        // sample to the next (so a loop may run them over many samples at once), and the
+        // rest, given what saturate() returned.
+        float saturate (float x) const
         {
             // At drive 1 the saturation, make-up and smoother are skipped entirely, so a
             // clean setting is exactly linear.
+            if (!(drive > 1.0f))
+                return x;
+            const float a = drive * x;
+            // Rational approximation of tanh; unbounded for large a (about 7.37 at a = 66).
+            const float y = ((a * a + 27.0f) * a) / (9.0f * a * a + 27.0f);
+            return y * makeup;
+        }
+
+        float processSaturated (float x)
+        {
             if (drive > 1.0f)
             {
-                const float a = drive * x;
-                // Rational approximation of tanh; unbounded for large a (about 7.37 at a = 66).
-                const float y = ((a * a + 27.0f) * a) / (9.0f * a * a + 27.0f);
                 const float c = smoothingCoefficient;
-                smoothState1 = smoothState1 +
-                               c * ((y * makeup - smoothState1) + resonance * (smoothState1 - smoothState2));
+                smoothState1 =
+                    smoothState1 + c * ((x - smoothState1) + resonance * (smoothState1 - smoothState2));
                 smoothState2 = smoothState2 + c * (smoothState1 - smoothState2);
                 x = smoothState2;
             }

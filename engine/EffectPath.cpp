@@ -2,6 +2,7 @@
 
 #include "ClaviEngine.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace
@@ -14,6 +15,10 @@ struct Bypassed
     {
     }
     float process (float x) { return x; }
+    float sweep (float x) { return x; }
+    float shape (float x) const { return x; }
+    float saturate (float x) const { return x; }
+    float processSaturated (float x) { return x; }
     void finish() {}
 };
 
@@ -22,6 +27,8 @@ struct WahStage
 {
     explicit WahStage (WahFilterHandle& wah) : run (wah.getWah()) {}
     float process (float s) { return run.process (2.0f * s); }
+    float sweep (float s) { return run.sweep (2.0f * s); }
+    float shape (float band) const { return WahFilter::Run::shape (band); }
     void finish() { run.finish(); }
     WahFilter::Run run;
 };
@@ -38,6 +45,8 @@ struct AmpStage
 {
     explicit AmpStage (AmpSimulatorHandle& amp) : run (amp.getAmp()) {}
     float process (float s) { return run.process (s); }
+    float saturate (float s) const { return run.saturate (s); }
+    float processSaturated (float s) { return run.processSaturated (s); }
     void finish() { run.finish(); }
     AmpSimulator::Run run;
 };
@@ -66,52 +75,134 @@ void runStages (EffectPath& path, int count, Input& input, Output& output)
     wah.finish();
 }
 
-template<class Input, class Output>
-void runStages (EffectPath& path, int count, Input& input, Output& output)
+// How far each stage of runStagesInPlace runs behind the one before it, in samples (and
+// so how many samples its vector steps take at once).
+constexpr int lag = 8;
+
+// Calls run (wah, phaser, amplifier) with a std::bool_constant for each stage that is in
+// the path, so that each combination is a loop of its own without a test per sample.
+template<class Run>
+void withStagesInPath (EffectPath& path, Run&& run)
 {
+    using In = std::true_type;
+    using Out = std::false_type;
     const int stages =
         (path.wah.isEnabled() ? 4 : 0) | (path.phaser.isBypassed() ? 0 : 2) | (path.amp.isEnabled() ? 1 : 0);
     switch (stages)
     {
         case 0:
-            runStages<false, false, false> (path, count, input, output);
+            run (Out{}, Out{}, Out{});
             break;
         case 1:
-            runStages<false, false, true> (path, count, input, output);
+            run (Out{}, Out{}, In{});
             break;
         case 2:
-            runStages<false, true, false> (path, count, input, output);
+            run (Out{}, In{}, Out{});
             break;
         case 3:
-            runStages<false, true, true> (path, count, input, output);
+            run (Out{}, In{}, In{});
             break;
         case 4:
-            runStages<true, false, false> (path, count, input, output);
+            run (In{}, Out{}, Out{});
             break;
         case 5:
-            runStages<true, false, true> (path, count, input, output);
+            run (In{}, Out{}, In{});
             break;
         case 6:
-            runStages<true, true, false> (path, count, input, output);
+            run (In{}, In{}, Out{});
             break;
         default:
-            runStages<true, true, true> (path, count, input, output);
+            run (In{}, In{}, In{});
             break;
     }
 }
 
-// The stages over samples the engine has already rendered, in place.
-struct InPlace
+template<class Input, class Output>
+void runStages (EffectPath& path, int count, Input& input, Output& output)
 {
-    float* samples;
-    float operator() (int t) const { return samples[t]; }
-    void operator() (int t, float s) const { samples[t] = s; }
-};
+    withStagesInPath (path,
+                      [&] (auto wah, auto phaser, auto amp)
+                      {
+                          runStages<decltype (wah)::value, decltype (phaser)::value, decltype (amp)::value> (
+                              path, count, input, output);
+                      });
+}
+
+// The stages over samples the engine has already rendered, in place, each stage `lag`
+// samples behind the one before it: in one step, the wah's filter on sample t, the phaser
+// on t - lag and the amplifier's filters on t - 2 lag. From a sample's input to its output
+// the stages are one long path of dependent operations (the amplifier's alone, division
+// and all, takes longer than two of the phaser's samples), while each stage passes only
+// its own state from one sample to the next. In the same step, the amplifier would wait
+// for the phaser's sample and hold the processor's window of waiting work full, so the
+// phaser's next samples could not start; on a sample finished several steps before, each
+// stage has its input at once, and the phaser's chain of sixteen dependent operations a
+// sample sets the pace. What carries nothing from one sample to the next (the wah's clip
+// and saturation, the amplifier's saturation, the soft clip) runs over `lag` samples or
+// the whole stretch at once, as vectors, so that fewer operations compete with the chain
+// in the per-sample loop. Each stage still steps through the samples in order, so the
+// output is the same to the bit.
+template<bool withWah, bool withPhaser, bool withAmp>
+void runStagesInPlace (EffectPath& path, float* samples, int count)
+{
+    std::conditional_t<withWah, WahStage, Bypassed> wah (path.wah);
+    std::conditional_t<withPhaser, PhaserStage, Bypassed> phaser (path.phaser);
+    std::conditional_t<withAmp, AmpStage, Bypassed> amp (path.amp);
+
+    const int chunks = (count + lag - 1) / lag;
+    const auto length = [count, chunks] (int k)
+    { return k < 0 || k >= chunks ? 0 : std::min (lag, count - k * lag); };
+    const auto wahStep = [&] (int t) { samples[t] = wah.sweep (samples[t]); };
+    const auto phaserStep = [&] (int t) { samples[t] = phaser.process (samples[t]); };
+    const auto ampStep = [&] (int t) { samples[t] = amp.processSaturated (samples[t]); };
+
+    // Step k: the wah on chunk k, the phaser on chunk k - 1, the amplifier on chunk k - 2
+    // (chunks of `lag` samples, the last one shorter; at either end of the stretch some of
+    // them lie outside it and are empty).
+    for (int k = 0; k < chunks + 2; ++k)
+    {
+        const int a = k * lag, b = a - lag, c = b - lag;
+        const int na = length (k), nb = length (k - 1), nc = length (k - 2);
+        if (na == lag && nb == lag && nc == lag)
+        {
+            for (int j = 0; j < lag; ++j)
+            {
+                wahStep (a + j);
+                phaserStep (b + j);
+                ampStep (c + j);
+            }
+        }
+        else
+        {
+            for (int j = 0; j < na; ++j)
+                wahStep (a + j);
+            for (int j = 0; j < nb; ++j)
+                phaserStep (b + j);
+            for (int j = 0; j < nc; ++j)
+                ampStep (c + j);
+        }
+        for (int j = 0; j < na; ++j)
+            samples[a + j] = wah.shape (samples[a + j]);
+        for (int j = 0; j < nb; ++j)
+            samples[b + j] = amp.saturate (samples[b + j]);
+    }
+    for (int t = 0; t < count; ++t)
+        cubicSoftClip (samples[t]);
+
+    amp.finish();
+    phaser.finish();
+    wah.finish();
+}
 
 void runStagesInPlace (EffectPath& path, float* samples, int count)
 {
-    InPlace inPlace{samples};
-    runStages (path, count, inPlace, inPlace);
+    withStagesInPath (
+        path,
+        [&] (auto wah, auto phaser, auto amp)
+        {
+            runStagesInPlace<decltype (wah)::value, decltype (phaser)::value, decltype (amp)::value> (
+                path, samples, count);
+        });
 }
 
 // The same loop built once more for each wider instruction set, the string pass's sets:
@@ -120,20 +211,20 @@ void runStagesInPlace (EffectPath& path, float* samples, int count)
 // `flatten` takes every function the loop calls into it, so all of its arithmetic is
 // built for the set; functions of other units (the runs' beginnings and ends) stay as
 // built for every processor. Each lane does the IEEE operations of the plain build in the
-// same order (no fused multiply-add: the engine builds with -ffp-contract=off).
+// same order (no fused multiply-add: the engine builds with -ffp-contract=off). The
+// AVX-512 build keeps to 256-bit vectors, as the string pass does: its vector steps are
+// short, and 512-bit arithmetic lowers the clock of the core the strings then run on.
 #ifdef VELMORA_TARGET_ATTRIBUTES
 __attribute__ ((target ("avx2"), flatten)) void runStagesInPlaceAvx2 (EffectPath& path, float* samples,
                                                                       int count)
 {
-    InPlace inPlace{samples};
-    runStages (path, count, inPlace, inPlace);
+    runStagesInPlace (path, samples, count);
 }
 
-__attribute__ ((target ("avx512f,avx512vl"), flatten)) void runStagesInPlaceAvx512 (EffectPath& path,
-                                                                                    float* samples, int count)
+__attribute__ ((target (VELMORA_AVX512_SHORT_RUNS), flatten)) void
+runStagesInPlaceAvx512 (EffectPath& path, float* samples, int count)
 {
-    InPlace inPlace{samples};
-    runStages (path, count, inPlace, inPlace);
+    runStagesInPlace (path, samples, count);
 }
 #endif
 

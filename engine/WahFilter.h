@@ -60,7 +60,12 @@ public:
     public:
         explicit Run (WahFilter& wah);
 
-        float process (float x)
+        float process (float x) { return shape (sweep (x)); }
+
+        // process() in two parts: the filter step, which returns the band output, and the
+        // clip and saturation of it, which carry nothing from one sample to the next (so a
+        // loop may run them over many samples at once).
+        float sweep (float x)
         {
             // The 0.000001 added before each smoothing step keeps the smoother clear of
             // denormals.
@@ -85,8 +90,12 @@ public:
 
             filter.setFrequency (modulation * range + 640.0f);
             filter.process (2.0f * x);
+            return filter.band;
+        }
 
-            const float y = std::clamp (filter.band * 0.4f, -1.0f, 1.0f);
+        static float shape (float band)
+        {
+            const float y = std::clamp (band * 0.4f, -1.0f, 1.0f);
             return 1.5f * y - 0.5f * (y * y * y);
         }
 
