@@ -26,11 +26,6 @@ inline juce::File settingsFolder()
     return folder;
 }
 
-inline void ensureFramework()
-{
-    static juce::ScopedJuceInitialiser_GUI framework;
-}
-
 // Values that switch every effect on and make them work.
 constexpr std::pair<int, float> effectSettings[] = {
     {ParameterIndex::wahSwitch, 1.0f},    {ParameterIndex::wahType, 0.0f}, // the LFO wah

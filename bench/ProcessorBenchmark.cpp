@@ -57,7 +57,9 @@ void report (benchmark::State& state, double hostRate, int blockSize, const Bloc
 
 void processorEndToEnd (benchmark::State& state)
 {
-    instrument_load::ensureFramework();
+    // Held for the processor's lifetime and no longer: a framework kept alive by a static
+    // would be shut down after the list of objects it deletes at shutdown is gone.
+    const juce::ScopedJuceInitialiser_GUI framework;
     const auto hostRate = static_cast<double> (state.range (0));
     const auto blockSize = static_cast<int> (state.range (1));
 

@@ -81,7 +81,9 @@ int main (int argc, char** argv)
         return out[0] == 12345.0f ? 3 : 0;
     }
 
-    instrument_load::ensureFramework();
+    // Held for the processor's lifetime and no longer: a framework kept alive by a static
+    // would be shut down after the list of objects it deletes at shutdown is gone.
+    const juce::ScopedJuceInitialiser_GUI framework;
     VelmoraAudioProcessor processor (instrument_load::settingsFolder());
     processor.setPlayConfigDetails (0, 2, hostRate, blockSize);
     processor.prepareToPlay (hostRate, blockSize);
