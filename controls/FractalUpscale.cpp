@@ -3,6 +3,12 @@
 #include <cstring>
 #include <utility>
 
+FractalUpscale::FractalUpscale (InstructionSet set)
+    : loops (forInstructionSet<FractalUpscaleLoops (*)()> (
+          set, fractalUpscaleLoopsSse2, fractalUpscaleLoopsAvx2, fractalUpscaleLoopsAvx2)())
+{
+}
+
 void FractalUpscale::prepare (int sourceWidth, int newFactor, juce::Image::PixelFormat format)
 {
     factor = newFactor;
@@ -85,47 +91,9 @@ void FractalUpscale::rowPass (const juce::Image::BitmapData& source, int row,
         repeat (wordOf (m));
     repeat (wordOf (width - 1));
 
-    if (bytesPerPixel * factor == 8)
-        weightedSums<8> (into);
-    else if (bytesPerPixel * factor == 16)
-        weightedSums<16> (into);
-    else
-        weightedSums<0> (into);
-}
-
-template<int fixedApart>
-void FractalUpscale::weightedSums (std::vector<std::uint16_t>& into) const
-{
-    // The k repeat with every target pixel group (f pixels); with the group's width known
-    // here they stay in registers.
-    const auto apart = (size_t) (fixedApart != 0 ? fixedApart : bytesPerPixel * factor);
-    const auto bytes = apart * (size_t) width;
-    const std::uint16_t* __restrict centre = repeated.data() + apart;
-    std::uint16_t* __restrict sums = into.data();
-    if constexpr (fixedApart != 0)
-    {
-        std::uint16_t kBefore[fixedApart], kAt[fixedApart], kAfter[fixedApart];
-        for (int q = 0; q < fixedApart; ++q)
-        {
-            kBefore[q] = before[(size_t) q];
-            kAt[q] = at[(size_t) q];
-            kAfter[q] = after[(size_t) q];
-        }
-        for (size_t group = 0; group < bytes; group += apart)
-            for (size_t q = 0; q < (size_t) fixedApart; ++q)
-                sums[group + q] =
-                    (std::uint16_t) (kBefore[q] * centre[group + q - apart] + kAt[q] * centre[group + q] +
-                                     kAfter[q] * centre[group + q + apart]);
-    }
-    else
-    {
-        const std::uint16_t* __restrict kBefore = before.data();
-        const std::uint16_t* __restrict kAt = at.data();
-        const std::uint16_t* __restrict kAfter = after.data();
-        for (size_t q = 0; q < bytes; ++q)
-            sums[q] = (std::uint16_t) (kBefore[q] * centre[q - apart] + kAt[q] * centre[q] +
-                                       kAfter[q] * centre[q + apart]);
-    }
+    const auto apart = (size_t) (bytesPerPixel * factor);
+    loops.rowSums (repeated.data() + apart, into.data(), apart * (size_t) width, apart, before.data(),
+                   at.data(), after.data());
 }
 
 void FractalUpscale::draw (const juce::Image& source, int newFactor, const juce::Image::BitmapData& target,
@@ -176,11 +144,7 @@ void FractalUpscale::draw (const juce::Image& source, int newFactor, const juce:
             lowerRow = second;
         }
 
-        const std::uint16_t k0 = phase.k0, k1 = phase.k1;
-        const std::uint16_t* __restrict top = upper.data() + firstByte;
-        const std::uint16_t* __restrict bottom = lower.data() + firstByte;
-        std::uint8_t* __restrict line = target.getPixelPointer (area.getX() + offset.x, y + offset.y);
-        for (size_t q = 0; q < bytes; ++q)
-            line[q] = (std::uint8_t) ((std::uint16_t) (k0 * top[q] + k1 * bottom[q] + rounding) >> shift);
+        loops.column (phase.k0, phase.k1, upper.data() + firstByte, lower.data() + firstByte,
+                      target.getPixelPointer (area.getX() + offset.x, y + offset.y), bytes, rounding, shift);
     }
 }

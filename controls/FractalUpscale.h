@@ -1,5 +1,8 @@
 #pragma once
 
+#include "FractalUpscalePaths.h"
+#include "StringPass.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
@@ -19,11 +22,15 @@
 // Every weight is a multiple of 128 / f, so the sum shrinks by (128 / f)^2 to small whole
 // numbers: (2f^2 + sum of k * value) >> log2 (4f^2), with the k of a row and of a column
 // each summing to 2f. A row pass then a column pass, each a plain loop over 16-bit
-// channels laid out as the target's bytes, that the compiler runs as whole vectors.
-// message thread
+// channels laid out as the target's bytes, that the compiler runs as whole vectors, as
+// wide as the processor allows (FractalUpscaleKernel.h). message thread
 class FractalUpscale
 {
 public:
+    // The instruction set of the loops: the widest the processor runs, or any other it
+    // runs (for tests; one it cannot run gives the SSE2 form).
+    explicit FractalUpscale (InstructionSet set = widestSupportedInstructionSet());
+
     // Whether the factor is one this class draws.
     static bool handles (int factor) noexcept { return factor == 2 || factor == 4; }
 
@@ -44,11 +51,8 @@ private:
     void prepare (int sourceWidth, int newFactor, juce::Image::PixelFormat format);
     // The row pass of one source row: one 16-bit sum per target byte.
     void rowPass (const juce::Image::BitmapData& source, int row, std::vector<std::uint16_t>& into);
-    // The row pass's sums from the repeated row; fixedApart: bytes per f target pixels, or
-    // 0 for any.
-    template<int fixedApart>
-    void weightedSums (std::vector<std::uint16_t>& into) const;
 
+    FractalUpscaleLoops loops;
     int factor = 0, width = 0;
     juce::Image::PixelFormat targetFormat = juce::Image::UnknownFormat;
     int bytesPerPixel = 0;

@@ -5,6 +5,7 @@
 #include "SoftwareTarget.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -114,6 +115,21 @@ void OrvAnimatedAboutScreen::drawStretchedInto (const SoftwareTarget& target, in
     for (const auto& visible : target.clip)
         upscale.draw (juliaImage, 2 * target.scale, pixels, visible.getIntersection (picture) - target.origin,
                       target.origin);
+
+    // The rest is the framework's, whose fill covers it only in part and blends with what
+    // lies beneath: it is cleared here first, as the framework clears a window before
+    // painting it unless the window is opaque (cmake/framework-patches), so that it never
+    // blends with the last frame.
+    const auto rest = juce::Rectangle<int> (columns * target.scale, 0, (getWidth() - columns) * target.scale,
+                                            getHeight() * target.scale) +
+                      target.origin;
+    for (const auto& visible : target.clip)
+    {
+        const auto cleared = visible.getIntersection (rest);
+        for (int y = cleared.getY(); y < cleared.getBottom(); ++y)
+            std::memset (pixels.getPixelPointer (cleared.getX(), y), 0,
+                         (size_t) (cleared.getWidth() * pixels.pixelStride));
+    }
 }
 
 void OrvAnimatedAboutScreen::drawStretchedImage (juce::Graphics& g, int factor,
@@ -163,9 +179,16 @@ void OrvAnimatedAboutScreen::paint (juce::Graphics& g)
         const juce::Rectangle<int> lastColumn (w - 1, 0, 1, h);
         const auto target = SoftwareTarget::of (g);
         if (target.has_value() && target->scale * 2 == factor)
+        {
             drawStretchedInto (*target, lastColumn.getX());
+        }
         else
+        {
             drawStretchedImage (g, factor, lastColumn);
+            // Black beneath that column: the same colours as over cleared pixels.
+            g.setColour (juce::Colours::black);
+            g.fillRect (lastColumn);
+        }
 
         const juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (lastColumn);
@@ -173,6 +196,9 @@ void OrvAnimatedAboutScreen::paint (juce::Graphics& g)
     }
     else
     {
+        // Where the fill covers the edges only in part, they blend with black, as with
+        // cleared pixels, never with the last frame.
+        g.fillAll (juce::Colours::black);
         drawStretchedByTheFramework (g);
     }
 

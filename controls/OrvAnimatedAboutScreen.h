@@ -62,7 +62,7 @@ private:
     void renderFractal();
 
     // juliaImage stretched to the screen's pixels left of column `columns`, written
-    // straight into the target's.
+    // straight into the target's; the target's pixels from that column on are cleared.
     void drawStretchedInto (const SoftwareTarget& target, int columns);
     // The same through an image of the screen's physical size, kept until the next frame,
     // clear of `lastColumn`.
