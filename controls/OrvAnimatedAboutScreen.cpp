@@ -61,7 +61,6 @@ void OrvAnimatedAboutScreen::renderFractal()
 
     // One colour per escape step, the step's hue shifted by the frame's offset; black
     // where the point never escaped.
-    juce::PixelARGB colours[maxIterations + 1];
     for (int k = 0; k < maxIterations; ++k)
     {
         float hue = (float) k / (float) maxIterations * 0.333f + hueOffset;
@@ -107,14 +106,19 @@ void OrvAnimatedAboutScreen::drawStretchedByTheFramework (juce::Graphics& g) con
     g.drawImage (juliaImage, 0, 0, getWidth(), getHeight(), 0, 0, fractalWidth, fractalHeight);
 }
 
+FractalUpscale::Picture OrvAnimatedAboutScreen::stepsInColour() const
+{
+    return {escapeSteps.data(), fractalWidth, fractalHeight, colours, maxIterations + 1};
+}
+
 void OrvAnimatedAboutScreen::drawStretchedInto (const SoftwareTarget& target, int columns)
 {
     const juce::Image::BitmapData pixels (target.image, juce::Image::BitmapData::readWrite);
     const auto picture =
         juce::Rectangle<int> (columns * target.scale, getHeight() * target.scale) + target.origin;
     for (const auto& visible : target.clip)
-        upscale.draw (juliaImage, 2 * target.scale, pixels, visible.getIntersection (picture) - target.origin,
-                      target.origin);
+        upscale.draw (stepsInColour(), 2 * target.scale, pixels,
+                      visible.getIntersection (picture) - target.origin, target.origin);
 
     // The rest is the framework's, whose fill covers it only in part and blends with what
     // lies beneath: it is cleared here first, as the framework clears a window before
@@ -143,7 +147,7 @@ void OrvAnimatedAboutScreen::drawStretchedImage (juce::Graphics& g, int factor,
     if (!stretchedIsCurrent)
     {
         const juce::Image::BitmapData pixels (stretched, juce::Image::BitmapData::writeOnly);
-        upscale.draw (juliaImage, factor, pixels, stretched.getBounds(), {});
+        upscale.draw (stepsInColour(), factor, pixels, stretched.getBounds(), {});
         stretchedIsCurrent = true;
     }
     const juce::Graphics::ScopedSaveState state (g);

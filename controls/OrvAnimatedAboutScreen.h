@@ -61,6 +61,10 @@ private:
     // Renders one frame into juliaImage and steps the animation.
     void renderFractal();
 
+    // The frame as the stretch reads it: its escape steps in their colours, which is
+    // juliaImage.
+    FractalUpscale::Picture stepsInColour() const;
+
     // juliaImage stretched to the screen's pixels left of column `columns`, written
     // straight into the target's; the target's pixels from that column on are cleared.
     void drawStretchedInto (const SoftwareTarget& target, int columns);
@@ -76,8 +80,9 @@ private:
     float hueOffset = 0.1f;
     juce::Image juliaImage;
     double phase = 0.0;
-    std::vector<std::uint8_t> escapeSteps; // the frame's (JuliaEscapeSteps)
-    JuliaStepsAhead ahead;                 // the next frame's
+    std::vector<std::uint8_t> escapeSteps;      // the frame's (JuliaEscapeSteps)
+    juce::PixelARGB colours[maxIterations + 1]; // the frame's, one per escape step
+    JuliaStepsAhead ahead;                      // the next frame's
     FractalUpscale upscale;
     bool frameDue = true;
     juce::Image stretched; // the frame at the screen's physical size

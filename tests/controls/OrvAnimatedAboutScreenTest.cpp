@@ -263,17 +263,27 @@ TEST (OrvAboutScreen, TheStretchedPictureIsTheFrameworksOwnAt1xAnd2x)
     }
 }
 
-// The stretch's loops on every instruction-set path the machine has give the pixels of
-// the framework's high-quality drawImage, at both factors and into both target formats,
-// all but the last column (which the screen leaves to the framework). A picture of noise
-// reaches the largest and smallest sums.
+// The stretch on every instruction-set path the machine has gives the pixels of the
+// framework's high-quality drawImage of the picture's image, at both factors and into both
+// target formats, all but the last column (which the screen leaves to the framework).
+// Colours at random, black and white among them, reach the largest and smallest sums.
 TEST (FractalUpscale, EveryPathGivesTheFrameworksPixels)
 {
-    juce::Image noise (juce::Image::RGB, 512, 256, false);
     juce::Random random (26);
+    juce::PixelARGB colours[256];
+    for (auto& colour : colours)
+        colour = juce::Colour ((juce::uint32) random.nextInt() | 0xff000000u).getPixelARGB();
+    colours[0] = juce::Colours::black.getPixelARGB();
+    colours[255] = juce::Colours::white.getPixelARGB();
+    std::vector<std::uint8_t> indices (512 * 256);
+    for (auto& index : indices)
+        index = (std::uint8_t) random.nextInt (256);
+    const FractalUpscale::Picture picture{indices.data(), 512, 256, colours, 256};
+
+    juce::Image noise (juce::Image::RGB, 512, 256, false);
     for (int y = 0; y < noise.getHeight(); ++y)
         for (int x = 0; x < noise.getWidth(); ++x)
-            noise.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt() | 0xff000000u));
+            noise.setPixelAt (x, y, juce::Colour (colours[indices[(size_t) (y * 512 + x)]]));
 
     int sets = 0;
     for (const auto set : {InstructionSet::sse2, InstructionSet::avx2, InstructionSet::avx512})
@@ -288,7 +298,7 @@ TEST (FractalUpscale, EveryPathGivesTheFrameworksPixels)
                 juce::Image painted (format, w, h, true);
                 {
                     const juce::Image::BitmapData pixels (painted, juce::Image::BitmapData::readWrite);
-                    FractalUpscale (set).draw (noise, factor, pixels, {columns, h}, {});
+                    FractalUpscale (set).draw (picture, factor, pixels, {columns, h}, {});
                 }
                 juce::Image expected (format, w, h, true);
                 {
