@@ -68,19 +68,33 @@ void OrvAnimatedAboutScreen::renderFractal()
         colours[k] = juce::Colour::fromHSV (hue, 1.0f, 1.0f, 1.0f).getPixelARGB();
     }
     colours[maxIterations] = juce::Colours::black.getPixelARGB();
-
-    const juce::Image::BitmapData pixels (juliaImage, juce::Image::BitmapData::writeOnly);
-    for (int i = 0; i < fractalHeight; ++i)
-    {
-        const auto* rowSteps = escapeSteps.data() + i * fractalWidth;
-        auto* line = pixels.getLinePointer (i);
-        for (int j = 0; j < fractalWidth; ++j)
-            reinterpret_cast<juce::PixelRGB*> (line + j * pixels.pixelStride)->set (colours[rowSteps[j]]);
-    }
+    imageCurrentFrom = fractalWidth;
 
     phase = nextPhase (phase);
     hueOffset = nextHueOffset (hueOffset);
     ahead.request (imaginaryPartOf (phase));
+}
+
+void OrvAnimatedAboutScreen::colourImageFrom (int column) const
+{
+    if (column >= imageCurrentFrom)
+        return;
+    const juce::Image::BitmapData pixels (juliaImage, column, 0, imageCurrentFrom - column, fractalHeight,
+                                          juce::Image::BitmapData::writeOnly);
+    for (int i = 0; i < fractalHeight; ++i)
+    {
+        const auto* rowSteps = escapeSteps.data() + i * fractalWidth + column;
+        auto* line = pixels.getLinePointer (i);
+        for (int j = 0; j < pixels.width; ++j)
+            reinterpret_cast<juce::PixelRGB*> (line + j * pixels.pixelStride)->set (colours[rowSteps[j]]);
+    }
+    imageCurrentFrom = column;
+}
+
+const juce::Image& OrvAnimatedAboutScreen::getJuliaImage() const
+{
+    colourImageFrom (0);
+    return juliaImage;
 }
 
 double OrvAnimatedAboutScreen::imaginaryPartOf (double phase)
@@ -100,8 +114,9 @@ float OrvAnimatedAboutScreen::nextHueOffset (float value)
     return value >= 1.0f ? value - 1.0f : value;
 }
 
-void OrvAnimatedAboutScreen::drawStretchedByTheFramework (juce::Graphics& g) const
+void OrvAnimatedAboutScreen::drawStretchedByTheFramework (juce::Graphics& g, int fromColumn) const
 {
+    colourImageFrom (fromColumn);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.drawImage (juliaImage, 0, 0, getWidth(), getHeight(), 0, 0, fractalWidth, fractalHeight);
 }
@@ -194,16 +209,19 @@ void OrvAnimatedAboutScreen::paint (juce::Graphics& g)
             g.fillRect (lastColumn);
         }
 
+        // The framework's fill of that column reads the picture's last column and its
+        // neighbour only; a few more are coloured to be safe (the tests compare the column
+        // with the framework's fill of the whole picture).
         const juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (lastColumn);
-        drawStretchedByTheFramework (g);
+        drawStretchedByTheFramework (g, fractalWidth - 4);
     }
     else
     {
         // Where the fill covers the edges only in part, they blend with black, as with
         // cleared pixels, never with the last frame.
         g.fillAll (juce::Colours::black);
-        drawStretchedByTheFramework (g);
+        drawStretchedByTheFramework (g, 0);
     }
 
     if (tickCounter >= lastTextTick)
