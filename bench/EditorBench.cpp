@@ -3,6 +3,7 @@
 // 33 ms timer's work and the repaints it asks for).
 
 #include "VelmoraAudioProcessor.h"
+#include "JuliaEscapeSteps.h"
 #include "OrvAnimatedAboutScreen.h"
 #include "VelmoraAudioProcessorEditor.h"
 
@@ -150,9 +151,36 @@ static void aboutScreenWindowTick (benchmark::State& state)
     processor.editorBeingDeleted (editor.get());
 }
 
+// The about screen's escape steps of one frame on each instruction-set path (0 SSE2,
+// 1 AVX2, 2 AVX-512), on the thread that computes them ahead; each iteration takes 16
+// frames spread over the animation's whole cycle, so every run sees the same pictures.
+// share_of_one_core: one frame's time over a 33 ms tick.
+static void aboutScreenEscapeSteps (benchmark::State& state)
+{
+    const auto set = (InstructionSet) state.range (0);
+    if (!isSupported (set))
+    {
+        state.SkipWithError ("the processor lacks this instruction set");
+        return;
+    }
+    constexpr int framesPerIteration = 16;
+    std::vector<std::uint8_t> steps ((size_t) (JuliaEscapeSteps::width * JuliaEscapeSteps::height));
+    for (auto _ : state)
+        for (int frame = 0; frame < framesPerIteration; ++frame)
+        {
+            const double phase = -3.13 + 6.28 * frame / framesPerIteration;
+            JuliaEscapeSteps::compute (OrvAnimatedAboutScreen::imaginaryPartOf (phase), steps.data(), set);
+            benchmark::DoNotOptimize (steps.data());
+        }
+    state.counters["share_of_one_core"] =
+        benchmark::Counter (0.033 * framesPerIteration * (double) state.iterations(),
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK (openEditor)->Unit (benchmark::kMillisecond);
 BENCHMARK (idleWindowTick)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 // The same with the CPU time of every thread: the about screen's next frame is computed
 // ahead on a thread of its own, which the message thread's time above leaves out.
 BENCHMARK (idleWindowTick)->Arg (1)->MeasureProcessCPUTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (aboutScreenWindowTick)->MeasureProcessCPUTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (aboutScreenEscapeSteps)->DenseRange (0, 2)->Unit (benchmark::kMicrosecond);

@@ -3,6 +3,12 @@
 #include <cstring>
 #include <utility>
 
+FractalUpscale::FractalUpscale (InstructionSet set)
+    : loops (forInstructionSet<FractalUpscaleLoops (*)()> (
+          set, fractalUpscaleLoopsSse2, fractalUpscaleLoopsAvx2, fractalUpscaleLoopsAvx2)())
+{
+}
+
 void FractalUpscale::prepare (int sourceWidth, int newFactor, juce::Image::PixelFormat format)
 {
     factor = newFactor;
@@ -49,12 +55,41 @@ void FractalUpscale::prepare (int sourceWidth, int newFactor, juce::Image::Pixel
     lower.assign (bytes, 0);
 }
 
-void FractalUpscale::rowPass (const juce::Image::BitmapData& source, int row,
-                              std::vector<std::uint16_t>& into)
+void FractalUpscale::rowPass (const Picture& picture, int row, std::vector<std::uint16_t>& into)
 {
-    // Each pixel as one 64-bit word of four 16-bit lanes in the target's byte order
-    // (opaque alpha in an ARGB target); with three bytes to a target pixel the fourth lane
-    // is overwritten by the next pixel.
+    const auto* indices = picture.indices + (size_t) row * (size_t) width;
+    const auto* words = colourWords.data();
+    const int copies = factor, step = bytesPerPixel;
+    auto* out = repeated.data();
+    const auto repeat = [&out, copies, step] (std::uint64_t word)
+    {
+        for (int copy = 0; copy < copies; ++copy, out += step)
+            std::memcpy (out, &word, sizeof (word));
+    };
+    repeat (words[indices[0]]);
+    for (int m = 0; m < width; ++m)
+        repeat (words[indices[m]]);
+    repeat (words[indices[width - 1]]);
+
+    const auto apart = (size_t) (bytesPerPixel * factor);
+    loops.rowSums (repeated.data() + apart, into.data(), apart * (size_t) width, apart, before.data(),
+                   at.data(), after.data());
+}
+
+void FractalUpscale::draw (const Picture& picture, int newFactor, const juce::Image::BitmapData& target,
+                           juce::Rectangle<int> area, juce::Point<int> offset)
+{
+    const int height = picture.height;
+    jassert (target.pixelFormat == juce::Image::RGB || target.pixelFormat == juce::Image::ARGB);
+    jassert (target.pixelStride == (target.pixelFormat == juce::Image::ARGB ? 4 : 3));
+    area = area.getIntersection ({picture.width * newFactor, height * newFactor});
+    jassert (juce::Rectangle<int> (target.width, target.height).contains (area + offset));
+    if (area.isEmpty())
+        return;
+
+    if (factor != newFactor || width != picture.width || targetFormat != target.pixelFormat)
+        prepare (picture.width, newFactor, target.pixelFormat);
+
     int lane[4] = {juce::PixelRGB::indexR, juce::PixelRGB::indexG, juce::PixelRGB::indexB, 3};
     std::uint64_t alpha = 0;
     if (targetFormat == juce::Image::ARGB)
@@ -64,86 +99,15 @@ void FractalUpscale::rowPass (const juce::Image::BitmapData& source, int row,
         lane[2] = juce::PixelARGB::indexB;
         alpha = (std::uint64_t) 255 << (16 * juce::PixelARGB::indexA);
     }
-    const auto* line = source.getLinePointer (row);
-    const int stride = source.pixelStride, copies = factor, step = bytesPerPixel;
-    const auto wordOf = [line, stride, &lane, alpha] (int m)
+    colourWords.resize ((size_t) picture.numColours);
+    for (int i = 0; i < picture.numColours; ++i)
     {
-        const auto* pixel = line + m * stride;
-        const auto* rgb = reinterpret_cast<const juce::PixelRGB*> (pixel);
-        return alpha | ((std::uint64_t) rgb->getRed() << (16 * lane[0])) |
-               ((std::uint64_t) rgb->getGreen() << (16 * lane[1])) |
-               ((std::uint64_t) rgb->getBlue() << (16 * lane[2]));
-    };
-    auto* out = repeated.data();
-    const auto repeat = [&out, copies, step] (std::uint64_t word)
-    {
-        for (int copy = 0; copy < copies; ++copy, out += step)
-            std::memcpy (out, &word, sizeof (word));
-    };
-    repeat (wordOf (0));
-    for (int m = 0; m < width; ++m)
-        repeat (wordOf (m));
-    repeat (wordOf (width - 1));
-
-    if (bytesPerPixel * factor == 8)
-        weightedSums<8> (into);
-    else if (bytesPerPixel * factor == 16)
-        weightedSums<16> (into);
-    else
-        weightedSums<0> (into);
-}
-
-template<int fixedApart>
-void FractalUpscale::weightedSums (std::vector<std::uint16_t>& into) const
-{
-    // The k repeat with every target pixel group (f pixels); with the group's width known
-    // here they stay in registers.
-    const auto apart = (size_t) (fixedApart != 0 ? fixedApart : bytesPerPixel * factor);
-    const auto bytes = apart * (size_t) width;
-    const std::uint16_t* __restrict centre = repeated.data() + apart;
-    std::uint16_t* __restrict sums = into.data();
-    if constexpr (fixedApart != 0)
-    {
-        std::uint16_t kBefore[fixedApart], kAt[fixedApart], kAfter[fixedApart];
-        for (int q = 0; q < fixedApart; ++q)
-        {
-            kBefore[q] = before[(size_t) q];
-            kAt[q] = at[(size_t) q];
-            kAfter[q] = after[(size_t) q];
-        }
-        for (size_t group = 0; group < bytes; group += apart)
-            for (size_t q = 0; q < (size_t) fixedApart; ++q)
-                sums[group + q] =
-                    (std::uint16_t) (kBefore[q] * centre[group + q - apart] + kAt[q] * centre[group + q] +
-                                     kAfter[q] * centre[group + q + apart]);
+        const auto& colour = picture.colours[i];
+        colourWords[(size_t) i] = alpha | ((std::uint64_t) colour.getRed() << (16 * lane[0])) |
+                                  ((std::uint64_t) colour.getGreen() << (16 * lane[1])) |
+                                  ((std::uint64_t) colour.getBlue() << (16 * lane[2]));
     }
-    else
-    {
-        const std::uint16_t* __restrict kBefore = before.data();
-        const std::uint16_t* __restrict kAt = at.data();
-        const std::uint16_t* __restrict kAfter = after.data();
-        for (size_t q = 0; q < bytes; ++q)
-            sums[q] = (std::uint16_t) (kBefore[q] * centre[q - apart] + kAt[q] * centre[q] +
-                                       kAfter[q] * centre[q + apart]);
-    }
-}
 
-void FractalUpscale::draw (const juce::Image& source, int newFactor, const juce::Image::BitmapData& target,
-                           juce::Rectangle<int> area, juce::Point<int> offset)
-{
-    const int height = source.getHeight();
-    jassert (source.getFormat() == juce::Image::RGB);
-    jassert (target.pixelFormat == juce::Image::RGB || target.pixelFormat == juce::Image::ARGB);
-    jassert (target.pixelStride == (target.pixelFormat == juce::Image::ARGB ? 4 : 3));
-    area = area.getIntersection ({source.getWidth() * newFactor, height * newFactor});
-    jassert (juce::Rectangle<int> (target.width, target.height).contains (area + offset));
-    if (area.isEmpty())
-        return;
-
-    if (factor != newFactor || width != source.getWidth() || targetFormat != target.pixelFormat)
-        prepare (source.getWidth(), newFactor, target.pixelFormat);
-
-    const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
     int upperRow = -1, lowerRow = -1; // the source rows whose passes upper and lower hold
     const auto rounding = (std::uint16_t) (2 * factor * factor);
     const int shift = factor == 2 ? 4 : 6; // log2 (4f^2)
@@ -166,21 +130,17 @@ void FractalUpscale::draw (const juce::Image& source, int newFactor, const juce:
             }
             else
             {
-                rowPass (from, first, upper);
+                rowPass (picture, first, upper);
                 upperRow = first;
             }
         }
         if (lowerRow != second)
         {
-            rowPass (from, second, lower);
+            rowPass (picture, second, lower);
             lowerRow = second;
         }
 
-        const std::uint16_t k0 = phase.k0, k1 = phase.k1;
-        const std::uint16_t* __restrict top = upper.data() + firstByte;
-        const std::uint16_t* __restrict bottom = lower.data() + firstByte;
-        std::uint8_t* __restrict line = target.getPixelPointer (area.getX() + offset.x, y + offset.y);
-        for (size_t q = 0; q < bytes; ++q)
-            line[q] = (std::uint8_t) ((std::uint16_t) (k0 * top[q] + k1 * bottom[q] + rounding) >> shift);
+        loops.column (phase.k0, phase.k1, upper.data() + firstByte, lower.data() + firstByte,
+                      target.getPixelPointer (area.getX() + offset.x, y + offset.y), bytes, rounding, shift);
     }
 }

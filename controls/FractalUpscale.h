@@ -1,5 +1,8 @@
 #pragma once
 
+#include "FractalUpscalePaths.h"
+#include "StringPass.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
@@ -19,18 +22,32 @@
 // Every weight is a multiple of 128 / f, so the sum shrinks by (128 / f)^2 to small whole
 // numbers: (2f^2 + sum of k * value) >> log2 (4f^2), with the k of a row and of a column
 // each summing to 2f. A row pass then a column pass, each a plain loop over 16-bit
-// channels laid out as the target's bytes, that the compiler runs as whole vectors.
-// message thread
+// channels laid out as the target's bytes, that the compiler runs as whole vectors, as
+// wide as the processor allows (FractalUpscaleKernel.h). message thread
 class FractalUpscale
 {
 public:
+    // The instruction set of the loops: the widest the processor runs, or any other it
+    // runs (for tests; one it cannot run gives the SSE2 form).
+    explicit FractalUpscale (InstructionSet set = widestSupportedInstructionSet());
+
     // Whether the factor is one this class draws.
     static bool handles (int factor) noexcept { return factor == 2 || factor == 4; }
 
-    // Draws the part `area` of the stretched picture (`source`, RGB, times `factor`) into
-    // `target` (RGB or ARGB, made opaque), picture pixel (x, y) on target pixel
-    // (x, y) + `offset`.
-    void draw (const juce::Image& source, int factor, const juce::Image::BitmapData& target,
+    // A picture as one colour index a pixel, row by row, and the colours: an RGB image of
+    // those colours is what is stretched. Each pixel's colour is looked up as its row is
+    // read, so the picture is never made into an image first.
+    struct Picture
+    {
+        const std::uint8_t* indices;
+        int width, height;
+        const juce::PixelARGB* colours; // opaque; indexed by every value in indices
+        int numColours;
+    };
+
+    // Draws the part `area` of the stretched picture (times `factor`) into `target` (RGB
+    // or ARGB, made opaque), picture pixel (x, y) on target pixel (x, y) + `offset`.
+    void draw (const Picture& picture, int factor, const juce::Image::BitmapData& target,
                juce::Rectangle<int> area, juce::Point<int> offset);
 
 private:
@@ -43,12 +60,9 @@ private:
 
     void prepare (int sourceWidth, int newFactor, juce::Image::PixelFormat format);
     // The row pass of one source row: one 16-bit sum per target byte.
-    void rowPass (const juce::Image::BitmapData& source, int row, std::vector<std::uint16_t>& into);
-    // The row pass's sums from the repeated row; fixedApart: bytes per f target pixels, or
-    // 0 for any.
-    template<int fixedApart>
-    void weightedSums (std::vector<std::uint16_t>& into) const;
+    void rowPass (const Picture& picture, int row, std::vector<std::uint16_t>& into);
 
+    FractalUpscaleLoops loops;
     int factor = 0, width = 0;
     juce::Image::PixelFormat targetFormat = juce::Image::UnknownFormat;
     int bytesPerPixel = 0;
@@ -59,4 +73,8 @@ private:
     // Per target byte, the k of the repeated row f pixels before, at and f pixels after.
     std::vector<std::uint16_t> before, at, after;
     std::vector<std::uint16_t> upper, lower; // the row passes of the two source rows in use
+    // Each colour as four 16-bit lanes in the target's byte order (opaque alpha in an ARGB
+    // target); with three bytes to a target pixel the fourth lane is overwritten by the
+    // next pixel.
+    std::vector<std::uint64_t> colourWords;
 };

@@ -44,12 +44,16 @@ void escapeRows (const double* re, double imaginaryPart, int firstRow, int lastR
 
         for (int first = 0; first < juliaWidth; first += run)
         {
-            Vector zRe[vectors], zIm[vectors];
+            // The squares of z, which the escape test of one step and the next step both
+            // take: computed once, the very same numbers.
+            Vector zRe[vectors], zIm[vectors], reSquared[vectors], imSquared[vectors];
 #pragma GCC unroll 8
             for (int v = 0; v < vectors; ++v)
             {
                 zRe[v] = Lanes::load (re + first + v * Lanes::width);
                 zIm[v] = Lanes::splat (startIm);
+                reSquared[v] = Lanes::mul (zRe[v], zRe[v]);
+                imSquared[v] = Lanes::mul (zIm[v], zIm[v]);
             }
             for (int n = 0; n < run; ++n)
                 rowSteps[first + n] = (std::uint8_t) juliaMaxSteps;
@@ -60,14 +64,15 @@ void escapeRows (const double* re, double imaginaryPart, int firstRow, int lastR
 #pragma GCC unroll 8
                 for (int v = 0; v < vectors; ++v)
                 {
-                    const Vector nextRe = Lanes::sub (
-                        Lanes::sub (Lanes::mul (zRe[v], zRe[v]), Lanes::mul (zIm[v], zIm[v])), offset);
+                    const Vector nextRe = Lanes::sub (Lanes::sub (reSquared[v], imSquared[v]), offset);
                     const Vector nextIm =
                         Lanes::add (Lanes::mul (Lanes::mul (two, zRe[v]), zIm[v]), imaginary);
                     zRe[v] = nextRe;
                     zIm[v] = nextIm;
-                    const std::uint32_t out = Lanes::greaterBits (
-                        Lanes::add (Lanes::mul (zRe[v], zRe[v]), Lanes::mul (zIm[v], zIm[v])), limit);
+                    reSquared[v] = Lanes::mul (zRe[v], zRe[v]);
+                    imSquared[v] = Lanes::mul (zIm[v], zIm[v]);
+                    const std::uint32_t out =
+                        Lanes::greaterBits (Lanes::add (reSquared[v], imSquared[v]), limit);
                     std::uint32_t escaped = (out << (v * Lanes::width)) & pending;
                     pending &= ~escaped;
                     for (; escaped != 0; escaped &= escaped - 1)

@@ -5,6 +5,7 @@
 #include "SoftwareTarget.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -60,7 +61,6 @@ void OrvAnimatedAboutScreen::renderFractal()
 
     // One colour per escape step, the step's hue shifted by the frame's offset; black
     // where the point never escaped.
-    juce::PixelARGB colours[maxIterations + 1];
     for (int k = 0; k < maxIterations; ++k)
     {
         float hue = (float) k / (float) maxIterations * 0.333f + hueOffset;
@@ -68,19 +68,33 @@ void OrvAnimatedAboutScreen::renderFractal()
         colours[k] = juce::Colour::fromHSV (hue, 1.0f, 1.0f, 1.0f).getPixelARGB();
     }
     colours[maxIterations] = juce::Colours::black.getPixelARGB();
-
-    const juce::Image::BitmapData pixels (juliaImage, juce::Image::BitmapData::writeOnly);
-    for (int i = 0; i < fractalHeight; ++i)
-    {
-        const auto* rowSteps = escapeSteps.data() + i * fractalWidth;
-        auto* line = pixels.getLinePointer (i);
-        for (int j = 0; j < fractalWidth; ++j)
-            reinterpret_cast<juce::PixelRGB*> (line + j * pixels.pixelStride)->set (colours[rowSteps[j]]);
-    }
+    imageCurrentFrom = fractalWidth;
 
     phase = nextPhase (phase);
     hueOffset = nextHueOffset (hueOffset);
     ahead.request (imaginaryPartOf (phase));
+}
+
+void OrvAnimatedAboutScreen::colourImageFrom (int column) const
+{
+    if (column >= imageCurrentFrom)
+        return;
+    const juce::Image::BitmapData pixels (juliaImage, column, 0, imageCurrentFrom - column, fractalHeight,
+                                          juce::Image::BitmapData::writeOnly);
+    for (int i = 0; i < fractalHeight; ++i)
+    {
+        const auto* rowSteps = escapeSteps.data() + i * fractalWidth + column;
+        auto* line = pixels.getLinePointer (i);
+        for (int j = 0; j < pixels.width; ++j)
+            reinterpret_cast<juce::PixelRGB*> (line + j * pixels.pixelStride)->set (colours[rowSteps[j]]);
+    }
+    imageCurrentFrom = column;
+}
+
+const juce::Image& OrvAnimatedAboutScreen::getJuliaImage() const
+{
+    colourImageFrom (0);
+    return juliaImage;
 }
 
 double OrvAnimatedAboutScreen::imaginaryPartOf (double phase)
@@ -100,10 +114,16 @@ float OrvAnimatedAboutScreen::nextHueOffset (float value)
     return value >= 1.0f ? value - 1.0f : value;
 }
 
-void OrvAnimatedAboutScreen::drawStretchedByTheFramework (juce::Graphics& g) const
+void OrvAnimatedAboutScreen::drawStretchedByTheFramework (juce::Graphics& g, int fromColumn) const
 {
+    colourImageFrom (fromColumn);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.drawImage (juliaImage, 0, 0, getWidth(), getHeight(), 0, 0, fractalWidth, fractalHeight);
+}
+
+FractalUpscale::Picture OrvAnimatedAboutScreen::stepsInColour() const
+{
+    return {escapeSteps.data(), fractalWidth, fractalHeight, colours, maxIterations + 1};
 }
 
 void OrvAnimatedAboutScreen::drawStretchedInto (const SoftwareTarget& target, int columns)
@@ -112,8 +132,23 @@ void OrvAnimatedAboutScreen::drawStretchedInto (const SoftwareTarget& target, in
     const auto picture =
         juce::Rectangle<int> (columns * target.scale, getHeight() * target.scale) + target.origin;
     for (const auto& visible : target.clip)
-        upscale.draw (juliaImage, 2 * target.scale, pixels, visible.getIntersection (picture) - target.origin,
-                      target.origin);
+        upscale.draw (stepsInColour(), 2 * target.scale, pixels,
+                      visible.getIntersection (picture) - target.origin, target.origin);
+
+    // The rest is the framework's, whose fill covers it only in part and blends with what
+    // lies beneath: it is cleared here first, as the framework clears a window before
+    // painting it unless the window is opaque (cmake/framework-patches), so that it never
+    // blends with the last frame.
+    const auto rest = juce::Rectangle<int> (columns * target.scale, 0, (getWidth() - columns) * target.scale,
+                                            getHeight() * target.scale) +
+                      target.origin;
+    for (const auto& visible : target.clip)
+    {
+        const auto cleared = visible.getIntersection (rest);
+        for (int y = cleared.getY(); y < cleared.getBottom(); ++y)
+            std::memset (pixels.getPixelPointer (cleared.getX(), y), 0,
+                         (size_t) (cleared.getWidth() * pixels.pixelStride));
+    }
 }
 
 void OrvAnimatedAboutScreen::drawStretchedImage (juce::Graphics& g, int factor,
@@ -127,7 +162,7 @@ void OrvAnimatedAboutScreen::drawStretchedImage (juce::Graphics& g, int factor,
     if (!stretchedIsCurrent)
     {
         const juce::Image::BitmapData pixels (stretched, juce::Image::BitmapData::writeOnly);
-        upscale.draw (juliaImage, factor, pixels, stretched.getBounds(), {});
+        upscale.draw (stepsInColour(), factor, pixels, stretched.getBounds(), {});
         stretchedIsCurrent = true;
     }
     const juce::Graphics::ScopedSaveState state (g);
@@ -163,17 +198,30 @@ void OrvAnimatedAboutScreen::paint (juce::Graphics& g)
         const juce::Rectangle<int> lastColumn (w - 1, 0, 1, h);
         const auto target = SoftwareTarget::of (g);
         if (target.has_value() && target->scale * 2 == factor)
+        {
             drawStretchedInto (*target, lastColumn.getX());
+        }
         else
+        {
             drawStretchedImage (g, factor, lastColumn);
+            // Black beneath that column: the same colours as over cleared pixels.
+            g.setColour (juce::Colours::black);
+            g.fillRect (lastColumn);
+        }
 
+        // The framework's fill of that column reads the picture's last column and its
+        // neighbour only; a few more are coloured to be safe (the tests compare the column
+        // with the framework's fill of the whole picture).
         const juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (lastColumn);
-        drawStretchedByTheFramework (g);
+        drawStretchedByTheFramework (g, fractalWidth - 4);
     }
     else
     {
-        drawStretchedByTheFramework (g);
+        // Where the fill covers the edges only in part, they blend with black, as with
+        // cleared pixels, never with the last frame.
+        g.fillAll (juce::Colours::black);
+        drawStretchedByTheFramework (g, 0);
     }
 
     if (tickCounter >= lastTextTick)

@@ -39,7 +39,9 @@ public:
     int getTickCounter() const noexcept { return tickCounter; }
     float getHueOffset() const noexcept { return hueOffset; }
     double getPhase() const noexcept { return phase; }
-    const juce::Image& getJuliaImage() const noexcept { return juliaImage; }
+    // The frame as an image, coloured when asked for: the screen stretches the escape steps
+    // in their colours itself and needs only the image's last columns.
+    const juce::Image& getJuliaImage() const;
 
     // The text of the about box, as show() sets it.
     static juce::String makeAboutText();
@@ -58,26 +60,38 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
-    // Renders one frame into juliaImage and steps the animation.
+    // Renders one frame (its escape steps and colours) and steps the animation.
     void renderFractal();
 
+    // The frame as the stretch reads it: its escape steps in their colours, which is
+    // juliaImage.
+    FractalUpscale::Picture stepsInColour() const;
+
     // juliaImage stretched to the screen's pixels left of column `columns`, written
-    // straight into the target's.
+    // straight into the target's; the target's pixels from that column on are cleared.
     void drawStretchedInto (const SoftwareTarget& target, int columns);
     // The same through an image of the screen's physical size, kept until the next frame,
     // clear of `lastColumn`.
     void drawStretchedImage (juce::Graphics& g, int factor, juce::Rectangle<int> lastColumn);
 
-    // juliaImage over the whole screen, as the framework stretches it.
-    void drawStretchedByTheFramework (juce::Graphics& g) const;
+    // juliaImage over the whole screen, as the framework stretches it; the image is
+    // coloured from `fromColumn` on, enough for what the clip lets the framework read.
+    void drawStretchedByTheFramework (juce::Graphics& g, int fromColumn) const;
+
+    // Colours juliaImage in the frame's colours from `column` on.
+    void colourImageFrom (int column) const;
 
     juce::String aboutText;
     int tickCounter = 0;
     float hueOffset = 0.1f;
-    juce::Image juliaImage;
+    // The frame in colour, from column imageCurrentFrom on (all of it before the first
+    // frame: black); coloured on demand, so changed by const members.
+    mutable juce::Image juliaImage;
+    mutable int imageCurrentFrom = 0;
     double phase = 0.0;
-    std::vector<std::uint8_t> escapeSteps; // the frame's (JuliaEscapeSteps)
-    JuliaStepsAhead ahead;                 // the next frame's
+    std::vector<std::uint8_t> escapeSteps;      // the frame's (JuliaEscapeSteps)
+    juce::PixelARGB colours[maxIterations + 1]; // the frame's, one per escape step
+    JuliaStepsAhead ahead;                      // the next frame's
     FractalUpscale upscale;
     bool frameDue = true;
     juce::Image stretched; // the frame at the screen's physical size

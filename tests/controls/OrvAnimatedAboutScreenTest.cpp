@@ -1,4 +1,5 @@
 #include "common/HeadlessUi.h"
+#include "FractalUpscale.h"
 #include "JuliaEscapeSteps.h"
 #include "JuliaStepsAhead.h"
 #include "OrvAnimatedAboutScreen.h"
@@ -262,6 +263,65 @@ TEST (OrvAboutScreen, TheStretchedPictureIsTheFrameworksOwnAt1xAnd2x)
     }
 }
 
+// The stretch on every instruction-set path the machine has gives the pixels of the
+// framework's high-quality drawImage of the picture's image, at both factors and into both
+// target formats, all but the last column (which the screen leaves to the framework).
+// Colours at random, black and white among them, reach the largest and smallest sums.
+TEST (FractalUpscale, EveryPathGivesTheFrameworksPixels)
+{
+    juce::Random random (26);
+    juce::PixelARGB colours[256];
+    for (auto& colour : colours)
+        colour = juce::Colour ((juce::uint32) random.nextInt() | 0xff000000u).getPixelARGB();
+    colours[0] = juce::Colours::black.getPixelARGB();
+    colours[255] = juce::Colours::white.getPixelARGB();
+    std::vector<std::uint8_t> indices (512 * 256);
+    for (auto& index : indices)
+        index = (std::uint8_t) random.nextInt (256);
+    const FractalUpscale::Picture picture{indices.data(), 512, 256, colours, 256};
+
+    juce::Image noise (juce::Image::RGB, 512, 256, false);
+    for (int y = 0; y < noise.getHeight(); ++y)
+        for (int x = 0; x < noise.getWidth(); ++x)
+            noise.setPixelAt (x, y, juce::Colour (colours[indices[(size_t) (y * 512 + x)]]));
+
+    int sets = 0;
+    for (const auto set : {InstructionSet::sse2, InstructionSet::avx2, InstructionSet::avx512})
+    {
+        if (!isSupported (set))
+            continue;
+        ++sets;
+        for (const int factor : {2, 4})
+            for (const auto format : {juce::Image::ARGB, juce::Image::RGB})
+            {
+                const int w = 512 * factor, h = 256 * factor, columns = w - factor / 2;
+                juce::Image painted (format, w, h, true);
+                {
+                    const juce::Image::BitmapData pixels (painted, juce::Image::BitmapData::readWrite);
+                    FractalUpscale (set).draw (picture, factor, pixels, {columns, h}, {});
+                }
+                juce::Image expected (format, w, h, true);
+                {
+                    juce::Graphics g (expected);
+                    g.addTransform (juce::AffineTransform::scale ((float) factor / 2.0f));
+                    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                    g.drawImage (noise, 0, 0, 1024, 512, 0, 0, 512, 256);
+                }
+                const juce::Image::BitmapData a (painted, juce::Image::BitmapData::readOnly);
+                const juce::Image::BitmapData b (expected, juce::Image::BitmapData::readOnly);
+                int rowsDiffering = 0;
+                for (int y = 0; y < h; ++y)
+                    rowsDiffering += std::memcmp (a.getLinePointer (y), b.getLinePointer (y),
+                                                  (size_t) (columns * a.pixelStride)) != 0
+                                         ? 1
+                                         : 0;
+                EXPECT_EQ (rowsDiffering, 0) << "instruction set " << (int) set << ", factor " << factor
+                                             << (format == juce::Image::RGB ? ", RGB" : ", ARGB");
+            }
+    }
+    EXPECT_GE (sets, 1);
+}
+
 // Without the framework's buffered image, a repaint between two ticks (a part of the
 // editor beneath, a window passing over) must not step the animation.
 TEST (OrvAboutScreen, APaintBetweenTicksDrawsTheSameFrameAgain)
@@ -285,7 +345,10 @@ TEST (OrvAboutScreen, APaintBetweenTicksDrawsTheSameFrameAgain)
 // clipped to several rectangles or to a shape, inside the transparency layer of a fade, at
 // 2x, into an RGB target. Where a clip's rectangle ends inside the picture, the framework
 // steps its sampling positions along each clipped span and may land a 1/256th of a pixel
-// off: there the expected pixels are those of the whole, unclipped picture.
+// off: there the expected pixels are those of the whole, unclipped picture. The last
+// column, which the framework's fill covers only in part, is as the framework draws it over
+// cleared pixels, whatever the target held: an opaque window is not cleared before it is
+// painted.
 TEST (OrvAboutScreen, ThePictureIsTheFrameworksOwnUnderEveryDrawingState)
 {
     struct Case
@@ -308,17 +371,42 @@ TEST (OrvAboutScreen, ThePictureIsTheFrameworksOwnUnderEveryDrawingState)
         {"RGB", juce::Image::RGB, 1.0f, {}, juce::RectangleList<int> ({100, 50, 700, 300}), false, false},
     };
 
+    const juce::Rectangle<float> shapeBounds (20.0f, 10.0f, 900.0f, 480.0f);
+
     OrvAnimatedAboutScreen screen;
     screen.setSize (1024, 512);
     for (int tick = 0; tick < OrvAnimatedAboutScreen::lastTextTick; ++tick)
         screen.advanceTick(); // the picture alone, without the text box
     for (const auto& c : cases)
     {
-        const auto draw = [&c] (const std::function<void (juce::Graphics&)>& picture, bool clipped)
+        // The picture's last column in the target's pixels, where it is visible.
+        auto lastColumn = juce::RectangleList<int> (
+            juce::Rectangle<int> ((c.origin.x + 1023) * (int) c.scale, c.origin.y * (int) c.scale,
+                                  (int) c.scale, 512 * (int) c.scale));
+        if (!c.rectangles.isEmpty())
+        {
+            auto visible = c.rectangles;
+            visible.offsetAll (c.origin);
+            lastColumn.clipTo (visible);
+        }
+        if (c.shape)
+            lastColumn.clipTo (shapeBounds.toNearestIntEdges());
+        const auto clearLastColumn = [&c, &lastColumn] (juce::Image& image)
+        {
+            if (!c.layer) // a transparency layer starts cleared
+                for (const auto& r : lastColumn)
+                    image.clear (r);
+        };
+
+        const auto draw =
+            [&c, &clearLastColumn, &shapeBounds] (const std::function<void (juce::Graphics&)>& picture,
+                                                  bool clipped, bool cleared)
         {
             juce::Image image (c.format, 2060, 1040, true);
             juce::Graphics g (image);
             g.fillAll (juce::Colours::darkseagreen);
+            if (cleared)
+                clearLastColumn (image);
             g.addTransform (juce::AffineTransform::scale (c.scale));
             g.setOrigin (c.origin);
             g.reduceClipRegion (0, 0, 1024, 512); // as the component's bounds clip its paint
@@ -327,7 +415,7 @@ TEST (OrvAboutScreen, ThePictureIsTheFrameworksOwnUnderEveryDrawingState)
             if (c.shape)
             {
                 juce::Path shape;
-                shape.addRoundedRectangle (20.0f, 10.0f, 900.0f, 480.0f, 40.0f);
+                shape.addRoundedRectangle (shapeBounds, 40.0f);
                 g.reduceClipRegion (shape);
             }
             if (c.layer)
@@ -337,14 +425,14 @@ TEST (OrvAboutScreen, ThePictureIsTheFrameworksOwnUnderEveryDrawingState)
                 g.endTransparencyLayer();
             return image;
         };
-        const auto painted = draw ([&screen] (juce::Graphics& g) { screen.paint (g); }, true);
+        const auto painted = draw ([&screen] (juce::Graphics& g) { screen.paint (g); }, true, false);
         const auto whole = draw (
             [&screen] (juce::Graphics& g)
             {
                 g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
                 g.drawImage (screen.getJuliaImage(), 0, 0, 1024, 512, 0, 0, 512, 256);
             },
-            false);
+            false, true);
         // The whole picture seen through the clip, copied pixel for pixel.
         auto expected = whole;
         if (!c.rectangles.isEmpty())
@@ -352,6 +440,7 @@ TEST (OrvAboutScreen, ThePictureIsTheFrameworksOwnUnderEveryDrawingState)
             expected = juce::Image (c.format, whole.getWidth(), whole.getHeight(), true);
             juce::Graphics g (expected);
             g.fillAll (juce::Colours::darkseagreen);
+            clearLastColumn (expected);
             auto visible = c.rectangles;
             visible.clipTo (juce::Rectangle<int> (1024, 512));
             visible.offsetAll (c.origin);

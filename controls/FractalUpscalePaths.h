@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The loops of FractalUpscale, one unit per instruction set (see FractalUpscaleKernel.h).
+// Row sums: apart is the bytes of f target pixels; column: shift is log2 (4f^2), 4 or 6.
+struct FractalUpscaleLoops
+{
+    void (*rowSums) (const std::uint16_t* centre, std::uint16_t* sums, std::size_t bytes, std::size_t apart,
+                     const std::uint16_t* before, const std::uint16_t* at, const std::uint16_t* after);
+    void (*column) (std::uint16_t k0, std::uint16_t k1, const std::uint16_t* top, const std::uint16_t* bottom,
+                    std::uint8_t* line, std::size_t bytes, std::uint16_t rounding, int shift);
+};
+
+FractalUpscaleLoops fractalUpscaleLoopsSse2();
+FractalUpscaleLoops fractalUpscaleLoopsAvx2();

@@ -1,0 +1,9 @@
+// The stretch's loops for every x86-64 processor (SSE2), and for any other.
+#include "FractalUpscalePaths.h"
+
+#include "FractalUpscaleKernel.h"
+
+FractalUpscaleLoops fractalUpscaleLoopsSse2()
+{
+    return {upscaleRowSumsAnyApart, upscaleColumnAnyShift};
+}
