@@ -209,8 +209,14 @@ TEST (JuliaEscapeSteps, EveryPathGivesTheStepsOfOnePointAtATime)
     const InstructionSet everySet[] = {InstructionSet::sse2, InstructionSet::avx2, InstructionSet::avx512};
     std::vector<std::uint8_t> expected (512 * 256), computed (512 * 256);
     int sets = 0;
-    // Constants across the sweep, both signs, and one where every point escapes at once.
-    for (const double imaginaryPart : {0.0, 0.27015 * 2.0 * std::sin (0.5), -0.5403, 0.11, 3.0})
+    // Constants across the sweep, both signs, and one where every point escapes at once;
+    // then the screen's own frames either side of the phase's wrap.
+    std::vector<double> imaginaryParts{0.0, 0.27015 * 2.0 * std::sin (0.5), -0.5403, 0.11, 3.0};
+    double phase = 0.0;
+    for (int frame = 0; frame <= 316; ++frame, phase = OrvAnimatedAboutScreen::nextPhase (phase))
+        if (frame >= 313)
+            imaginaryParts.push_back (OrvAnimatedAboutScreen::imaginaryPartOf (phase));
+    for (const double imaginaryPart : imaginaryParts)
     {
         JuliaEscapeSteps::computePointByPoint (imaginaryPart, expected.data());
         int interior = 0;
