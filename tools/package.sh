@@ -12,10 +12,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/install-deps.sh
+tools/install-deps.sh play package
 # shellcheck source=common/stages.sh
 source tools/common/stages.sh
 
-configure_stage release
+configure_stage play
 cmake --build build/release -j"$(nproc)" --target Velmora_Standalone Velmora_VST3 Velmora_LV2
 tools/common/make-deb.sh build/release build/package
