@@ -117,6 +117,25 @@ struct Avx2Lanes
         return _mm256_castsi256_ps (_mm256_cmpgt_epi32 (widened, _mm256_setzero_si256()));
     }
 };
+
+// The same eight strings without gathers and masked stores, for processors that break
+// both into dozens of micro-operations (StringPath::avx2Loads): each lane's memory by a
+// load of its own, and each row written whole, blended with what it held. Every lane ends
+// with the values the instructions above would leave.
+struct Avx2LoadLanes : Avx2Lanes
+{
+    static void storeMasked (float* p, Mask m, Float v) { store (p, select (m, v, load (p))); }
+    static void storeIntMasked (int* p, Mask m, Int v) { storeInt (p, selectInt (m, v, loadInt (p))); }
+    static Float gather (const float* origin, Int index, Mask m)
+    {
+        const Int inBlock = _mm256_and_si256 (index, _mm256_castps_si256 (m));
+        return _mm256_and_ps (loadEightLanes (origin, inBlock), m);
+    }
+    static void scatter (float* origin, Int index, Mask m, Float v)
+    {
+        storeEightLanes (origin, index, v, bits (m));
+    }
+};
 } // namespace
 
 void runStringPassAvx2 (StringPass& pass)
@@ -124,10 +143,20 @@ void runStringPassAvx2 (StringPass& pass)
     runStringPassWith<Avx2Lanes> (pass);
 }
 
+void runStringPassAvx2Loads (StringPass& pass)
+{
+    runStringPassWith<Avx2LoadLanes> (pass);
+}
+
 #else
 
 // A build without the AVX2 unit: never chosen (StringPass.cpp), but it links.
 void runStringPassAvx2 (StringPass& pass)
+{
+    runStringPassSse2 (pass);
+}
+
+void runStringPassAvx2Loads (StringPass& pass)
 {
     runStringPassSse2 (pass);
 }

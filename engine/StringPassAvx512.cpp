@@ -92,6 +92,17 @@ struct Avx512Lanes
     }
 };
 
+// The same without gathers and scatters, for processors that break them into dozens of
+// micro-operations (StringPath::avx512Loads): each lane's memory by a load and a store of
+// its own. The masked stores stay (one micro-operation on those processors too).
+struct Avx512LoadLanes : Avx512Lanes
+{
+    static Float gather (const float* origin, Int index, Mask m)
+    {
+        return _mm256_maskz_mov_ps (m, loadEightLanes (origin, _mm256_maskz_mov_epi32 (m, index)));
+    }
+    static void scatter (float* origin, Int index, Mask m, Float v) { storeEightLanes (origin, index, v, m); }
+};
 } // namespace
 
 void runStringPassAvx512 (StringPass& pass)
@@ -99,10 +110,20 @@ void runStringPassAvx512 (StringPass& pass)
     runStringPassWith<Avx512Lanes> (pass);
 }
 
+void runStringPassAvx512Loads (StringPass& pass)
+{
+    runStringPassWith<Avx512LoadLanes> (pass);
+}
+
 #else
 
 // A build without the AVX-512 unit: never chosen (StringPass.cpp), but it links.
 void runStringPassAvx512 (StringPass& pass)
+{
+    runStringPassSse2 (pass);
+}
+
+void runStringPassAvx512Loads (StringPass& pass)
 {
     runStringPassSse2 (pass);
 }
