@@ -6,7 +6,8 @@
 //
 // Besides arithmetic, a `Lanes` type reads and writes each lane's own memory:
 // gather (origin, index, mask) loads origin[index[lane]] for the lanes in the mask (and
-// gives 0 in the others), scatter (origin, index, mask, value) stores value[lane] there;
+// gives 0 in the others), gatherNeighbours does it for two indexes at once (the second
+// most often the one after the first), scatter (origin, index, mask, value) stores value[lane] there;
 // masked-out lanes never touch memory. The indexes are each memory's offset in the block
 // of memories plus the position in it (StringBank). Whether that is done by gather and
 // scatter instructions or one lane at a time (loadEightLanes, storeEightLanes) changes no
@@ -56,6 +57,29 @@ inline __m256 loadEightLanes (const float* origin, __m256i index)
                            origin[_mm_extract_epi32 (low, 2)], origin[_mm_extract_epi32 (low, 3)],
                            origin[_mm_cvtsi128_si32 (high)], origin[_mm_extract_epi32 (high, 1)],
                            origin[_mm_extract_epi32 (high, 2)], origin[_mm_extract_epi32 (high, 3)]);
+}
+
+// origin[index[lane]] and origin[index[lane] + 1] for eight lanes, into `first` and
+// `second`: one 8-byte load per lane, the pairs then sorted apart in registers. Every
+// index and the one after it must lie in the block.
+inline void loadEightPairs (const float* origin, __m256i index, __m256& first, __m256& second)
+{
+    const __m128i low = _mm256_castsi256_si128 (index);
+    const __m128i high = _mm256_extracti128_si256 (index, 1);
+    const auto pair = [origin] (int at)
+    { return _mm_loadl_epi64 (static_cast<const __m128i*> (static_cast<const void*> (origin + at))); };
+    const __m128 p01 = _mm_castsi128_ps (
+        _mm_unpacklo_epi64 (pair (_mm_cvtsi128_si32 (low)), pair (_mm_extract_epi32 (low, 1))));
+    const __m128 p23 = _mm_castsi128_ps (
+        _mm_unpacklo_epi64 (pair (_mm_extract_epi32 (low, 2)), pair (_mm_extract_epi32 (low, 3))));
+    const __m128 p45 = _mm_castsi128_ps (
+        _mm_unpacklo_epi64 (pair (_mm_cvtsi128_si32 (high)), pair (_mm_extract_epi32 (high, 1))));
+    const __m128 p67 = _mm_castsi128_ps (
+        _mm_unpacklo_epi64 (pair (_mm_extract_epi32 (high, 2)), pair (_mm_extract_epi32 (high, 3))));
+    first = _mm256_set_m128 (_mm_shuffle_ps (p45, p67, _MM_SHUFFLE (2, 0, 2, 0)),
+                             _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (2, 0, 2, 0)));
+    second = _mm256_set_m128 (_mm_shuffle_ps (p45, p67, _MM_SHUFFLE (3, 1, 3, 1)),
+                              _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (3, 1, 3, 1)));
 }
 
 // value[lane] to origin[index[lane]] for the lanes set in laneBits, lane 0 first, by one
@@ -210,8 +234,9 @@ struct StringPassKernel
         Int k1 = Lanes::subInt (k, oneInt);
         k1 = Lanes::selectInt (Lanes::greaterInt (noInt, k1), Lanes::addInt (k1, capacity), k1);
         const Int start = Lanes::loadInt (bank.memoryOffset + base);
-        const Float newer = Lanes::gather (bank.origin, Lanes::addInt (start, k), active);
-        const Float older = Lanes::gather (bank.origin, Lanes::addInt (start, k1), active);
+        Float older, newer;
+        Lanes::gatherNeighbours (bank.origin, Lanes::addInt (start, k1), Lanes::addInt (start, k), active,
+                                 older, newer);
         const Float read = Lanes::add (
             Lanes::mul (Lanes::sub (newer, Lanes::load (bank.interpolatorState + base)), fraction), older);
         Lanes::storeMasked (bank.interpolatorState + base, active, read);
