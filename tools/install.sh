@@ -42,15 +42,15 @@ if [ ${#missing[@]} -gt 0 ]; then
     {
         echo "Not built yet, so nothing was installed:"
         printf '  %s\n' "${missing[@]}"
+        echo "Build it with tools/run.sh, then run tools/install.sh --user again."
+        # tools/run.sh builds the render tool only where there is no display to start the
+        # program on.
         if [[ "${missing[*]}" == *velmora-render* ]]; then
-            echo "Build it with tools/run.sh, the render tool with cmake --build build/release --target velmora-render,"
-        else
-            echo "Build it with tools/run.sh,"
+            echo "The render tool: cmake --build build/release --target velmora-render"
         fi
-        echo "then run tools/install.sh --user again."
         mapfile -t packages < <(tools/install-deps.sh --missing play 2> /dev/null || true)
         if [ ${#packages[@]} -gt 0 ]; then
-            echo "The build needs these Debian packages, which tools/run.sh installs (with sudo):"
+            echo "The build needs these Debian packages, which tools/run.sh installs (with sudo when not root):"
             printf '  %s\n' "${packages[@]}"
         fi
     } >&2

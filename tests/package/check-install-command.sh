@@ -33,6 +33,7 @@ echo "install-deps.sh \$*" >> "$calls"
 [ "\${1:-}" = --missing ] || exit 1
 printf 'libasound2-dev\nlibjack-jackd2-dev\n'
 STUB
+architecture=$(dpkg --print-architecture)
 mkdir -p "$work/stand-ins"
 for command in sudo su pkexec apt apt-get aptitude dpkg; do
     printf '#!/bin/sh\necho "%s $*" >> "%s"\nexit 1\n' "$command" "$calls" > "$work/stand-ins/$command"
@@ -77,7 +78,7 @@ Status: install ok installed
 Priority: optional
 Section: sound
 Maintainer: Orvane <velmora@orvane.example>
-Architecture: $(dpkg-query -W -f='${Architecture}' dpkg)
+Architecture: $architecture
 Version: 1.0.0
 Description: physical-modelling electromechanical clavinet
 
