@@ -17,6 +17,6 @@ tools/install-deps.sh play package
 # shellcheck source=common/stages.sh
 source tools/common/stages.sh
 
-configure_stage release
+configure_stage play
 cmake --build build/release -j"$(nproc)" --target Velmora_Standalone Velmora_VST3 Velmora_LV2 velmora-render
 tools/common/make-deb.sh build/release build/package

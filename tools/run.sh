@@ -10,10 +10,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-tools/install-deps.sh
-
-export CCACHE_BASEDIR="$(dirname "$root")"
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release > /dev/null
+# Only what building and playing need: no test, Windows or packaging tools.
+tools/install-deps.sh play
+# shellcheck source=common/stages.sh
+source tools/common/stages.sh
+configure_stage play
 
 # The plug-ins are built beside the program, for the hosts (see README.md).
 cmake --build build/release -j"$(nproc)" --target Velmora_Standalone Velmora_VST3 Velmora_LV2

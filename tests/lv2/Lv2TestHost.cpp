@@ -9,6 +9,7 @@
 #include <lv2/state/state.h>
 
 #include <cstring>
+#include <dlfcn.h>
 
 namespace Lv2TestHost
 {
@@ -61,6 +62,27 @@ const LilvPlugin* World::findPlugin (const std::string& uri) const
 //==============================================================================
 namespace
 {
+/** Keeps the plug-in's library in the process until it ends, however often lilv loads
+    and unloads it. The library has thread-local storage of its own; once lilv's last
+    instance is freed, lilv unloads it, and LeakSanitizer's final scan then walks the
+    threads' dynamic-TLS records, one of which still names the unloaded library's slot:
+    on some processors that slot's bounds read as garbage and the scan itself crashes
+    (a fault of the sanitizer's bookkeeping, not a leak). A host that keeps what it
+    loaded has nothing stale to scan. */
+void keepLoaded (const LilvPlugin& plugin)
+{
+    const auto* library = lilv_node_as_uri (lilv_plugin_get_library_uri (&plugin));
+    if (library == nullptr)
+        return;
+
+    if (auto* path = lilv_file_uri_parse (library, nullptr))
+    {
+        if (auto* handle = ::dlopen (path, RTLD_NOW | RTLD_NODELETE))
+            ::dlclose (handle); // stays: RTLD_NODELETE
+        lilv_free (path);
+    }
+}
+
 constexpr size_t atomBufferBytes = 65536;
 constexpr uint32_t noPort = ~0u;
 
@@ -117,6 +139,7 @@ Instance::Instance (World& hostWorld, const LilvPlugin& hostedPlugin, double sam
     atomInput.assign (atomBufferBytes / sizeof (uint64_t), 0);
     atomOutput.assign (atomBufferBytes / sizeof (uint64_t), 0);
 
+    keepLoaded (plugin);
     instance = lilv_plugin_instantiate (&plugin, sampleRate, features.data());
     if (instance == nullptr)
         return;
