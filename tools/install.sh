@@ -43,11 +43,6 @@ if [ ${#missing[@]} -gt 0 ]; then
         echo "Not built yet, so nothing was installed:"
         printf '  %s\n' "${missing[@]}"
         echo "Build it with tools/run.sh, then run tools/install.sh --user again."
-        # tools/run.sh builds the render tool only where there is no display to start the
-        # program on.
-        if [[ "${missing[*]}" == *velmora-render* ]]; then
-            echo "The render tool: cmake --build build/release --target velmora-render"
-        fi
         mapfile -t packages < <(tools/install-deps.sh --missing play 2> /dev/null || true)
         if [ ${#packages[@]} -gt 0 ]; then
             echo "The build needs these Debian packages, which tools/run.sh installs (with sudo when not root):"
