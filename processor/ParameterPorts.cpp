@@ -24,7 +24,13 @@ float portValue (int index, float normalisedValue) noexcept
     switch (meaning.kind)
     {
         case ParameterKind::continuous:
-            return meaning.text == ParameterMeaning::Text::number ? meaning.shown.at (x) : 100.0f * x;
+        {
+            // The parameter holds whole thousandths: the port gets the float nearest to
+            // what that step reads as (30 %, not 30.000002 %; 300.4 ms).
+            const auto step = std::round (1000.0 * (double) x) / 1000.0;
+            return meaning.text == ParameterMeaning::Text::number ? (float) meaning.shown.at (step)
+                                                                  : (float) (100.0 * step);
+        }
         case ParameterKind::choice:
             return parameterTable[index].maxValue * x;
         case ParameterKind::toggle:

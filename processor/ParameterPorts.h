@@ -7,7 +7,8 @@
 */
 namespace ParameterPorts
 {
-/** The value on row `index`'s port for the parameter's normalised value. */
+/** The value on row `index`'s port for the parameter's normalised value (a continuous
+    row's taken to its step, as the parameter keeps it). */
 float portValue (int index, float normalisedValue) noexcept;
 
 /** The normalised value (0..1) that a value on row `index`'s port stands for; values

@@ -163,9 +163,9 @@ TEST (Lv2Ports, EveryParameterIsAControlPortWithItsRangeUnitAndNames)
                 }
                 else
                 {
-                    EXPECT_EQ (range.minimum, meaning.shown.at (0.0f));
-                    EXPECT_EQ (range.maximum, meaning.shown.at (1.0f));
-                    EXPECT_EQ (range.defaultValue, meaning.shown.at (row.value));
+                    EXPECT_FLOAT_EQ (range.minimum, meaning.shown.at (0.0f));
+                    EXPECT_FLOAT_EQ (range.maximum, meaning.shown.at (1.0f));
+                    EXPECT_FLOAT_EQ (range.defaultValue, meaning.shown.at (row.value));
                 }
                 break;
             case ParameterKind::toggle:
@@ -217,6 +217,43 @@ TEST (Lv2Ports, EveryParameterIsAControlPortWithItsRangeUnitAndNames)
     const std::map<float, juce::String> wahTypes = {
         {0.0f, "LFO"}, {1.0f, "Dynamic"}, {2.0f, "Manual"}, {3.0f, "Manual"}};
     EXPECT_EQ (scalePointsOf (host, portOf (host, "cmb_WahType")), wahTypes);
+
+    // A few of the description's lines as hosts read them: the numbers as the window
+    // shows them, a choice's items by name.
+    auto* bundlePath =
+        lilv_file_uri_parse (lilv_node_as_uri (lilv_plugin_get_bundle_uri (host.plugin)), nullptr);
+    const auto dsp =
+        juce::File (bundlePath).getChildFile ("dsp.ttl").loadFileAsString().replace ("\r\n", "\n");
+    lilv_free (bundlePath);
+    EXPECT_TRUE (dsp.contains ("\t\tlv2:symbol \"sld_DelayTime\" ;\n"
+                               "\t\tlv2:name \"Delay Time\" ;\n"
+                               "\t\tlv2:default 300.4 ;\n"
+                               "\t\tlv2:minimum 1.0 ;\n"
+                               "\t\tlv2:maximum 500.0 ;\n"
+                               "\t\tunits:unit units:ms ;\n"));
+    EXPECT_TRUE (dsp.contains ("\t\tlv2:symbol \"sld_ReverbLevel\" ;\n"
+                               "\t\tlv2:name \"Reverb Level\" ;\n"
+                               "\t\tlv2:default 30.0 ;\n"
+                               "\t\tlv2:minimum 0.0 ;\n"
+                               "\t\tlv2:maximum 100.0 ;\n"
+                               "\t\tunits:unit units:pc ;\n"));
+    EXPECT_TRUE (dsp.contains ("\t\tlv2:symbol \"btn_AmpSwitch\" ;\n"
+                               "\t\tlv2:name \"Amp On/Off\" ;\n"
+                               "\t\tlv2:default 0.0 ;\n"
+                               "\t\tlv2:minimum 0.0 ;\n"
+                               "\t\tlv2:maximum 1.0 ;\n"
+                               "\t\tlv2:portProperty lv2:toggled ;\n"));
+    EXPECT_TRUE (dsp.contains ("\t\tlv2:symbol \"cmb_AmpType\" ;\n"
+                               "\t\tlv2:name \"Amp Type\" ;\n"
+                               "\t\tlv2:default 0.0 ;\n"
+                               "\t\tlv2:minimum 0.0 ;\n"
+                               "\t\tlv2:maximum 4.0 ;\n"
+                               "\t\tlv2:portProperty lv2:integer , lv2:enumeration ;\n"
+                               "\t\tlv2:scalePoint [\n"
+                               "\t\t\trdfs:label \"TWIN\" ;\n"
+                               "\t\t\trdf:value 0.0 ;\n"
+                               "\t\t] , [\n"
+                               "\t\t\trdfs:label \"JCM\" ;\n"));
 
     // A parameter is offered once: as a port, no longer as a patch property besides.
     auto* lilv = host.world.get();
