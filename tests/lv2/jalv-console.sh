@@ -25,6 +25,9 @@ trap 'kill "$jackd" 2>/dev/null || true; wait "$jackd" 2>/dev/null || true' EXIT
 # the server runs.
 for attempt in 1 2 3 4 5 6 7 8 9 10; do
     jack_wait --wait --timeout 30 >/dev/null 2>&1 && break
-    kill -0 "$jackd" 2>/dev/null && [ "$attempt" -lt 10 ] || { cat "$HOME/jackd.log" >&2; exit 1; }
+    if ! kill -0 "$jackd" 2>/dev/null || [ "$attempt" -eq 10 ]; then
+        cat "$HOME/jackd.log" >&2
+        exit 1
+    fi
 done
 jalv -x -n "velmora-jalv" "$uri"
