@@ -4,6 +4,7 @@
 #include <lv2/core/lv2.h>
 #include <lv2/patch/patch.h>
 #include <lv2/presets/presets.h>
+#include <lv2/state/state.h>
 #include <lv2/units/units.h>
 
 #include <map>
@@ -420,4 +421,32 @@ TEST (Lv2Ports, APresetSetsTheHostsPortsToWhatThePlugInPlays)
 
     lilv_nodes_free (presets);
     EXPECT_EQ (checked, 11);
+}
+
+// A session saved before the parameters had ports holds the state block alone: restored
+// into a host whose ports start at their defaults, it keeps every value it saved.
+TEST (Lv2Ports, AStateWithoutPortValuesKeepsItsValues)
+{
+    HostedPlugin host;
+    ASSERT_TRUE (host.isReady());
+    host.instance->run (HostedPlugin::blockSize, {},
+                        {{parameterUri (ParameterIndex::ampType), 3.0f},
+                         {parameterUri (ParameterIndex::reverbLevel), 0.75f},
+                         {parameterUri (ParameterIndex::delayTime), 0.25f}});
+    const auto saved = askForValues (*host.instance);
+
+    auto* state = lilv_state_new_from_instance (host.plugin, host.instance->get(), host.world.urids.getMap(),
+                                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr);
+    ASSERT_NE (state, nullptr);
+
+    Lv2TestHost::Instance restored (host.world, *host.plugin, HostedPlugin::sampleRate,
+                                    HostedPlugin::blockSize);
+    ASSERT_TRUE (restored.isReady());
+    restored.restoreState (*state);
+    lilv_state_free (state);
+
+    EXPECT_EQ (askForValues (restored), saved);
+    EXPECT_EQ (saved.at (ParameterIndex::ampType), 3.0f);
+    EXPECT_EQ (restored.getControl ("cmb_AmpType"), 0.0f);
 }
