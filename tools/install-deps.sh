@@ -52,6 +52,8 @@ windows=(
     # window code, which counts on one, fails as the program opens its first window.
     libgl1 libgl1-mesa-dri libglx-mesa0 libxi6 libxrender1 libxfixes3 libxxf86vm1
     libxrandr2 libxinerama1 libxcursor1 libxcomposite1
+    # NEEDED-BY-issue-32-lv2: jalv jackd2 (test): jalv's console on the LV2 plug-in, under a JACK server of the test's own
+    jalv jackd2
 )
 package=(dpkg-dev lintian desktop-file-utils
     # NEEDED-BY-issue-34-package: appstream (package): appstreamcli checks the AppStream file
