@@ -38,8 +38,9 @@ test=(
     libglib2.0-bin gsettings-desktop-schemas
     # The LV2 plug-in's test host and checks.
     lv2-dev liblilv-dev lilv-utils sordi
-    # A JACK server of a test's own, to see what patchbays see of the program.
-    jackd2
+    # A JACK server of a test's own, to see what patchbays and jalv's console see of the
+    # program and the LV2 plug-in.
+    jackd2 jalv
 )
 windows=(
     # Cross compilers, Windows' zlib, the installer builder, Wine to run the build-time
@@ -53,7 +54,8 @@ windows=(
     libgl1 libgl1-mesa-dri libglx-mesa0 libxi6 libxrender1 libxfixes3 libxxf86vm1
     libxrandr2 libxinerama1 libxcursor1 libxcomposite1
 )
-package=(dpkg-dev lintian desktop-file-utils)
+# appstream: appstreamcli checks the software centres' description.
+package=(dpkg-dev lintian desktop-file-utils appstream)
 
 only_list=0
 if [ "${1:-}" = --missing ]; then

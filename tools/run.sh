@@ -16,8 +16,9 @@ tools/install-deps.sh play
 source tools/common/stages.sh
 configure_stage play
 
-# The plug-ins are built beside the program, for the hosts (see README.md).
-cmake --build build/release -j"$(nproc)" --target Velmora_Standalone Velmora_VST3 Velmora_LV2
+# The plug-ins and the render tool are built beside the program, for the hosts and for
+# a user install (docs/plugins.md, tools/install.sh).
+cmake --build build/release -j"$(nproc)" --target Velmora_Standalone Velmora_VST3 Velmora_LV2 velmora-render
 
 if [ -n "${DISPLAY:-}" ]; then
     program="$root/build/release/Velmora_artefacts/Release/Standalone/Velmora"
@@ -26,7 +27,6 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 # The tuning cache lives in the build folder, so only the first render computes it.
-cmake --build build/release -j"$(nproc)" --target velmora-render
 demo="$root/build/release/velmora-demo.wav"
 build/release/tools/render/velmora-render --tuning build/release tools/render/demo.txt "$demo" > /dev/null
 echo "No display to open the window on. Demo phrase rendered through the string model: $demo"
