@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+#include <vector>
+
+/** Removing the temporary files that a write killed half-way leaves beside its target.
+
+    Every file of ours is written to a temporary file beside it that then takes its name,
+    so a write cut short by a kill or a crash leaves the old file whole, and the temporary
+    one behind. Nothing else ever removes it: each start removes those of the files it
+    owns, by their exact names and nothing else, so a file of the user's in the same
+    folder is never touched, whatever it is called.
+
+    Names are matched whole, as ECMAScript regular expressions. Any thread except the
+    audio thread.
+*/
+namespace StrayTemporaries
+{
+/** The names the framework's writers (juce::TemporaryFile, as XmlElement::writeTo and
+    File::replaceWithData use it, hidden or not) give a temporary file of `fileName`:
+    "Velmora.programs" is written through "Velmora_temp<hex>.programs". With `numbered`,
+    those of the numbered names too (`fileName`2, `fileName`3... as kept copies take). */
+std::string frameworkPattern (const juce::String& fileName, bool numbered = false);
+
+/** `prefix` followed by decimal digits ("ClaviTuning.bin.tmp12345"). */
+std::string numberedPattern (const juce::String& prefix);
+
+/** Deletes every regular file directly inside `folder` whose whole name matches one of
+    `patterns`; folders, links and everything else stay. Returns how many went. */
+int remove (const juce::File& folder, const std::vector<std::string>& patterns);
+} // namespace StrayTemporaries
