@@ -13,6 +13,11 @@
     owns, by their exact names and nothing else, so a file of the user's in the same
     folder is never touched, whatever it is called.
 
+    Another instance (a second host, the standalone program) may be writing one of these
+    files at the very moment a start removes its temporary file; that write then fails as
+    on a full disk (a save reports its error, the file it was to replace stays whole), so
+    nothing is lost, and no temporary file is left for ever.
+
     Names are matched whole, as ECMAScript regular expressions. Any thread except the
     audio thread.
 */
