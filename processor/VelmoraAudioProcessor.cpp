@@ -66,10 +66,13 @@ VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
     const auto tell = [this] (const FileNotice& notice) { tellAboutFile (notice); };
     const bool folderMade = settingsFolder.createDirectory().wasOk();
 
-    // The tuning cache and the crash log write through temporary names of their own.
+    // The tuning cache and the crash log write through temporary names of their own (the
+    // crash handler's carry the crashed process's ID).
     (void) StrayTemporaries::remove (settingsFolder,
                                      {StrayTemporaries::numberedPattern ("ClaviTuning.bin.tmp"),
-                                      StrayTemporaries::frameworkPattern ("CrashLog.txt")});
+                                      StrayTemporaries::frameworkPattern ("CrashLog.txt"),
+                                      StrayTemporaries::numberedPattern (".CrashLog.txt."),
+                                      StrayTemporaries::numberedPattern (".CrashLog.backtrace.")});
 
     globalSettings = SafeSettingsFile::open (
         settingsFolder.getChildFile (juce::String (ProductInfo::name) + options.filenameSuffix), options,

@@ -1,4 +1,5 @@
 #include "BankTestSupport.h"
+#include "ProcessorTestHelpers.h"
 
 #include "FileNotice.h"
 #include "KeptCopy.h"
@@ -210,23 +211,28 @@ TEST (SafeSettingsFile, ADamagedFileOnAFullDiskStaysAsItIsAndNamesTheFolder)
 
 //==============================================================================
 // Leftovers of killed writes, in the names each of our writers gives its temporary file,
-// go at the next start; everything else in the folder stays, however alike its name.
+// go when the instrument next starts; everything else in the folder stays, however alike
+// its name.
 TEST (StrayTemporaries, OnlyOurOwnTemporaryNamesGoAtTheNextStart)
 {
-    const TemporaryFolder folder;
-    const auto settings = folder.root.getChildFile ("Velmora");
-    ASSERT_TRUE (settings.createDirectory());
+    const ProcessorTest::SettingsFolder folder;
+    const auto& settings = folder.get();
 
     const juce::StringArray strays{
         "Velmora_temp1a2b3c4d.programs",      // the bank written whole
         "Velmora.programs_temp9f0e.bak",      // the backup copied
         "Velmora.programs_tempab.unreadable", // a kept copy
-        "Velmora.programs_temp7.unreadable12", "Velmora.programs.bak_tempc0ffee.kept2",
+        "Velmora.programs_temp7.unreadable12",
+        "Velmora.programs.bak_tempc0ffee.kept2",
         "Velmora_tempdeadbeef.globals",   // the settings file
         ".Velmora_tempdeadbeef.globals",  // the framework's hidden kind
         "Velmora_temp1a2b3c4_2.programs", // the framework's second tries at a name
-        "Velmora_temp1a2b3c4d2.programs",      "Velmora.globals_temp5.unreadable",
+        "Velmora_temp1a2b3c4d2.programs",
+        "Velmora.globals_temp5.unreadable",
         "ClaviTuning.bin.tmp1234567890", // the tuning cache
+        ".CrashLog_temp42.txt",          // the crash log, and its handler's files
+        ".CrashLog.txt.4242",
+        ".CrashLog.backtrace.4242",
     };
     const juce::StringArray others{
         "Velmora.programs.unreadable",
@@ -238,6 +244,7 @@ TEST (StrayTemporaries, OnlyOurOwnTemporaryNamesGoAtTheNextStart)
         "Velmora_temp1a.settings", // the standalone program's file lives elsewhere
         "ClaviTuning.bin.tmp",
         "ClaviTuning.bin.tmpx1",
+        ".CrashLog.txt.",
         "notes.txt",
     };
 
@@ -248,18 +255,17 @@ TEST (StrayTemporaries, OnlyOurOwnTemporaryNamesGoAtTheNextStart)
     ASSERT_TRUE (settings.getChildFile ("Velmora_tempab.programs").createDirectory()); // a folder stays
     ASSERT_TRUE (settings.getChildFile ("notes.txt")
                      .createSymbolicLink (settings.getChildFile ("Velmora_tempcd.programs"), false));
+    const auto before = namesIn (settings);
 
-    NoticeLog log;
-    const auto globals = SafeSettingsFile::open (settings.getChildFile ("Velmora.globals"), {}, globalKeys);
-    TestParameters parameters;
-    const ProgramBank bank (settings, "Velmora", parameters.target(), log.sink());
-    (void) StrayTemporaries::remove (settings, {StrayTemporaries::numberedPattern ("ClaviTuning.bin.tmp")});
+    const VelmoraAudioProcessor processor (settings);
 
-    auto expected = others;
-    expected.addArray ({"Velmora_tempab.programs", "Velmora_tempcd.programs", "Velmora.programs"});
+    auto expected = before;
+    for (const auto& name : strays)
+        expected.removeString (name);
+    expected.addIfNotAlreadyThere ("Velmora.globals");
+    expected.addIfNotAlreadyThere ("Velmora.programs");
     expected.sort (false);
     EXPECT_EQ (namesIn (settings).joinIntoString (" "), expected.joinIntoString (" "));
     for (const auto& name : others)
         EXPECT_EQ (settings.getChildFile (name).loadFileAsString(), "the user's") << name;
-    EXPECT_TRUE (log.notices.empty());
 }
