@@ -8,13 +8,13 @@ namespace
 {
 juce::CriticalSection writerLock;
 Writer* writerInUse = nullptr;
+} // namespace
 
-bool write (const juce::File& source, const juce::File& copy)
+bool writeCopy (const juce::File& source, const juce::File& copy)
 {
     const juce::ScopedLock lock (writerLock);
     return writerInUse != nullptr ? (*writerInUse) (source, copy) : copyWhole (source, copy);
 }
-} // namespace
 
 juce::File nameFor (const juce::File& file, const juce::String& suffix, int number)
 {
@@ -64,7 +64,7 @@ juce::File keep (const juce::File& file, const juce::String& suffix)
 
         // The temporary file goes in any case when this ends.
         juce::TemporaryFile temporary (copy);
-        if (write (file, temporary.getFile()) && temporary.overwriteTargetFileWithTemporary())
+        if (writeCopy (file, temporary.getFile()) && temporary.overwriteTargetFileWithTemporary())
             return copy;
 
         return {};

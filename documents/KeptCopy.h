@@ -36,8 +36,13 @@ using Writer = std::function<bool (const juce::File& source, const juce::File& c
 /** The writer keep uses. */
 bool copyWhole (const juce::File& source, const juce::File& copy);
 
-/** While one exists, every keep in the process writes through `writer` instead (a
-    test's disk that fails or fills up). One at a time. */
+/** Copies `source` into the new file `copy` with the writer in use (copyWhole, or a
+    ScopedWriter's): for every copy of a user's file that goes through a temporary file,
+    so that a full disk never passes an empty copy for a whole one. */
+bool writeCopy (const juce::File& source, const juce::File& copy);
+
+/** While one exists, every copy in the process (keep, writeCopy) is written through
+    `writer` instead (a test's disk that fails or fills up). One at a time. */
 class ScopedWriter
 {
 public:

@@ -186,6 +186,24 @@ TEST_F (DamagedBankOnAFullDisk, KeepsTheBankAndTriesAgainAtTheNextStart)
                "Velmora.programs could not be read. It is kept as \"" + kept.getFullPathName() + "\".");
 }
 
+// The backup a save makes first: on a full disk it stays as it was rather than become
+// the half a copy the disk took, and the save itself still goes through.
+TEST_F (DamagedBankOnAFullDisk, ABackupThatCannotBeWrittenStaysWhole)
+{
+    const auto bank = makeBank();
+    ASSERT_GE (bank->saveProgram ("First"), 0);
+    ASSERT_TRUE (backupFile().existsAsFile());
+    const auto backupBefore = fileBytes (backupFile());
+
+    {
+        const KeptCopy::ScopedWriter fullDisk (fillsUpHalfWay);
+        EXPECT_GE (bank->saveProgram ("Second"), 0);
+    }
+
+    EXPECT_EQ (fileBytes (backupFile()), backupBefore);
+    EXPECT_EQ (namesIn (settings).joinIntoString (" "), "Velmora.programs Velmora.programs.bak");
+}
+
 TEST (SafeSettingsFile, ADamagedFileOnAFullDiskStaysAsItIsAndNamesTheFolder)
 {
     const TemporaryFolder folder;
