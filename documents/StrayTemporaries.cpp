@@ -1,50 +1,104 @@
 #include "StrayTemporaries.h"
 
 #include <filesystem>
-#include <regex>
 
 namespace StrayTemporaries
 {
 namespace
 {
-std::string escaped (const juce::String& text)
+bool isDigit (juce::juce_wchar c) noexcept
 {
-    std::string result;
-    for (const auto c : text.toStdString())
+    return c >= '0' && c <= '9';
+}
+
+bool isLowerHex (juce::juce_wchar c) noexcept
+{
+    return isDigit (c) || (c >= 'a' && c <= 'f');
+}
+
+bool allOf (const juce::String& text, bool (*test) (juce::juce_wchar) noexcept)
+{
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+        if (!test (*p))
+            return false;
+    return true;
+}
+
+bool isDigits (const juce::String& text)
+{
+    return text.isNotEmpty() && allOf (text, isDigit);
+}
+
+bool isRandomHex (const juce::String& text)
+{
+    return text.length() >= 1 && text.length() <= 8 && allOf (text, isLowerHex);
+}
+
+// What juce::TemporaryFile puts between "_temp" and the extension: a random int in
+// lower-case hex; when that name was taken, a number after it, after "_" when the hex
+// ends in a digit.
+bool isTemporaryNumber (const juce::String& text)
+{
+    if (isRandomHex (text))
+        return true;
+
+    const auto underscore = text.indexOfChar ('_');
+    if (underscore >= 0)
     {
-        if (std::string ("\\^$.|?*+()[]{}").find (c) != std::string::npos)
-            result += '\\';
-        result += c;
+        const auto hex = text.substring (0, underscore);
+        return isRandomHex (hex) && isDigit (hex.getLastCharacter()) &&
+               isDigits (text.substring (underscore + 1));
     }
-    return result;
+
+    auto lastLetter = -1;
+    for (int i = 0; i < text.length(); ++i)
+        if (!isDigit (text[i]))
+            lastLetter = i;
+
+    return lastLetter >= 0 && isRandomHex (text.substring (0, lastLetter + 1)) &&
+           isDigits (text.substring (lastLetter + 1));
 }
 } // namespace
 
-std::string frameworkPattern (const juce::String& fileName, bool numbered)
+Pattern frameworkPattern (const juce::String& fileName, bool numbered)
 {
-    // juce::TemporaryFile: an optional "." (hidden), the name without its extension,
-    // "_temp", a random int in lower-case hex, then the extension. When that name was
-    // taken, a number follows the hex, after "_" when the hex ends in a digit.
-    const auto dot = fileName.lastIndexOfChar ('.');
-    const auto stem = dot > 0 ? fileName.substring (0, dot) : fileName;
-    const auto extension = dot > 0 ? fileName.substring (dot) : juce::String();
-
-    return "\\.?" + escaped (stem) +
-           "_temp([0-9a-f]{1,8}|[0-9a-f]{0,7}[a-f][0-9]+|[0-9a-f]{0,7}[0-9]_[0-9]+)" + escaped (extension) +
-           (numbered ? "([0-9]+)?" : "");
+    return {Pattern::Kind::framework, fileName, numbered};
 }
 
-std::string numberedPattern (const juce::String& prefix)
+Pattern numberedPattern (const juce::String& prefix)
 {
-    return escaped (prefix) + "[0-9]+";
+    return {Pattern::Kind::numbered, prefix, false};
 }
 
-int remove (const juce::File& folder, const std::vector<std::string>& patterns)
+bool matches (const Pattern& pattern, const juce::String& fileName)
 {
-    std::vector<std::regex> expressions;
-    for (const auto& pattern : patterns)
-        expressions.emplace_back (pattern);
+    if (pattern.kind == Pattern::Kind::numbered)
+        return fileName.startsWith (pattern.name) && isDigits (fileName.substring (pattern.name.length()));
 
+    // "[.]<name without extension>_temp<number><extension>[digits]"
+    const auto dot = pattern.name.lastIndexOfChar ('.');
+    const auto stem = (dot > 0 ? pattern.name.substring (0, dot) : pattern.name) + "_temp";
+    const auto extension = dot > 0 ? pattern.name.substring (dot) : juce::String();
+
+    auto rest = fileName.startsWithChar ('.') ? fileName.substring (1) : fileName;
+    if (!rest.startsWith (stem))
+        return false;
+    rest = rest.substring (stem.length());
+
+    if (pattern.numberedTarget)
+    {
+        auto end = rest.length();
+        while (end > 0 && isDigit (rest[end - 1]))
+            --end;
+        if (rest.substring (0, end).endsWith (extension))
+            rest = rest.substring (0, end);
+    }
+
+    return rest.endsWith (extension) && isTemporaryNumber (rest.dropLastCharacters (extension.length()));
+}
+
+int remove (const juce::File& folder, const std::vector<Pattern>& patterns)
+{
     namespace fs = std::filesystem;
     std::error_code error;
     fs::directory_iterator entries (fs::u8path (folder.getFullPathName().toRawUTF8()), error);
@@ -60,10 +114,10 @@ int remove (const juce::File& folder, const std::vector<std::string>& patterns)
         if (!entry.is_regular_file (error) || entry.is_symlink (error))
             continue;
 
-        const auto name = entry.path().filename().u8string();
+        const auto name = juce::String::fromUTF8 (entry.path().filename().u8string().c_str());
         bool ours = false;
-        for (const auto& expression : expressions)
-            ours = ours || std::regex_match (name, expression);
+        for (const auto& pattern : patterns)
+            ours = ours || matches (pattern, name);
 
         if (ours && fs::remove (entry.path(), error))
             ++removed;

@@ -2,7 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <string>
 #include <vector>
 
 /** Removing the temporary files that a write killed half-way leaves beside its target.
@@ -18,21 +17,37 @@
     on a full disk (a save reports its error, the file it was to replace stays whole), so
     nothing is lost, and no temporary file is left for ever.
 
-    Names are matched whole, as ECMAScript regular expressions. Any thread except the
-    audio thread.
+    Any thread except the audio thread.
 */
 namespace StrayTemporaries
 {
+/** A family of names of temporary files, matched whole. */
+struct Pattern
+{
+    enum class Kind
+    {
+        framework, // juce::TemporaryFile's names for `name`
+        numbered   // `name` followed by decimal digits
+    };
+
+    Kind kind = Kind::framework;
+    juce::String name;
+    bool numberedTarget = false;
+};
+
 /** The names the framework's writers (juce::TemporaryFile, as XmlElement::writeTo and
     File::replaceWithData use it, hidden or not) give a temporary file of `fileName`:
     "Velmora.programs" is written through "Velmora_temp<hex>.programs". With `numbered`,
     those of the numbered names too (`fileName`2, `fileName`3... as kept copies take). */
-std::string frameworkPattern (const juce::String& fileName, bool numbered = false);
+Pattern frameworkPattern (const juce::String& fileName, bool numbered = false);
 
 /** `prefix` followed by decimal digits ("ClaviTuning.bin.tmp12345"). */
-std::string numberedPattern (const juce::String& prefix);
+Pattern numberedPattern (const juce::String& prefix);
 
-/** Deletes every regular file directly inside `folder` whose whole name matches one of
+/** True when the whole of `fileName` is one of the names of `pattern`. */
+bool matches (const Pattern& pattern, const juce::String& fileName);
+
+/** Deletes every regular file directly inside `folder` whose name matches one of
     `patterns`; folders, links and everything else stay. Returns how many went. */
-int remove (const juce::File& folder, const std::vector<std::string>& patterns);
+int remove (const juce::File& folder, const std::vector<Pattern>& patterns);
 } // namespace StrayTemporaries
