@@ -19,7 +19,8 @@ juce::String VelmoraAudioProcessor::getGlobalSetting (const juce::String& key,
 
 void VelmoraAudioProcessor::loadGlobalSettings()
 {
-    (void) SafeSettingsFile::reload (*globalSettings, Rules::allKeys());
+    (void) SafeSettingsFile::reload (*globalSettings, Rules::allKeys(),
+                                     [this] (const FileNotice& notice) { tellAboutFile (notice); });
 
     midiChannel.store (
         Rules::midiChannelFor (getGlobalSetting (Rules::midiChannelKey, Rules::midiChannelDefault)));

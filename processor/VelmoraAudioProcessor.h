@@ -185,6 +185,16 @@ public:
     // Stops a running retune and waits for it (tests, shutdown).
     void waitForRetune();
 
+    //==============================================================================
+    // What the user must hear about their files (see FileNotice): one that could not be
+    // read and was kept aside, a settings folder that cannot be written. Queued on any
+    // thread but the audio thread, each notice once in the processor's life; in the
+    // standalone program each is also printed as one line on standard error. The window
+    // takes the queue when it opens, or while it is open, and shows it once.
+    void tellAboutFile (const FileNotice& notice);
+    bool hasFileNotices() const noexcept { return fileNoticesWaiting.load(); }
+    juce::StringArray takeFileNotices();
+
     float getInternalSampleRate() const noexcept { return internalSampleRate.load(); }
     int getHoldFactor() const noexcept { return holdFactor; }
     const juce::File& getSettingsFolder() const noexcept { return settingsFolder; }
@@ -285,6 +295,11 @@ private:
     std::atomic<bool> abortRetune{false};
 
     std::unique_ptr<MessageThreadTimer> timer;
+
+    juce::CriticalSection fileNoticeLock;
+    juce::Array<FileNotice> fileNoticesTold;
+    juce::StringArray fileNoticesQueued;
+    std::atomic<bool> fileNoticesWaiting{false};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)
 };
