@@ -6,7 +6,8 @@
 #   tools/common/user-install.sh uninstall
 #
 # The program goes into ~/.local/bin, its desktop entry, icons and manual page under
-# ~/.local/share (or XDG_DATA_HOME), the plug-ins into ~/.vst3 and ~/.lv2. Every file and
+# ~/.local/share (or XDG_DATA_HOME), the plug-ins into ~/.vst3 and ~/.lv2, the VST3
+# presets into ~/.vst3/presets/<maker>/<product>. Every file and
 # every folder it had to make is listed in <data home>/velmora/installed-files, and
 # uninstall removes exactly those.
 set -euo pipefail
@@ -52,7 +53,7 @@ source "$here/installation.sh"
 
 stage=$(mktemp -d "${TMPDIR:-/tmp}/velmora-install.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
-lay_out_installation "$build" "$stage" "$HOME/.local/bin" "$HOME/.vst3" "$HOME/.lv2" "$data_home"
+lay_out_installation "$build" "$stage" "$HOME/.local/bin" "$HOME/.vst3" "$HOME/.lv2" "$data_home" "$HOME/.vst3/presets"
 # The desktop may not have ~/.local/bin on its search path.
 sed -i "s|^Exec=velmora$|Exec=$HOME/.local/bin/velmora|" "$stage$data_home/applications/velmora.desktop"
 
@@ -88,5 +89,6 @@ chmod 0644 "$list"
 echo "installed for $(id -un):"
 echo "  program    $HOME/.local/bin/velmora (and in the desktop's menu)"
 echo "  VST3       $HOME/.vst3/Velmora.vst3"
+echo "  presets    $HOME/.vst3/presets/$vst3_preset_folder"
 echo "  LV2        $HOME/.lv2/Velmora.lv2"
 echo "remove with: tools/install.sh --uninstall"
