@@ -27,6 +27,10 @@ packages=(
     # window code, which counts on one, fails as the program opens its first window.
     libgl1 libgl1-mesa-dri libglx-mesa0 libxi6 libxrender1 libxfixes3 libxxf86vm1
     libxrandr2 libxinerama1 libxcursor1 libxcomposite1
+    # A real host in the gate: Ardour 7's headless session tool (ardour7-lua) and its
+    # VST3 scanner run the VST3 plug-in (tests/ardour).
+    ardour
+    # NEEDED-BY-issue-32-vst3: ardour (test)
 )
 
 # The sources the Windows build cross-compiles are fetched with apt-get source, which
