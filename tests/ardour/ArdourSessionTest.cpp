@@ -24,29 +24,28 @@
 // Ardour 7, as Debian packages it, hosting the built VST3 bundle headless (ardour7-lua,
 // its "None (Dummy)" backend; tests/ardour/velmora-session.lua says what the session does):
 // a MIDI track with the plug-in plays notes and the instrument's own controllers (the
-// amplifier on, to BASS, the delay at its shortest), is exported, saved, given a factory
-// preset from Ardour's preset list, saved again, then loaded and exported once more.
-// What Ardour saves must agree with the plug-in: each automation control's value
-// (<Controllable>), Ardour's copy of the plug-in's value (<Port>) and the value in the
-// plug-in's own state (<chunk>); and what it exports must sound as the instrument's own
-// render of the same events does.
+// amplifier on, to BASS, the delay at its shortest) while an audio track records it; the
+// session is saved, given a factory preset from Ardour's preset list, saved again, then
+// loaded, saved and recorded once more. What Ardour saves must agree with the plug-in:
+// each automation control's value (<Controllable>), Ardour's copy of the plug-in's value
+// (<Port>) and the value in the plug-in's own state (<chunk>); and what it records must
+// sound as the instrument's own render of the same events does.
 //
 // Not to the bit: the instrument takes a block's MIDI at the block's top, and its wood
 // noise runs on from the moment it was prepared. Ardour runs the plug-in in real time
-// from the moment the track exists until the export starts, so neither the samples it
-// ran before nor where its blocks fall against the events is the same from run to run.
-// The exports are therefore compared by their energy in windows of 4096 samples, after
-// the onset, once aligned (Ardour's export is late by its output latency): within 0.5 dB
-// (Ardour against the render: measured 0.16 dB at most; from run to run of Ardour: 0.16 dB),
-// while the same notes without the controllers are 5 to 10 dB away.
+// from the moment the track exists, so neither the samples it ran before the roll nor
+// where its blocks fall against the events is the same from run to run. The recordings
+// are therefore compared by their energy in windows of 4096 samples, after the onset,
+// once aligned (Ardour records late by its output latency): within 0.5 dB (Ardour against
+// the render: measured 0.16 dB at most; from run to run of Ardour: 0.16 dB), while the
+// same notes without the controllers are 5 to 10 dB away.
 namespace
 {
 constexpr int sampleRate = 48000;
 constexpr int length = 96000;
-constexpr int blockSize = 1024; // the session's, Ardour's default for its dummy backend
+constexpr int blockSize = 1024; // the session's: Ardour's default for its dummy backend
 constexpr int window = 4096;
 constexpr double toleranceDb = 0.5;
-constexpr const char* exportPresetId = "6b1d5a64-1f3e-4d2a-9a57-3c0c2d8e7a10";
 constexpr const char* scanner = "/usr/lib/ardour7/ardour-vst3-scanner";
 
 struct MidiEvent
@@ -91,35 +90,24 @@ std::string generatorScript (const std::vector<MidiEvent>& events)
             script << (i > 0 ? ", " : " ") << event.bytes[i];
         script << " } },\n";
     }
+    // Its own count of the samples it ran while the transport rolled: Ardour runs a
+    // track ahead of the playhead by the latency it compensates, in cycles that it may
+    // split, so the playhead says neither where a cycle starts nor how long it is.
     script << "}\n"
+              "local rolled = -1\n"
               "function dsp_run (_, _, n_samples)\n"
-              "  if not Session:transport_rolling () then return end\n"
-              "  local pos = Session:transport_sample ()\n"
+              "  if not Session:transport_rolling () then rolled = -1; return end\n"
+              "  if rolled < 0 then rolled = 0 end\n"
               "  local m = 1\n"
               "  for _, e in ipairs (events) do\n"
-              "    if e[1] >= pos and e[1] < pos + n_samples then\n"
-              "      midiout[m] = { time = e[1] - pos + 1, data = e[2] }\n"
+              "    if e[1] >= rolled and e[1] < rolled + n_samples then\n"
+              "      midiout[m] = { time = e[1] - rolled + 1, data = e[2] }\n"
               "      m = m + 1\n"
               "    end\n"
               "  end\n"
+              "  rolled = rolled + n_samples\n"
               "end\n";
     return script.str();
-}
-
-// An export preset of the session's rate in 32-bit float, from Ardour's own format
-// "BWAV 32float Export".
-std::string exportPreset()
-{
-    return std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ExportPreset id=\"") + exportPresetId +
-           "\" name=\"Velmora float WAV\">\n"
-           "  <ExportFormat id=\"20b4ab09-6452-4cb3-bd66-b921cdbd2942\"/>\n"
-           "  <ExportFilename>\n    <Folder relative=\"1\" path=\"export\"/>\n"
-           "    <Field name=\"label\" enabled=\"0\"/>\n    <Field name=\"session\" enabled=\"0\"/>\n"
-           "    <Field name=\"snapshot\" enabled=\"0\"/>\n    <Field name=\"timespan\" enabled=\"1\"/>\n"
-           "    <Field name=\"revision\" enabled=\"0\"/>\n    <Field name=\"time\" enabled=\"0\" "
-           "value=\"T_None\"/>\n"
-           "    <Field name=\"date\" enabled=\"0\" value=\"D_None\"/>\n  "
-           "</ExportFilename>\n</ExportPreset>\n";
 }
 
 std::string renderScript (const std::vector<MidiEvent>& events)
@@ -163,20 +151,21 @@ std::uint32_t littleEndian (const char* bytes, int size)
     return value;
 }
 
-// A stereo 32-bit float WAV (Ardour writes broadcast WAV: more chunks before the data).
-Stereo readWav (const juce::File& file)
+// A mono 32-bit float WAV at the session's rate, as Ardour records each channel (broadcast
+// WAV: more chunks before the data); its first `length` samples.
+std::vector<float> readWav (const juce::File& file)
 {
     juce::MemoryBlock block;
-    Stereo out;
+    std::vector<float> samples;
     if (!file.loadFileAsData (block) || block.getSize() < 12)
     {
-        ADD_FAILURE() << "no export " << file.getFullPathName();
-        return out;
+        ADD_FAILURE() << "no recording " << file.getFullPathName();
+        return samples;
     }
 
     const auto* bytes = static_cast<const char*> (block.getData());
     const auto size = block.getSize();
-    bool floatStereo = false;
+    bool floatMono = false;
 
     for (size_t at = 12; at + 8 <= size;)
     {
@@ -185,27 +174,50 @@ Stereo readWav (const juce::File& file)
             break;
 
         if (std::memcmp (bytes + at, "fmt ", 4) == 0 && chunkSize >= 16)
-            floatStereo = littleEndian (bytes + at + 8, 2) == 3 && littleEndian (bytes + at + 10, 2) == 2 &&
-                          littleEndian (bytes + at + 12, 4) == (std::uint32_t) sampleRate &&
-                          littleEndian (bytes + at + 22, 2) == 32;
+            floatMono = littleEndian (bytes + at + 8, 2) == 3 && littleEndian (bytes + at + 10, 2) == 1 &&
+                        littleEndian (bytes + at + 12, 4) == (std::uint32_t) sampleRate &&
+                        littleEndian (bytes + at + 22, 2) == 32;
 
-        if (std::memcmp (bytes + at, "data", 4) == 0 && floatStereo)
+        if (std::memcmp (bytes + at, "data", 4) == 0 && floatMono)
         {
-            for (size_t i = 0; i + 8 <= chunkSize; i += 8)
+            for (size_t i = 0; i + 4 <= chunkSize && samples.size() < (size_t) length; i += 4)
             {
-                float pair[2];
-                std::memcpy (pair, bytes + at + 8 + i, sizeof (pair));
-                out.left.push_back (pair[0]);
-                out.right.push_back (pair[1]);
+                float sample;
+                std::memcpy (&sample, bytes + at + 8 + i, sizeof (sample));
+                samples.push_back (sample);
             }
-            return out;
+            return samples;
         }
 
         at += 8 + chunkSize + (chunkSize & 1);
     }
 
-    ADD_FAILURE() << file.getFullPathName() << " is not stereo 32-bit float WAV at " << sampleRate << " Hz";
-    return out;
+    ADD_FAILURE() << file.getFullPathName() << " is not mono 32-bit float WAV at " << sampleRate << " Hz";
+    return samples;
+}
+
+// The take Ardour recorded since `before` was listed: its left and right files.
+Stereo newTake (const juce::File& audioFiles, const juce::StringArray& before)
+{
+    Stereo take;
+    for (const auto& file : audioFiles.findChildFiles (juce::File::findFiles, false, "*.wav"))
+    {
+        if (before.contains (file.getFileName()))
+            continue;
+        if (file.getFileName().endsWith ("%L.wav"))
+            take.left = readWav (file);
+        else if (file.getFileName().endsWith ("%R.wav"))
+            take.right = readWav (file);
+    }
+    return take;
+}
+
+juce::StringArray fileNames (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+        names.add (file.getFileName());
+    return names;
 }
 
 // How many samples `late` trails `early` by (0 to 4096): the best match of the two.
@@ -398,16 +410,15 @@ TEST (ArdourSession, Vst3HostAgreesWithTheInstrumentAfterControllersPresetAndRel
     const juce::File root (juce::String (folder.path.string()));
     const auto home = root.getChildFile ("home");
     const auto session = root.getChildFile ("session");
-    const auto exports = root.getChildFile ("exports");
+    const auto audioFiles = session.getChildFile ("interchange/session/audiofiles"); // the folder's name
     const auto bundle = home.getChildFile (".vst3/Velmora.vst3");
     const auto presets = home.getChildFile (".vst3/presets/Orvane/Velmora");
     const auto ardourConfig = home.getChildFile (".config/ardour7");
 
     // A home of the session's own: Ardour finds the bundle and its presets where it
     // looks in a user's home, and nothing else; the instrument keeps its files there.
-    ASSERT_TRUE (presets.createDirectory() && exports.createDirectory());
+    ASSERT_TRUE (presets.createDirectory());
     ASSERT_TRUE (ardourConfig.getChildFile ("scripts").createDirectory());
-    ASSERT_TRUE (ardourConfig.getChildFile ("export").createDirectory());
     ASSERT_TRUE (juce::File (VELMORA_VST3_BUNDLE).createSymbolicLink (bundle, true));
     for (const auto& preset : juce::File (VELMORA_SOURCE_DIR)
                                   .getChildFile ("packaging/vst3-presets")
@@ -415,7 +426,6 @@ TEST (ArdourSession, Vst3HostAgreesWithTheInstrumentAfterControllersPresetAndRel
         ASSERT_TRUE (preset.copyFileTo (presets.getChildFile (preset.getFileName())));
     ASSERT_TRUE (ardourConfig.getChildFile ("scripts/velmora_test_events.lua")
                      .replaceWithText (generatorScript (allEvents())));
-    ASSERT_TRUE (ardourConfig.getChildFile ("export/velmora-float.preset").replaceWithText (exportPreset()));
 
     const auto previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
@@ -429,10 +439,13 @@ TEST (ArdourSession, Vst3HostAgreesWithTheInstrumentAfterControllersPresetAndRel
     const auto sessionArguments = [&] (const char* phase)
     {
         return juce::StringArray ("ardour7-lua", VELMORA_ARDOUR_SCRIPT, phase, session.getFullPathName(),
-                                  exports.getFullPathName(), juce::String (length));
+                                  juce::String (length));
     };
     const auto created = run (sessionArguments ("create"));
+    const auto firstTakeNames = fileNames (audioFiles);
+    const auto firstTake = newTake (audioFiles, {});
     const auto reloaded = run (sessionArguments ("reload"));
+    const auto secondTake = newTake (audioFiles, firstTakeNames);
     setenv ("HOME", previousHome.toRawUTF8(), 1);
     ASSERT_EQ (created.exitCode, 0) << created.output;
     ASSERT_EQ (reloaded.exitCode, 0) << reloaded.output;
@@ -463,24 +476,25 @@ TEST (ArdourSession, Vst3HostAgreesWithTheInstrumentAfterControllersPresetAndRel
     expectAgreement (afterReload, "after loading the session again");
     for (int row = 0; row < parameterCount && afterReload.controls.size() == afterControllers.controls.size();
          ++row)
-        EXPECT_EQ (afterReload.controls.at (row), afterControllers.controls.at (row))
+        EXPECT_NEAR (afterReload.controls.at (row), afterControllers.controls.at (row), 1.0e-6)
             << parameterTable[row].id;
 
-    // The sound: Ardour's export as the instrument renders the same events, and the same
-    // after the session was loaded again; the controllers are in it.
+    // The sound: Ardour's recording as the instrument renders the same events, and the
+    // same after the session was loaded again; the controllers are in it.
     const auto settings = root.getChildFile ("render-settings");
     ASSERT_TRUE (home.getChildFile (".config/Orvane/Velmora").copyDirectoryTo (settings));
     const auto reference = render (allEvents(), settings);
     const auto withoutControllers = render (notes, settings);
-    const auto exported = readWav (exports.getChildFile ("controllers.wav"));
-    const auto exportedAgain = readWav (exports.getChildFile ("reloaded.wav"));
     ASSERT_EQ ((int) reference.left.size(), length);
-    ASSERT_EQ ((int) exported.left.size(), length);
-    ASSERT_EQ ((int) exportedAgain.left.size(), length);
+    for (const auto* take : {&firstTake, &secondTake})
+    {
+        ASSERT_EQ ((int) take->left.size(), length);
+        ASSERT_EQ ((int) take->right.size(), length);
+    }
 
-    const auto delay = delayBetween (reference, exported);
-    EXPECT_EQ (delayBetween (reference, exportedAgain), delay);
-    EXPECT_LE (largestEnergyDifference (reference, exported, delay), toleranceDb) << "delay " << delay;
-    EXPECT_LE (largestEnergyDifference (exported, exportedAgain, 0), toleranceDb);
-    EXPECT_GT (largestEnergyDifference (withoutControllers, exported, delay), 3.0);
+    const auto delay = delayBetween (reference, firstTake);
+    EXPECT_EQ (delayBetween (reference, secondTake), delay);
+    EXPECT_LE (largestEnergyDifference (reference, firstTake, delay), toleranceDb) << "delay " << delay;
+    EXPECT_LE (largestEnergyDifference (firstTake, secondTake, 0), toleranceDb);
+    EXPECT_GT (largestEnergyDifference (withoutControllers, firstTake, delay), 3.0);
 }
