@@ -27,6 +27,7 @@
 
 #include "Vst3HostedInstrument.h"
 
+#include <SafeNumberReader.h>
 #include <SafeXmlParser.h>
 
 #include <juce_core/juce_core.h>
@@ -124,7 +125,8 @@ NamedProgram programInState (const std::vector<char>& bytes)
     if (program == nullptr)
         return {};
 
-    return {program->getIntAttribute ("ProgramIndex", -1), program->getStringAttribute ("Name")};
+    return {SafeNumberReader::readIntAttribute (*program, "ProgramIndex", -1),
+            program->getStringAttribute ("Name")};
 }
 
 // What a host's file chooser and preset list accept as a file name.
