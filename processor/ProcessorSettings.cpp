@@ -98,6 +98,9 @@ void VelmoraAudioProcessor::setGlobalSetting (const juce::String& key, const juc
 // Any thread.
 int VelmoraAudioProcessor::getParameterIndexForMidiController (int channel, int controller) const
 {
+    if (controllersAsEdits.load (std::memory_order_relaxed))
+        return -1;
+
     const auto selected = midiChannel.load (std::memory_order_relaxed);
 
     if ((selected < 17 && channel + 1 != selected) ||

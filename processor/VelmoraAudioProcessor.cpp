@@ -288,6 +288,8 @@ void VelmoraAudioProcessor::runMessageThreadWork()
     if (programApplied)
         sendActionMessage (EditorMessages::programChanged);
 
+    reportControllerEdits();
+
     (void) programBank->checkFileForChanges();
     delete retiredSnapshot.take();
     disposeRetiredEngine();
