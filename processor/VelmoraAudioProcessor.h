@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -216,7 +217,7 @@ private:
     void restartHold() noexcept;
 
     bool isAudioThreadContext() const noexcept;
-    std::string getTuningFilePath() const;
+    std::filesystem::path getTuningFilePath() const;
     void startRetune();
     void retune();
     bool stopRetune();
