@@ -42,6 +42,16 @@ case "$action" in
         done
         echo "listed for removal: Velmora by Orvane"
 
+        # The factory programs, byte for byte, where VST3 hosts look for every user's presets.
+        presets=0
+        for preset in "$repository"/packaging/vst3-presets/*.vstpreset; do
+            installed="$prefix/drive_c/ProgramData/VST3 Presets/Orvane/Velmora/$(basename "$preset")"
+            cmp -s "$preset" "$installed" || fail "preset not installed as it is: ${installed#"$prefix/"}"
+            presets=$((presets + 1))
+        done
+        [ "$presets" -eq 11 ] || fail "$presets factory presets in packaging/vst3-presets, not 11"
+        echo "installed: $presets factory programs as VST3 presets"
+
         # Its size in kilobytes, as the files take it, within a tenth.
         estimated=$(grep -o 'EstimatedSize.*0x[0-9a-fA-F]*' <<< "$listed" | grep -o '0x[0-9a-fA-F]*$') \
             || fail "the removal entry has no EstimatedSize: $listed"
