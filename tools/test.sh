@@ -154,6 +154,11 @@ test_stage() {
         # test checks a name, not the program's threads.
         tsan) (cd "build/$stage" && ctest --output-on-failure -j4 --timeout 900 -L '^(engine|processor|standalone)$' -E '[.]JackClient[.]' \
                    && ctest --output-on-failure -j4 --timeout 900 -R '^controls_tests[.](OrvAboutScreen|JuliaStepsAhead)[.]') ;;
+        # jalv 1.6 (Debian's) hands a plug-in its event buffers 4 bytes off the 8 that
+        # LV2 promises (a fault of its event buffer, mended in later jalv), and the
+        # sanitizer stops the plug-in's first read of one: its console is checked in the
+        # release build only.
+        asan) (cd "build/$stage" && ctest --output-on-failure -j4 --timeout 900 -E '^lv2_tests[.]Lv2Jalv[.]') ;;
         fuzz) run_fuzzers ;;
         validate) tools/validate.sh ;;
         *)    (cd "build/$stage" && ctest --output-on-failure -j4 --timeout 900) ;;
