@@ -74,4 +74,15 @@ void upscaleColumnAnyShift (std::uint16_t k0, std::uint16_t k1, const std::uint1
     else
         upscaleColumn<6> (k0, k1, top, bottom, line, bytes, rounding);
 }
+
+// The column pass at any scale: the two row passes weighted 256 - w and w, rounded and
+// shifted back by 16 bits as the framework's four-pixel average is (the row passes hold
+// sums of up to 256 * 255, so the products need 32 bits).
+void resampleColumn (std::uint32_t w, const std::uint16_t* __restrict top,
+                     const std::uint16_t* __restrict bottom, std::uint8_t* __restrict line, std::size_t bytes)
+{
+    const std::uint32_t w0 = 256 - w;
+    for (std::size_t q = 0; q < bytes; ++q)
+        line[q] = (std::uint8_t) ((32768u + w0 * top[q] + w * bottom[q]) >> 16);
+}
 } // namespace

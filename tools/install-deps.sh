@@ -27,6 +27,8 @@ packages=(
     # window code, which counts on one, fails as the program opens its first window.
     libgl1 libgl1-mesa-dri libglx-mesa0 libxi6 libxrender1 libxfixes3 libxxf86vm1
     libxrandr2 libxinerama1 libxcursor1 libxcomposite1
+    # NEEDED-BY-issue-37-scale: x11-xserver-utils (test)
+    x11-xserver-utils
 )
 
 # The sources the Windows build cross-compiles are fetched with apt-get source, which
