@@ -122,14 +122,12 @@ FractalResample::Span& FractalResample::spanAt (int x, int count)
         if (column >= 0 && column < last)
         {
             span.left.push_back (column);
-            span.right.push_back (column + 1);
             span.weight.push_back ((std::uint16_t) (position & 255));
         }
         else
         {
-            const int edge = juce::jlimit (0, last, column);
-            span.left.push_back (edge);
-            span.right.push_back (edge);
+            // The edge column alone: its right neighbour is weighted 0.
+            span.left.push_back (juce::jlimit (0, last, column));
             span.weight.push_back (0);
         }
     }
@@ -140,24 +138,33 @@ FractalResample::Span& FractalResample::spanAt (int x, int count)
     return span;
 }
 
-void FractalResample::rowPass (Span& span, int row, std::vector<std::uint16_t>& into) const
+void FractalResample::rowPass (Span& span, int row, std::vector<std::uint16_t>& into)
 {
-    // Every lane of a colour word is at most 255, so each lane of the weighted sum stays
-    // below 65536 and the four channels are summed in one 64-bit product.
+    // The row's colours first (its last repeated once), then two of them a pixel. Every lane
+    // of a colour word is at most 255, so each lane of the weighted sum stays below 65536
+    // and the four channels are summed in one 64-bit product.
     const auto* indices = picture->indices + (size_t) row * (size_t) picture->width;
-    const auto* words = colourWords.data();
+    const auto width = (size_t) picture->width;
+    rowWords.resize (width + 1);
+    for (size_t c = 0; c < width; ++c)
+        rowWords[c] = colourWords[indices[c]];
+    rowWords[width] = rowWords[width - 1];
+
+    const auto* words = rowWords.data();
+    const auto* left = span.left.data();
+    const auto* weight = span.weight.data();
     auto* out = into.data();
     for (size_t i = 0; i < (size_t) span.count; ++i, out += bytesPerPixel)
     {
-        const std::uint64_t w = span.weight[i];
-        const auto sum = (256 - w) * words[indices[span.left[i]]] + w * words[indices[span.right[i]]];
+        const std::uint64_t w = weight[i];
+        const auto sum = (256 - w) * words[left[i]] + w * words[left[i] + 1];
         std::memcpy (out, &sum, sizeof (sum));
     }
 }
 
-const std::uint8_t* FractalResample::render (Span& span, int y)
+void FractalResample::render (Span& span, std::uint8_t* into)
 {
-    const auto row = rowAt (y);
+    const auto& row = currentRow;
     if (span.upperRow != row.first)
     {
         // Moving down, the lower row of before is the upper one now.
@@ -182,11 +189,15 @@ const std::uint8_t* FractalResample::render (Span& span, int y)
         }
         lower = span.lower.data();
     }
+    loops.resampleColumn (row.weight, span.upper.data(), lower, into, (size_t) (bytesPerPixel * span.count));
+}
 
+const std::uint8_t* FractalResample::render (Span& span)
+{
     const auto bytes = (size_t) (bytesPerPixel * span.count);
     if (line.size() < bytes)
         line.resize (bytes);
-    loops.resampleColumn (row.weight, span.upper.data(), lower, line.data(), bytes);
+    render (span, line.data());
     return line.data();
 }
 
@@ -204,12 +215,13 @@ struct FractalResample::Edges
     {
         y = newY;
         linePixels = target.getLinePointer (y);
+        owner.currentRow = owner.rowAt (y);
     }
 
     template<class Target>
     void blendAll (int x, int count, int alphaLevel, bool overBlack)
     {
-        const auto* bytes = owner.render (owner.spanAt (x, count), y);
+        const auto* bytes = owner.render (owner.spanAt (x, count));
         auto* pixel = reinterpret_cast<Target*> (linePixels + x * target.pixelStride);
         for (int i = 0; i < count; ++i, ++pixel, bytes += owner.bytesPerPixel)
         {
@@ -244,8 +256,7 @@ struct FractalResample::Edges
     void handleEdgeTableLineFull (int x, int width)
     {
         // Opaque over anything: the bytes themselves (alpha 255 in an ARGB target).
-        const auto* bytes = owner.render (owner.spanAt (x, width), y);
-        std::memcpy (linePixels + x * target.pixelStride, bytes, (size_t) (width * owner.bytesPerPixel));
+        owner.render (owner.spanAt (x, width), linePixels + x * target.pixelStride);
     }
 
     void handleEdgeTableRectangle (int x, int top, int width, int height, int alphaLevel)

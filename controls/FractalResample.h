@@ -49,8 +49,8 @@ private:
     struct Span
     {
         int x = 0, count = 0;
-        std::vector<int> left, right;      // source columns, right == left at the edges
-        std::vector<std::uint16_t> weight; // of the right one, 0..256
+        std::vector<int> left;             // source columns
+        std::vector<std::uint16_t> weight; // of the column right of it, 0..256 (0 at the edges)
         int upperRow = -1, lowerRow = -1;  // the source rows whose passes upper and lower hold
         std::vector<std::uint16_t> upper, lower;
     };
@@ -67,9 +67,11 @@ private:
     Row rowAt (int y) const;
     // The stepped source positions, in 1/256ths, of `count` pixels from x on row y.
     void positions (int x, int y, int count, std::vector<int>& into) const;
-    void rowPass (Span& span, int row, std::vector<std::uint16_t>& into) const;
-    // The span's pixels of row y, as the target's bytes.
-    const std::uint8_t* render (Span& span, int y);
+    void rowPass (Span& span, int row, std::vector<std::uint16_t>& into);
+    // The span's pixels of the current row, as the target's bytes: into `into`, or into a
+    // line of its own.
+    void render (Span& span, std::uint8_t* into);
+    const std::uint8_t* render (Span& span);
 
     FractalUpscaleLoops loops;
     const FractalUpscale::Picture* picture = nullptr;
@@ -77,7 +79,9 @@ private:
     juce::Image::PixelFormat targetFormat = juce::Image::UnknownFormat;
     int bytesPerPixel = 0;
     std::vector<Span> spans;
+    Row currentRow{0, 0, 0}; // the source rows of the edge table's current row
     std::vector<int> stepped;
     std::vector<std::uint8_t> line;
     std::vector<std::uint64_t> colourWords; // as FractalUpscale's
+    std::vector<std::uint64_t> rowWords;    // a source row's colour words
 };
