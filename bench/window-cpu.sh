@@ -58,6 +58,7 @@ measure() {
     share $((after - before)) "$seconds"
 }
 
+[ -n "${PERF_IDLE:-}" ] && perf record -g -o "$PERF_IDLE" -p "$pid" -- sleep 5 > /dev/null 2>&1
 idle=$(measure)
 [ -n "${SHOTS:-}" ] && xwd -silent -id "$window" -out "$SHOTS/main-${width}x${height}.xwd"
 

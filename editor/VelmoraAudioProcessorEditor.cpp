@@ -59,6 +59,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     setSize (designWidth, designHeight);
 
     createUI();
+    audioProcessor.handMessageThreadWorkToEditor (true);
     startTimer (timerIntervalMs);
 }
 
@@ -67,6 +68,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     audioProcessor.removeActionListener (this);
     removeActionListener (this);
     stopTimer();
+    audioProcessor.handMessageThreadWorkToEditor (false);
 
     // The overlays live inside the design surface: each goes before the surface itself.
     valueBubble.reset();
@@ -184,6 +186,9 @@ bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress&, juce::Compo
 //==============================================================================
 void VelmoraAudioProcessorEditor::timerCallback()
 {
+    // The processor's message-thread work: its notifications reach this editor by messages.
+    audioProcessor.editorTimerTick();
+
     if (aboutScreen != nullptr)
     {
         aboutScreen->advanceTick();
