@@ -43,6 +43,7 @@ for _ in $(seq 600); do
 done
 [ -n "$window" ] || { echo "no window" >&2; exit 1; }
 sleep 3
+xdotool windowmove --sync "$window" 0 0 2> /dev/null || true
 xdotool windowsize --sync "$window" "$width" "$height" 2> /dev/null || true
 sleep 3
 
