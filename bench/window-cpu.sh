@@ -36,7 +36,7 @@ pid=$!
 window=
 for _ in $(seq 600); do
     for id in $(xdotool search --onlyvisible --pid "$pid" --name '^Velmora$' 2> /dev/null); do
-        if ! xdotool getwindowgeometry "$id" | grep -q 'Geometry: 674x348'; then window=$id; fi
+        if ! xdotool getwindowgeometry "$id" 2> /dev/null | grep -q 'Geometry: 674x348'; then window=$id; fi
     done
     [ -n "$window" ] && break
     sleep 0.1
