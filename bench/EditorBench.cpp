@@ -96,8 +96,16 @@ static void idleWindowTick (benchmark::State& state)
 // path (its window image cleared where repainted, the whole tree of components painted
 // there, the image copied to the display) and the next frame computed ahead, with the CPU
 // time of every thread. The tick above paints only the screen into an image of its own.
+// First argument the window's size: 0 the design size (1x), 1 twice it (2x), 2 a free
+// size, 1900 x 1000, whose design surface is scaled by 1.855; second argument 1 with the
+// about screen open, 0 closed (the main page, silent): open minus closed is the screen's
+// share of a core.
 static void aboutScreenWindowTick (benchmark::State& state)
 {
+    static constexpr int sizes[][2] = {{1024, 512}, {2048, 1024}, {1900, 1000}};
+    const auto* size = sizes[state.range (0)];
+    const bool open = state.range (1) != 0;
+
     // As in the program: the framework takes itself for an application and so passes over
     // the window system's complaints (a fresh display without a window manager lacks atoms
     // it asks about) instead of leaving the process at the first.
@@ -108,10 +116,11 @@ static void aboutScreenWindowTick (benchmark::State& state)
     auto editor = std::make_unique<VelmoraAudioProcessorEditor> (processor);
     // Its ticks come from here, one per iteration.
     editor->stopTimer();
-    editor->setTopLeftPosition (40, 40);
+    editor->setBounds (20, 20, size[0], size[1]);
     editor->addToDesktop (0);
     editor->setVisible (true);
-    editor->showAboutScreen();
+    if (open)
+        editor->showAboutScreen();
     auto* about = editor->getAboutScreen();
 
     const auto pumpOnce = []
@@ -134,12 +143,19 @@ static void aboutScreenWindowTick (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto phase = about->getPhase();
+        const auto phase = open ? about->getPhase() : 0.0;
         editor->timerCallback();
         // The window paints at once unless the display is still copying the last frame;
         // then the framework's next repaint message (at the display's rate) paints it, as
         // in the program.
         editor->getPeer()->performAnyPendingRepaintsNow();
+        if (!open)
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true))
+            {
+            }
+            continue;
+        }
         while (about->getPhase() == phase)
             (void) juce::dispatchNextMessageOnSystemQueue (false); // waits for the next message
         about->waitForTheNextFrame (60000);
@@ -182,5 +198,8 @@ BENCHMARK (idleWindowTick)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 // The same with the CPU time of every thread: the about screen's next frame is computed
 // ahead on a thread of its own, which the message thread's time above leaves out.
 BENCHMARK (idleWindowTick)->Arg (1)->MeasureProcessCPUTime()->Unit (benchmark::kMicrosecond);
-BENCHMARK (aboutScreenWindowTick)->MeasureProcessCPUTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (aboutScreenWindowTick)
+    ->ArgsProduct ({{0, 1, 2}, {0, 1}})
+    ->MeasureProcessCPUTime()
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK (aboutScreenEscapeSteps)->DenseRange (0, 2)->Unit (benchmark::kMicrosecond);

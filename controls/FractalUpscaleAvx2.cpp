@@ -8,7 +8,7 @@
 
 FractalUpscaleLoops fractalUpscaleLoopsAvx2()
 {
-    return {upscaleRowSumsAnyApart, upscaleColumnAnyShift};
+    return {upscaleRowSumsAnyApart, upscaleColumnAnyShift, resampleColumn};
 }
 
 #else

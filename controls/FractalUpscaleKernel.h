@@ -10,6 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 // The row pass's sums: per target byte q, the k of the repeated row `apart` bytes before,
@@ -74,4 +78,83 @@ void upscaleColumnAnyShift (std::uint16_t k0, std::uint16_t k1, const std::uint1
     else
         upscaleColumn<6> (k0, k1, top, bottom, line, bytes, rounding);
 }
+
+// The column pass at any scale: the two row passes weighted 256 - w and w, rounded and
+// shifted back by 16 bits as the framework's four-pixel average is. The row passes hold
+// sums of up to 256 * 255, so each product needs 25 bits: it is taken as its 16-bit
+// halves, and the carries of the low halves' sum (and of the rounding's 32768, which
+// only flips that sum's top bit) are added to the high halves. The same bytes as the
+// plain 32-bit sum, twice the lanes a vector.
+inline std::uint8_t resampleByte (std::uint32_t w0, std::uint32_t w1, std::uint16_t top, std::uint16_t bottom)
+{
+    return (std::uint8_t) ((32768u + w0 * top + w1 * bottom) >> 16);
+}
+
+#if defined(__AVX2__)
+inline __m256i resampleLanes (__m256i top, __m256i bottom, __m256i w0, __m256i w1)
+{
+    const auto low0 = _mm256_mullo_epi16 (top, w0);
+    const auto low1 = _mm256_mullo_epi16 (bottom, w1);
+    const auto sum = _mm256_add_epi16 (low0, low1);
+    const auto carry = _mm256_or_si256 (_mm256_and_si256 (low0, low1),
+                                        _mm256_andnot_si256 (sum, _mm256_or_si256 (low0, low1)));
+    const auto high = _mm256_add_epi16 (_mm256_mulhi_epu16 (top, w0), _mm256_mulhi_epu16 (bottom, w1));
+    return _mm256_add_epi16 (high,
+                             _mm256_add_epi16 (_mm256_srli_epi16 (carry, 15), _mm256_srli_epi16 (sum, 15)));
+}
+
+void resampleColumn (std::uint32_t w, const std::uint16_t* __restrict top,
+                     const std::uint16_t* __restrict bottom, std::uint8_t* __restrict line, std::size_t bytes)
+{
+    const auto w0 = _mm256_set1_epi16 ((short) (256 - w)), w1 = _mm256_set1_epi16 ((short) w);
+    std::size_t q = 0;
+    for (; q + 32 <= bytes; q += 32)
+    {
+        const auto first = resampleLanes (_mm256_loadu_si256 ((const __m256i*) (top + q)),
+                                          _mm256_loadu_si256 ((const __m256i*) (bottom + q)), w0, w1);
+        const auto second = resampleLanes (_mm256_loadu_si256 ((const __m256i*) (top + q + 16)),
+                                           _mm256_loadu_si256 ((const __m256i*) (bottom + q + 16)), w0, w1);
+        // The pack works within each 128-bit half: the quarters put back in order.
+        const auto packed = _mm256_permute4x64_epi64 (_mm256_packus_epi16 (first, second), 0xd8);
+        _mm256_storeu_si256 ((__m256i*) (line + q), packed);
+    }
+    for (; q < bytes; ++q)
+        line[q] = resampleByte (256 - w, w, top[q], bottom[q]);
+}
+#elif defined(__SSE2__)
+inline __m128i resampleLanes (__m128i top, __m128i bottom, __m128i w0, __m128i w1)
+{
+    const auto low0 = _mm_mullo_epi16 (top, w0);
+    const auto low1 = _mm_mullo_epi16 (bottom, w1);
+    const auto sum = _mm_add_epi16 (low0, low1);
+    const auto carry =
+        _mm_or_si128 (_mm_and_si128 (low0, low1), _mm_andnot_si128 (sum, _mm_or_si128 (low0, low1)));
+    const auto high = _mm_add_epi16 (_mm_mulhi_epu16 (top, w0), _mm_mulhi_epu16 (bottom, w1));
+    return _mm_add_epi16 (high, _mm_add_epi16 (_mm_srli_epi16 (carry, 15), _mm_srli_epi16 (sum, 15)));
+}
+
+void resampleColumn (std::uint32_t w, const std::uint16_t* __restrict top,
+                     const std::uint16_t* __restrict bottom, std::uint8_t* __restrict line, std::size_t bytes)
+{
+    const auto w0 = _mm_set1_epi16 ((short) (256 - w)), w1 = _mm_set1_epi16 ((short) w);
+    std::size_t q = 0;
+    for (; q + 16 <= bytes; q += 16)
+    {
+        const auto first = resampleLanes (_mm_loadu_si128 ((const __m128i*) (top + q)),
+                                          _mm_loadu_si128 ((const __m128i*) (bottom + q)), w0, w1);
+        const auto second = resampleLanes (_mm_loadu_si128 ((const __m128i*) (top + q + 8)),
+                                           _mm_loadu_si128 ((const __m128i*) (bottom + q + 8)), w0, w1);
+        _mm_storeu_si128 ((__m128i*) (line + q), _mm_packus_epi16 (first, second));
+    }
+    for (; q < bytes; ++q)
+        line[q] = resampleByte (256 - w, w, top[q], bottom[q]);
+}
+#else
+void resampleColumn (std::uint32_t w, const std::uint16_t* top, const std::uint16_t* bottom,
+                     std::uint8_t* line, std::size_t bytes)
+{
+    for (std::size_t q = 0; q < bytes; ++q)
+        line[q] = resampleByte (256 - w, w, top[q], bottom[q]);
+}
+#endif
 } // namespace

@@ -11,6 +11,9 @@ struct FractalUpscaleLoops
                      const std::uint16_t* before, const std::uint16_t* at, const std::uint16_t* after);
     void (*column) (std::uint16_t k0, std::uint16_t k1, const std::uint16_t* top, const std::uint16_t* bottom,
                     std::uint8_t* line, std::size_t bytes, std::uint16_t rounding, int shift);
+    // Any scale (FractalResample): w is the lower row's weight, 0..256.
+    void (*resampleColumn) (std::uint32_t w, const std::uint16_t* top, const std::uint16_t* bottom,
+                            std::uint8_t* line, std::size_t bytes);
 };
 
 FractalUpscaleLoops fractalUpscaleLoopsSse2();

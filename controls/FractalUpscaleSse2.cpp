@@ -5,5 +5,5 @@
 
 FractalUpscaleLoops fractalUpscaleLoopsSse2()
 {
-    return {upscaleRowSumsAnyApart, upscaleColumnAnyShift};
+    return {upscaleRowSumsAnyApart, upscaleColumnAnyShift, resampleColumn};
 }

@@ -170,6 +170,25 @@ void OrvAnimatedAboutScreen::drawStretchedImage (juce::Graphics& g, int factor,
     g.drawImageTransformed (stretched, juce::AffineTransform::scale (2.0f / (float) factor));
 }
 
+bool OrvAnimatedAboutScreen::drawResampledInto (juce::Graphics& g)
+{
+    // The transform the framework's drawImage of the picture over the screen would use.
+    const auto drawing = juce::AffineTransform::scale ((float) getWidth() / (float) fractalWidth,
+                                                       (float) getHeight() / (float) fractalHeight)
+                             .translated (0.0f, 0.0f);
+    const auto target = SoftwareTarget::scaledOf (g, drawing);
+    if (!target.has_value() || !FractalResample::handles (target->transform))
+        return false;
+    // Within a 500th of 1:1 the framework copies the picture pixel for pixel instead.
+    const auto& t = target->transform;
+    if (std::abs (t.mat00 - 1.0f) < 0.002f && std::abs (t.mat11 - 1.0f) < 0.002f)
+        return false;
+
+    const juce::Image::BitmapData pixels (target->image, juce::Image::BitmapData::readWrite);
+    resample.draw (stepsInColour(), t, pixels, target->clip);
+    return true;
+}
+
 void OrvAnimatedAboutScreen::paint (juce::Graphics& g)
 {
     // A repaint between two ticks (of the owner, or of a part of the screen) draws the
@@ -187,7 +206,9 @@ void OrvAnimatedAboutScreen::paint (juce::Graphics& g)
     // At twice the fractal's size on one or two physical pixels per point (the editor's
     // screen at 1x and 2x), the stretch is drawn here, to the same pixels: straight into
     // the pixels the screen shows where they can be written, else into an image of the
-    // physical size that is handed over. Any other size is left to the framework.
+    // physical size that is handed over. Any other size is resampled here straight into
+    // the pixels the screen shows, the same pixels as the framework's drawImage over black;
+    // where they cannot be written, it is left to the framework.
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int factor = (int) (2.0f * scale);
     if (w == 2 * fractalWidth && h == 2 * fractalHeight && (float) factor == 2.0f * scale &&
@@ -216,7 +237,7 @@ void OrvAnimatedAboutScreen::paint (juce::Graphics& g)
         g.reduceClipRegion (lastColumn);
         drawStretchedByTheFramework (g, fractalWidth - 4);
     }
-    else
+    else if (!drawResampledInto (g))
     {
         // Where the fill covers the edges only in part, they blend with black, as with
         // cleared pixels, never with the last frame.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FractalResample.h"
 #include "FractalUpscale.h"
 #include "JuliaEscapeSteps.h"
 #include "JuliaStepsAhead.h"
@@ -74,6 +75,10 @@ private:
     // clear of `lastColumn`.
     void drawStretchedImage (juce::Graphics& g, int factor, juce::Rectangle<int> lastColumn);
 
+    // juliaImage over the whole screen at any other scale, written straight into the
+    // target's pixels; false where they cannot be written.
+    bool drawResampledInto (juce::Graphics& g);
+
     // juliaImage over the whole screen, as the framework stretches it; the image is
     // coloured from `fromColumn` on, enough for what the clip lets the framework read.
     void drawStretchedByTheFramework (juce::Graphics& g, int fromColumn) const;
@@ -93,6 +98,7 @@ private:
     juce::PixelARGB colours[maxIterations + 1]; // the frame's, one per escape step
     JuliaStepsAhead ahead;                      // the next frame's
     FractalUpscale upscale;
+    FractalResample resample;
     bool frameDue = true;
     juce::Image stretched; // the frame at the screen's physical size
     bool stretchedIsCurrent = false;

@@ -18,4 +18,11 @@ struct SoftwareTarget
 
     // Nothing for any other renderer, transform or clip shape.
     static std::optional<SoftwareTarget> of (juce::Graphics& g);
+
+    // The same for a context that scales by any factor (without turning or mirroring) and
+    // draws opaque, with `transform`: `drawing` (from the drawing's own coordinates)
+    // followed by the context's own, composed as the renderer composes them for an image
+    // drawn with `drawing`. `scale` is unused. Nothing for any other renderer or clip shape.
+    static std::optional<SoftwareTarget> scaledOf (juce::Graphics& g, const juce::AffineTransform& drawing);
+    juce::AffineTransform transform;
 };

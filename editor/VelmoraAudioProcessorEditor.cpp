@@ -49,11 +49,18 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     // refreshProgramList posts "ProgramChanged" to the editor itself.
     addActionListener (this);
 
+    // Opaque: its margins and its design surface's panels paint every pixel, so the window
+    // around it paints nothing beneath it. Scaled by anything but 1, the surface no longer
+    // hides what lies beneath it from the framework, and the window would otherwise fill
+    // its whole area before every repaint of the surface (each frame of the about screen).
+    setOpaque (true);
+
     // No design surface yet: the resize this causes lays nothing out.
     setSize (designWidth, designHeight);
 
     createUI();
     showFileNotices();
+    audioProcessor.handMessageThreadWorkToEditor (true);
     startTimer (timerIntervalMs);
 }
 
@@ -77,6 +84,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     audioProcessor.removeActionListener (this);
     removeActionListener (this);
     stopTimer();
+    audioProcessor.handMessageThreadWorkToEditor (false);
 
     // The overlays live inside the design surface: each goes before the surface itself.
     valueBubble.reset();
@@ -162,8 +170,16 @@ void VelmoraAudioProcessorEditor::createUI()
 //==============================================================================
 void VelmoraAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    // The margins around a design surface scaled to another aspect ratio.
-    g.fillAll (juce::Colour (0xFF000000));
+    // The margins around a design surface scaled to another aspect ratio, and its outermost
+    // pixels, which a surface scaled by parts of a pixel covers only in part. Not the rest:
+    // the framework leaves an opaque child's area out of its parent's paint only when the
+    // child is not scaled, and the surface paints every one of those pixels itself (an
+    // animated about screen over it would otherwise have them all filled on every frame).
+    juce::RectangleList<int> margins (getLocalBounds());
+    if (pluginUI != nullptr)
+        margins.subtract (pluginUI->getBoundsInParent().reduced (1));
+    g.setColour (juce::Colour (0xFF000000));
+    g.fillRectList (margins);
 }
 
 void VelmoraAudioProcessorEditor::resized()
@@ -186,6 +202,9 @@ bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress&, juce::Compo
 //==============================================================================
 void VelmoraAudioProcessorEditor::timerCallback()
 {
+    // The processor's message-thread work: its notifications reach this editor by messages.
+    audioProcessor.editorTimerTick();
+
     if (aboutScreen != nullptr)
     {
         aboutScreen->advanceTick();

@@ -95,7 +95,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
     (void) programBank->selectProgram (0);
 
     timer = std::make_unique<MessageThreadTimer> (*this);
-    timer->startTimer (15);
+    timer->startTimer (messageThreadTimerMs);
 }
 
 void VelmoraAudioProcessor::tellAboutFile (const FileNotice& notice)
@@ -122,7 +122,25 @@ juce::StringArray VelmoraAudioProcessor::takeFileNotices()
 
 void VelmoraAudioProcessor::stopMessageThreadTimer()
 {
+    messageThreadTimerWanted = false;
     timer->stopTimer();
+}
+
+void VelmoraAudioProcessor::handMessageThreadWorkToEditor (bool editorTimerDoesIt)
+{
+    editorDoesMessageThreadWork = editorTimerDoesIt;
+    if (!messageThreadTimerWanted)
+        return;
+    if (editorTimerDoesIt)
+        timer->stopTimer();
+    else
+        timer->startTimer (messageThreadTimerMs);
+}
+
+void VelmoraAudioProcessor::editorTimerTick()
+{
+    if (editorDoesMessageThreadWork && messageThreadTimerWanted)
+        runMessageThreadWork();
 }
 
 VelmoraAudioProcessor::~VelmoraAudioProcessor()

@@ -195,6 +195,13 @@ public:
     // same work at a moment of its own choosing (tests that check what a block posted).
     void stopMessageThreadTimer();
 
+    // While an editor is open its own timer does that work, on each of its ticks
+    // (editorTimerTick), and the processor's timer rests: every timer's tick wakes the
+    // framework's timer thread and the message thread, which is most of what an open,
+    // idle window costs. message thread
+    void handMessageThreadWorkToEditor (bool editorTimerDoesIt);
+    void editorTimerTick();
+
     // Stops a running retune and waits for it (tests, shutdown).
     void waitForRetune();
 
@@ -229,6 +236,9 @@ private:
     };
 
     class MessageThreadTimer;
+    static constexpr int messageThreadTimerMs = 15;
+    bool messageThreadTimerWanted = true; // false once stopMessageThreadTimer was called
+    bool editorDoesMessageThreadWork = false;
 
     void buildParameters();
     void initialiseDsp (float sampleRate);

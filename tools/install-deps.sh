@@ -34,7 +34,8 @@ play=(
 test=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format-14 llvm-14
-    xvfb xdotool x11-apps x11-utils xauth
+    # xrdb (x11-xserver-utils) announces a desktop's scale in the X resources.
+    xvfb xdotool x11-apps x11-utils x11-xserver-utils xauth
     libglib2.0-bin gsettings-desktop-schemas
     # The LV2 plug-in's test host and checks.
     lv2-dev liblilv-dev lilv-utils sordi

@@ -77,7 +77,7 @@ juce::Image readWindowDump (const juce::MemoryBlock& dump)
     return image;
 }
 
-juce::Image captureWindow (const juce::String& windowId)
+juce::Image captureWindow (const juce::String& windowId, const juce::String& display)
 {
     auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
                        .getChildFile ("velmora-xwd-XXXXXX")
@@ -91,10 +91,15 @@ juce::Image captureWindow (const juce::String& windowId)
 
     juce::ChildProcess xwd;
     juce::Image image;
-    if (xwd.start (juce::StringArray{juce::String ("xwd"), "-silent", "-id", windowId, "-out",
-                                     dumpFile.getFullPathName()},
-                   juce::ChildProcess::wantStdErr) &&
-        xwd.waitForProcessToFinish (30000) && xwd.getExitCode() == 0)
+    juce::StringArray command{juce::String ("xwd"),      "-silent", "-id", windowId, "-out",
+                              dumpFile.getFullPathName()};
+    if (display.isNotEmpty())
+    {
+        command.insert (0, "DISPLAY=" + display);
+        command.insert (0, "env");
+    }
+    if (xwd.start (command, juce::ChildProcess::wantStdErr) && xwd.waitForProcessToFinish (30000) &&
+        xwd.getExitCode() == 0)
     {
         juce::MemoryBlock dump;
         if (dumpFile.loadFileAsData (dump))

@@ -6,8 +6,9 @@ namespace velmora::test
 {
 /** The pixels of an X window as the X server holds them now, through `xwd` (x11-apps):
     what a user of that display sees. An invalid image when xwd is missing, the window is
-    gone, or the dump is not 24/32-bit true colour. Message thread. */
-juce::Image captureWindow (const juce::String& windowId);
+    gone, or the dump is not 24/32-bit true colour. With `display`, a window of that X
+    display instead of the run's. Message thread. */
+juce::Image captureWindow (const juce::String& windowId, const juce::String& display = {});
 
 /** Reads an X window dump (XWD) of 32 bits per pixel. */
 juce::Image readWindowDump (const juce::MemoryBlock& dump);

@@ -1,4 +1,5 @@
 #include "common/HeadlessUi.h"
+#include "FractalResample.h"
 #include "FractalUpscale.h"
 #include "JuliaEscapeSteps.h"
 #include "JuliaStepsAhead.h"
@@ -323,6 +324,160 @@ TEST (FractalUpscale, EveryPathGivesTheFrameworksPixels)
                                          : 0;
                 EXPECT_EQ (rowsDiffering, 0) << "instruction set " << (int) set << ", factor " << factor
                                              << (format == juce::Image::RGB ? ", RGB" : ", ARGB");
+            }
+    }
+    EXPECT_GE (sets, 1);
+}
+
+namespace
+{
+// The framework's high-quality drawing of `picture` under `transform` into an image of
+// `format` and `size` filled with another colour, clipped to `clip` (its pixels), with black
+// beneath the picture's outline (its smallest pixel container): what a picture drawn at
+// any scale must equal.
+juce::Image frameworksDrawing (const juce::Image& picture, const juce::AffineTransform& transform,
+                               juce::Image::PixelFormat format, juce::Rectangle<int> size,
+                               const juce::RectangleList<int>& clip)
+{
+    juce::Image image (format, size.getWidth(), size.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::darkseagreen);
+    g.reduceClipRegion (clip);
+    g.setColour (juce::Colours::black);
+    g.fillRect (picture.getBounds().toFloat().transformedBy (transform).getSmallestIntegerContainer());
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImageTransformed (picture, transform);
+    return image;
+}
+
+int rowsDiffering (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData x (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData y (b, juce::Image::BitmapData::readOnly);
+    int rows = 0;
+    for (int i = 0; i < a.getHeight(); ++i)
+        rows += std::memcmp (x.getLinePointer (i), y.getLinePointer (i),
+                             (size_t) (a.getWidth() * x.pixelStride)) != 0
+                    ? 1
+                    : 0;
+    return rows;
+}
+} // namespace
+
+// At any other scale (a window of any size, a desktop at 1.25x or 1.5x) the screen
+// resamples its picture itself, straight into the pixels it is painted into: they are
+// those of the framework's high-quality drawImage over black, edges and corners included,
+// as the editor places the screen (scaled whole, centred with bands above and below).
+TEST (OrvAboutScreen, TheStretchedPictureIsTheFrameworksOwnAtAnyScale)
+{
+    struct Case
+    {
+        const char* name;
+        juce::AffineTransform placement; // the screen in the target's pixels
+        int width, height;               // the target's
+    };
+    const auto editorAt = [] (int width, int height)
+    {
+        const auto scale = juce::jmin ((float) height / 512.0f, (float) width / 1024.0f);
+        return juce::AffineTransform::scale (scale).translated ((float) (width - 1024 * scale) / 2.0f,
+                                                                (float) (height - 512 * scale) / 2.0f);
+    };
+    const Case cases[] = {
+        {"1.25x", juce::AffineTransform::scale (1.25f), 1280, 640},
+        {"1.5x", juce::AffineTransform::scale (1.5f), 1536, 768},
+        {"3x", juce::AffineTransform::scale (3.0f), 3072, 1536},
+        {"0.75x", juce::AffineTransform::scale (0.75f), 768, 384},
+        {"1380 x 740", editorAt (1380, 740), 1380, 740},
+        {"1900 x 1000", editorAt (1900, 1000), 1900, 1000},
+        {"moved by parts of a pixel", juce::AffineTransform::scale (1.3f, 1.7f).translated (3.25f, 7.6f),
+         1340, 880},
+    };
+
+    OrvAnimatedAboutScreen screen;
+    screen.setSize (1024, 512);
+    for (int tick = 0; tick < OrvAnimatedAboutScreen::lastTextTick; ++tick)
+        screen.advanceTick(); // the picture alone, without the text box
+    for (const auto& c : cases)
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            juce::Image painted (juce::Image::ARGB, c.width, c.height, true);
+            {
+                juce::Graphics g (painted);
+                g.fillAll (juce::Colours::darkseagreen);
+                g.addTransform (c.placement);
+                screen.paint (g);
+            }
+            const auto expected = frameworksDrawing (
+                screen.getJuliaImage(), juce::AffineTransform::scale (2.0f).followedBy (c.placement),
+                juce::Image::ARGB, painted.getBounds(), painted.getBounds());
+            EXPECT_EQ (rowsDiffering (painted, expected), 0) << c.name << ", frame " << frame;
+            screen.advanceTick();
+        }
+}
+
+// The resampling on every instruction-set path the machine has gives the framework's
+// pixels for a picture of random colours (black and white among them, the largest and
+// smallest sums) at scales up and down, moved by parts of a pixel, into both target
+// formats and through a clip of several rectangles, whose spans the framework steps one
+// by one.
+TEST (FractalResample, EveryPathGivesTheFrameworksPixels)
+{
+    juce::Random random (37);
+    juce::PixelARGB colours[256];
+    for (auto& colour : colours)
+        colour = juce::Colour ((juce::uint32) random.nextInt() | 0xff000000u).getPixelARGB();
+    colours[0] = juce::Colours::black.getPixelARGB();
+    colours[255] = juce::Colours::white.getPixelARGB();
+    std::vector<std::uint8_t> indices (512 * 256);
+    for (auto& index : indices)
+        index = (std::uint8_t) random.nextInt (256);
+    const FractalUpscale::Picture picture{indices.data(), 512, 256, colours, 256};
+
+    juce::Image noise (juce::Image::RGB, 512, 256, false);
+    for (int y = 0; y < noise.getHeight(); ++y)
+        for (int x = 0; x < noise.getWidth(); ++x)
+            noise.setPixelAt (x, y, juce::Colour (colours[indices[(size_t) (y * 512 + x)]]));
+
+    juce::RectangleList<int> rectangles ({0, 0, 700, 300});
+    rectangles.add ({700, 40, 900, 500});
+    rectangles.add ({30, 350, 500, 400});
+    const struct
+    {
+        juce::AffineTransform transform;
+        juce::RectangleList<int> clip; // the whole target if empty
+    } cases[] = {
+        {juce::AffineTransform::scale (3.7109375f).translated (0.0f, 25.0f), {}},
+        {juce::AffineTransform::scale (2.5f), {}},
+        {juce::AffineTransform::scale (1.3f, 2.2f).translated (0.4f, 0.9f), {}},
+        {juce::AffineTransform::scale (0.6f).translated (10.5f, 3.0f), {}},
+        {juce::AffineTransform::scale (2.70f).translated (1.5f, 0.0f), rectangles},
+    };
+
+    int sets = 0;
+    for (const auto set : {InstructionSet::sse2, InstructionSet::avx2, InstructionSet::avx512})
+    {
+        if (!isSupported (set))
+            continue;
+        ++sets;
+        FractalResample resample (set);
+        for (const auto& c : cases)
+            for (const auto format : {juce::Image::ARGB, juce::Image::RGB})
+            {
+                const juce::Rectangle<int> size (1920, 1000);
+                const auto clip = c.clip.isEmpty() ? juce::RectangleList<int> (size) : c.clip;
+                juce::Image painted (format, size.getWidth(), size.getHeight(), true);
+                {
+                    juce::Graphics g (painted);
+                    g.fillAll (juce::Colours::darkseagreen);
+                }
+                {
+                    const juce::Image::BitmapData pixels (painted, juce::Image::BitmapData::readWrite);
+                    resample.draw (picture, c.transform, pixels, clip);
+                }
+                const auto expected = frameworksDrawing (noise, c.transform, format, size, clip);
+                EXPECT_EQ (rowsDiffering (painted, expected), 0)
+                    << "instruction set " << (int) set << ", scale " << c.transform.mat00 << " x "
+                    << c.transform.mat11 << (format == juce::Image::RGB ? ", RGB" : ", ARGB");
             }
     }
     EXPECT_GE (sets, 1);

@@ -1,3 +1,4 @@
+#include "OwnDisplay.h"
 #include "RunningProgram.h"
 #include "StandaloneTestSupport.h"
 #include "WindowScreenshot.h"
@@ -166,7 +167,7 @@ bool moveWindow (const WindowGeometry& window, int x, int y)
 // The design surface as the window shows it now.
 juce::Image surfaceShot (const WindowGeometry& window)
 {
-    const auto shot = captureWindow (window.id);
+    const auto shot = captureWindow (window.id, window.display);
     if (!shot.isValid())
         return {};
     const auto origin = surfaceOrigin (window);
@@ -511,6 +512,59 @@ TEST (Program, ShowsItsPagesAtTwiceTheSizeOnADoubleScaleDesktop)
                 << "the close icon must bring the main panel back";
         }
     }
+
+    program.sendSignal (SIGTERM);
+    ASSERT_EQ (program.waitForExit(), 0) << showLog();
+}
+
+// The desktop asks for twice the size the way KDE, Xfce and most desktops other than GNOME
+// do: "Xft.dpi: 192" in the X resources, loaded with xrdb. The resources belong to the
+// whole display, so the test has one of its own (kept as it is when its last client
+// leaves), with a screen's work area published as a window manager does, and no GNOME
+// scale in the program's settings folder (gsettings, where installed, answers 0): the
+// window opens at 2048 x 1024 and shows its main panel drawn at that size.
+TEST (Program, OpensAtTwiceTheSizeWhenTheXResourcesAnnounceIt)
+{
+    VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("Xvfb"), "Xvfb (xvfb)");
+    VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("xrdb"), "xrdb (x11-xserver-utils)");
+    VELMORA_REQUIRE_TOOL (haveXdotool(), "xdotool");
+    VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("xwd"), "xwd (x11-apps)");
+    VELMORA_REQUIRE_TOOL (runCommand ({"xprop", "-version"}).exitCode == 0, "xprop (x11-utils)");
+
+    const OwnDisplay display ("2560x1440x24", true);
+    ASSERT_TRUE (display.getName().isNotEmpty()) << "Xvfb did not start";
+    ASSERT_EQ (runCommand ({"xprop", "-root", "-format", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
+                            "0,0,2560,1440"},
+                           display.getName())
+                   .exitCode,
+               0);
+
+    const UniqueTemporaryFolder home;
+    ASSERT_NE (home.get(), juce::File());
+    const auto resources = home.getChildFile ("Xresources");
+    ASSERT_TRUE (resources.replaceWithText ("Xft.dpi: 192\n"));
+    ASSERT_EQ (
+        runCommand ({"xrdb", "-nocpp", "-load", resources.getFullPathName()}, display.getName()).exitCode, 0);
+    ASSERT_TRUE (runCommand ({"xrdb", "-query"}, display.getName()).output.contains ("Xft.dpi:\t192"));
+
+    const auto log = home.getChildFile ("program.log");
+    (void) untouchedState (home.getChildFile (".config/Orvane/Velmora"));
+    ProgramProcess program (home.get(), log,
+                            {("DISPLAY=" + display.getName()).toStdString(), "GSETTINGS_BACKEND=keyfile"});
+    const auto showLog = [&]
+    { return "program " + program.describe() + ", its output:\n" + log.loadFileAsString().toStdString(); };
+    ASSERT_TRUE (program.started());
+
+    const auto window = waitForWindow (program, 2, display.getName());
+    ASSERT_TRUE (window.has_value()) << showLog();
+    EXPECT_GE (window->width, 2048) << showLog();
+    EXPECT_GE (window->height, 1024) << showLog();
+
+    const auto showsMain = [&] (const juce::Image& shot) { return showsMainPanel (shot, window->scale); };
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return showsMain (surfaceShot (*window)); }, 60000)) << showLog();
+    const auto main = settledSurface (*window);
+    ASSERT_TRUE (main.isValid());
+    keepScreenshot (main, "standalone-MAIN-2x-xft-dpi");
 
     program.sendSignal (SIGTERM);
     ASSERT_EQ (program.waitForExit(), 0) << showLog();

@@ -1,3 +1,4 @@
+#include "OwnDisplay.h"
 #include "RunningProgram.h"
 #include "StandaloneTestSupport.h"
 
@@ -14,12 +15,9 @@
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 // Starts of the real program that must neither hang nor crash, in one table: settings files
 // far larger than any the program writes, a quit signal at several points of the start,
@@ -166,58 +164,6 @@ private:
     }
 
     int descriptor = -1;
-};
-
-// An X server of the test's own, which it can take away while the program runs.
-class OwnDisplay
-{
-public:
-    OwnDisplay()
-    {
-        int ends[2];
-        if (::pipe2 (ends, O_CLOEXEC) != 0)
-            return;
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_adddup2 (&actions, ends[1], 3);
-        posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const char* arguments[] = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
-                                   "1280x1024x24", "-nolisten",  "tcp", nullptr};
-        if (posix_spawnp (&pid, "Xvfb", &actions, nullptr, const_cast<char* const*> (arguments), environ) !=
-            0)
-            pid = -1;
-        posix_spawn_file_actions_destroy (&actions);
-        ::close (ends[1]);
-
-        // The server writes its display number once it accepts connections.
-        std::string number;
-        char c = 0;
-        while (pid > 0 && ::read (ends[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close (ends[0]);
-
-        if (!number.empty())
-            name = ":" + juce::String (number);
-    }
-
-    ~OwnDisplay() { takeAway(); }
-
-    juce::String getName() const { return name; }
-
-    void takeAway()
-    {
-        if (pid > 0)
-        {
-            ::kill (pid, SIGTERM);
-            ::waitpid (pid, nullptr, 0);
-            pid = -1;
-        }
-    }
-
-private:
-    pid_t pid = -1;
-    juce::String name;
 };
 
 // A display name at which no X server answers.
