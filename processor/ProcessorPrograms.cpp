@@ -112,15 +112,19 @@ void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    (void) restoreStateInformation (data, sizeInBytes);
+}
+
+bool VelmoraAudioProcessor::restoreStateInformation (const void* data, int sizeInBytes)
+{
     // Never through the framework's own reader of these blocks: its parser recurses once
     // per nesting level and expands entities, so a hostile block could take the host down.
     auto element = ExternalDocument::readStateBlock (data, sizeInBytes);
 
     // A block that is not ours changes nothing and announces nothing.
-    if (element == nullptr)
-        return;
-
-    (void) programBank->setStateFromXml (element->toString());
+    if (element == nullptr || !programBank->setStateFromXml (element->toString()).has_value())
+        return false;
 
     sendActionMessage (EditorMessages::programChanged);
+    return true;
 }

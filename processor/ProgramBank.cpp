@@ -543,13 +543,13 @@ juce::String ProgramBank::getStateAsXml() const
     return root.toString();
 }
 
-juce::String ProgramBank::setStateFromXml (const juce::String& text)
+std::optional<juce::String> ProgramBank::setStateFromXml (const juce::String& text)
 {
     const juce::ScopedLock sl (lock);
 
     auto root = ExternalDocument::parse (text);
     if (root == nullptr || !BankFile::belongsToBank (*root, bankName))
-        return {};
+        return std::nullopt;
 
     const juce::XmlElement* program = nullptr;
     for (auto* child : root->getChildIterator())
@@ -562,7 +562,7 @@ juce::String ProgramBank::setStateFromXml (const juce::String& text)
     }
 
     if (program == nullptr)
-        return {};
+        return std::nullopt;
 
     const auto index = BankFile::readInt (*program, "ProgramIndex", 0);
     if (juce::isPositiveAndBelow (index, programs.size()))

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 /** The instrument's programs: one XML bank file in the settings folder, its ".bak" copy,
     an in-memory list of the programs sorted by ID, and the current position in it.
@@ -119,8 +120,8 @@ public:
     juce::String getStateAsXml() const;
 
     /** Applies a state document to the current position and the parameters and returns the
-        name it carries; empty text and no change when the text holds no usable document. */
-    juce::String setStateFromXml (const juce::String& text);
+        name it carries; nothing, and no change, when the text holds no usable document. */
+    std::optional<juce::String> setStateFromXml (const juce::String& text);
 
     juce::String getProgramName (int index) const;
     juce::String getCurrentProgramName() const;
