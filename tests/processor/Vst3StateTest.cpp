@@ -247,6 +247,15 @@ TEST (StateAnswers, TheHostIsToldWhetherABlockWasTaken)
                kResultFalse);
     EXPECT_EQ (loaded.state(), original);
 
+    // A block that would switch the bypass on, whose instrument's part is damaged: the
+    // framework's part of it is not taken either.
+    auto damagedButBypassed = readFixture ("program3-edited-bypassed.vststate");
+    ASSERT_EQ (std::string (damagedButBypassed.data(), 4), "VC2!");
+    damagedButBypassed[2] = '3';
+    EXPECT_EQ (loaded.restore (damagedButBypassed), kResultFalse);
+    EXPECT_EQ (loaded.state(), original);
+    EXPECT_EQ (loaded.bypass(), 0.0);
+
     for (const auto* fixture :
          {"default.vststate", "program3-edited.vststate", "program3-edited-bypassed.vststate"})
     {
