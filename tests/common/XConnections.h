@@ -5,6 +5,8 @@
 #include <linux/sock_diag.h>
 #include <linux/unix_diag.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -12,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +25,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -269,6 +274,82 @@ private:
 
     pid_t pid = -1;
     int display = -1;
+};
+
+// A listener under the name of display ":0" in a network namespace of this process's own
+// (local socket names live in the network namespace), so that any reach of the process
+// for ":0" arrives here, whatever the machine runs on its real ":0" or whether it runs
+// one at all. Every connection is counted and closed at once, as by a server that turns
+// the client away. `isWatching()` is false when the process may not have a namespace of
+// its own.
+class DisplayZeroWatch
+{
+public:
+    DisplayZeroWatch()
+    {
+        if (::unshare (CLONE_NEWNET) != 0)
+            return;
+
+        listener = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const std::string name = "/tmp/.X11-unix/X0";
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy (address.sun_path + 1, name.data(), name.size()); // abstract, as X clients try first
+        const auto length = (socklen_t) (offsetof (sockaddr_un, sun_path) + 1 + name.size());
+
+        if (listener < 0 || ::bind (listener, reinterpret_cast<const sockaddr*> (&address), length) != 0 ||
+            ::listen (listener, 16) != 0 || ::pipe2 (stop, O_CLOEXEC) != 0)
+            return;
+
+        watching = true;
+        acceptor = std::thread ([this] { acceptUntilStopped(); });
+    }
+
+    ~DisplayZeroWatch()
+    {
+        if (acceptor.joinable())
+        {
+            (void) ::write (stop[1], "x", 1);
+            acceptor.join();
+        }
+
+        for (const auto fd : {listener, stop[0], stop[1]})
+            if (fd >= 0)
+                ::close (fd);
+    }
+
+    DisplayZeroWatch (const DisplayZeroWatch&) = delete;
+    DisplayZeroWatch& operator= (const DisplayZeroWatch&) = delete;
+
+    bool isWatching() const noexcept { return watching; }
+
+    // Counted before the client hears the connection close: a client that gave up on
+    // ":0" has been counted.
+    int attempts() const noexcept { return accepted.load(); }
+
+private:
+    void acceptUntilStopped()
+    {
+        for (;;)
+        {
+            pollfd waiting[2] = {{listener, POLLIN, 0}, {stop[0], POLLIN, 0}};
+            if (::poll (waiting, 2, -1) < 0 || waiting[1].revents != 0)
+                return;
+
+            const auto client = ::accept4 (listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0)
+            {
+                ++accepted;
+                ::close (client);
+            }
+        }
+    }
+
+    int listener = -1;
+    int stop[2] = {-1, -1};
+    bool watching = false;
+    std::atomic<int> accepted{0};
+    std::thread acceptor;
 };
 
 // DISPLAY as the test sets it (unset for nullptr), and as it was again afterwards.

@@ -20,6 +20,9 @@ std::vector<StateProperty> savedState (Lv2TestHost::Instance& instance)
 
 TEST (Lv2Display, WithoutADisplayAnInstanceReachesForNone)
 {
+    // Whatever the machine's ":0" is, the test's own stands in for it.
+    const velmora::test::DisplayZeroWatch displayZero;
+    VELMORA_REQUIRE_TOOL (displayZero.isWatching(), "a network namespace of its own (unshare)");
     const velmora::test::ScopedDisplayVariable display (nullptr);
 
     HostedPlugin host;
@@ -31,6 +34,7 @@ TEST (Lv2Display, WithoutADisplayAnInstanceReachesForNone)
     host.instance->run (HostedPlugin::blockSize, {});
 
     EXPECT_EQ (velmora::test::xServerConnections(), std::vector<std::string>());
+    EXPECT_EQ (displayZero.attempts(), 0);
     EXPECT_FALSE (velmora::test::xLibraryLoaded());
 }
 

@@ -45,6 +45,9 @@ void playBlock (Vst3TestHost::HostedInstrument& instrument)
 
 TEST (PlugInDisplay, WithoutADisplayAnInstanceReachesForNone)
 {
+    // Whatever the machine's ":0" is, the test's own stands in for it.
+    const velmora::test::DisplayZeroWatch displayZero;
+    VELMORA_REQUIRE_TOOL (displayZero.isWatching(), "a network namespace of its own (unshare)");
     const velmora::test::ScopedDisplayVariable display (nullptr);
 
     Vst3TestHost::OpenedModule module;
@@ -58,6 +61,7 @@ TEST (PlugInDisplay, WithoutADisplayAnInstanceReachesForNone)
     instrument.stopProcessing();
 
     EXPECT_EQ (velmora::test::xServerConnections(), std::vector<std::string>());
+    EXPECT_EQ (displayZero.attempts(), 0);
     EXPECT_FALSE (velmora::test::xLibraryLoaded());
 }
 
