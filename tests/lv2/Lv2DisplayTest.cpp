@@ -8,16 +8,6 @@
 // be bound to an X server: without DISPLAY the framework would reach for ":0", whoever's
 // that is, and a host holding a connection dies with the server. The window, when one is
 // opened, connects as it always has (tests/plugin).
-namespace
-{
-using Lv2TestHost::StateProperty;
-
-std::vector<StateProperty> savedState (Lv2TestHost::Instance& instance)
-{
-    return instance.storeProperties();
-}
-} // namespace
-
 TEST (Lv2Display, WithoutADisplayAnInstanceReachesForNone)
 {
     // Whatever the machine's ":0" is, the test's own stands in for it.
@@ -28,7 +18,7 @@ TEST (Lv2Display, WithoutADisplayAnInstanceReachesForNone)
     HostedPlugin host;
     ASSERT_TRUE (host.isReady());
     host.instance->run (HostedPlugin::blockSize, {{0, {0x90, 60, 100}}});
-    const auto state = savedState (*host.instance);
+    const auto state = host.instance->storeProperties();
     ASSERT_FALSE (state.empty());
     EXPECT_EQ (host.instance->restoreProperties (state), LV2_STATE_SUCCESS);
     host.instance->run (HostedPlugin::blockSize, {});
@@ -50,7 +40,7 @@ TEST (Lv2Display, AnXServerThatGoesAwayLeavesTheHostRunning)
     HostedPlugin host;
     ASSERT_TRUE (host.isReady());
     host.instance->run (HostedPlugin::blockSize, {});
-    const auto state = savedState (*host.instance);
+    const auto state = host.instance->storeProperties();
     ASSERT_FALSE (state.empty());
 
     // The check sees a connection where there is one.
