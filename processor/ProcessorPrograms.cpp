@@ -122,9 +122,14 @@ bool VelmoraAudioProcessor::restoreStateInformation (const void* data, int sizeI
     auto element = ExternalDocument::readStateBlock (data, sizeInBytes);
 
     // A block that is not ours changes nothing and announces nothing.
-    if (element == nullptr || !programBank->setStateFromXml (element->toString()).has_value())
+    if (element == nullptr)
         return false;
 
+    // A document that is not the bank's state changes nothing either, but was read: the
+    // window hears of it as of any other. The host is told it was refused.
+    const auto isState = programBank->isState (*element);
+    (void) programBank->setStateFromXml (element->toString());
+
     sendActionMessage (EditorMessages::programChanged);
-    return true;
+    return isState;
 }

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <memory>
-#include <optional>
 
 /** The instrument's programs: one XML bank file in the settings folder, its ".bak" copy,
     an in-memory list of the programs sorted by ID, and the current position in it.
@@ -120,8 +119,12 @@ public:
     juce::String getStateAsXml() const;
 
     /** Applies a state document to the current position and the parameters and returns the
-        name it carries; nothing, and no change, when the text holds no usable document. */
-    std::optional<juce::String> setStateFromXml (const juce::String& text);
+        name it carries; empty text and no change when the text holds no usable document. */
+    juce::String setStateFromXml (const juce::String& text);
+
+    /** Whether a document is a state of this bank, one setStateFromXml takes: its root is
+        the bank's and holds a program. */
+    bool isState (const juce::XmlElement& root) const;
 
     juce::String getProgramName (int index) const;
     juce::String getCurrentProgramName() const;

@@ -132,7 +132,7 @@ TEST_F (ProgramBankState, AnUnusableStateChangesNothing)
 
     for (const auto& state : states)
     {
-        EXPECT_EQ (bank.setStateFromXml (state), std::nullopt) << state;
+        EXPECT_EQ (bank.setStateFromXml (state), "") << state;
         EXPECT_EQ (bank.getCurrentProgramIndex(), 5);
     }
 
