@@ -309,7 +309,9 @@ public:
     {
         if (acceptor.joinable())
         {
-            (void) ::write (stop[1], "x", 1);
+            // The acceptor hears the pipe's end close.
+            ::close (stop[1]);
+            stop[1] = -1;
             acceptor.join();
         }
 
