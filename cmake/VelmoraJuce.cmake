@@ -44,6 +44,13 @@ else()
     set(_velmora_jack 0)
 endif()
 
+# JACK patchbays list the program by its client name, which the framework otherwise calls
+# "JUCEJack" for any program. Only the device module reads it, so only its file is told.
+get_target_property(_velmora_device_sources juce::juce_audio_devices INTERFACE_SOURCES)
+list(FILTER _velmora_device_sources INCLUDE REGEX "juce_audio_devices[.]cpp$")
+set_property(SOURCE ${_velmora_device_sources} APPEND PROPERTY COMPILE_DEFINITIONS
+    "JUCE_JACK_CLIENT_NAME=\"${PROJECT_NAME}\"")
+
 # No plug-in hosting: the shipped program and plug-in host nothing, and the test that
 # loads the built bundle does so through the VST3 SDK's interfaces on its own.
 target_compile_definitions(velmora_juce

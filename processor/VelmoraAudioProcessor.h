@@ -3,10 +3,12 @@
 #include "AudioThreadHandover.h"
 #include "DspSet.h"
 #include "KeyboardMidiFifo.h"
+#include "ParameterPorts.h"
 #include "ParameterTable.h"
 #include "ProgramBank.h"
 #include "ProductInfo.h"
 
+#include <juce_audio_plugin_client/LV2/juce_LV2ControlPortValues.h>
 #include <juce_audio_plugin_client/VST3/juce_VST3MidiControllerParameters.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -70,6 +72,7 @@
 // - The global MIDI settings, the pickup feedback and the output peak are atomics.
 class VelmoraAudioProcessor : public juce::AudioProcessor,
                               public juce::VST3MidiControllerParameters,
+                              public juce::LV2ControlPortValues,
                               public juce::ActionBroadcaster,
                               public juce::AudioProcessorParameter::Listener,
                               private ClickFreeSwitcher::Target,
@@ -116,6 +119,18 @@ public:
     // not the wah pedal's. A VST3 host asks, on any thread, and then sends the
     // controller's moves as changes of that parameter.
     int getParameterIndexForMidiController (int channel, int controller) const override;
+
+    // An LV2 host holds each parameter on a control port in the unit it reads in
+    // (ParameterPorts). Any thread.
+    float getControlPortValue (int parameterIndex, float normalisedValue) const noexcept override
+    {
+        return ParameterPorts::portValue (parameterIndex, normalisedValue);
+    }
+
+    float getNormalisedValueFromControlPort (int parameterIndex, float portValue) const noexcept override
+    {
+        return ParameterPorts::normalisedValue (parameterIndex, portValue);
+    }
 
     //==============================================================================
     // Global settings (message thread).

@@ -22,6 +22,29 @@ void requestQuit()
     if (auto* app = juce::JUCEApplicationBase::getInstance())
         app->systemRequestedQuit();
 }
+
+// An installed program (the Debian package's /usr/bin/velmora, or the user install's
+// ~/.local/bin/velmora) has its manual page in the share folder beside its bin folder and
+// the render tool beside it; one run from a build folder has the repository's scripts
+// instead. What a user without a display can do differs accordingly.
+bool runsInstalled()
+{
+#if JUCE_LINUX
+    const auto program = juce::File ("/proc/self/exe").getLinkedTarget();
+    return program.getParentDirectory().getSiblingFile ("share/man/man1/velmora.1.gz").existsAsFile();
+#else
+    return false;
+#endif
+}
+
+juce::String whatToDoWithoutDisplay()
+{
+    if (runsInstalled())
+        return "The instrument plays in a window; without one, velmora-render renders a script of notes "
+               "to a WAV file (see man velmora and man velmora-render).";
+
+    return "Without one, tools/run.sh renders a demo phrase to a WAV file instead.";
+}
 } // namespace
 
 StandaloneFilterApp::StandaloneFilterApp()
@@ -89,8 +112,8 @@ void StandaloneFilterApp::initialise (const juce::String&)
 {
     if (displayProblem.isNotEmpty())
     {
-        std::cerr << getApplicationName() << ": no X display could be opened (" << displayProblem
-                  << "). Without one, tools/run.sh renders a demo phrase to a WAV file instead." << std::endl;
+        std::cerr << getApplicationName() << ": no X display could be opened (" << displayProblem << "). "
+                  << whatToDoWithoutDisplay() << std::endl;
         setApplicationReturnValue (exitCodeWithoutDisplay);
         quit();
         return;

@@ -18,7 +18,7 @@ case "${1:-}" in
     *) echo "usage: tools/build-windows.sh [--check]" >&2; exit 2 ;;
 esac
 
-tools/install-deps.sh
+tools/install-deps.sh windows
 # shellcheck source=common/stages.sh
 source tools/common/stages.sh
 configure_stage windows

@@ -17,7 +17,7 @@ seconds=${1:-600}
 shift || true
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "usage: tools/fuzz.sh [seconds] [target...]" >&2; exit 2; }
 
-tools/install-deps.sh
+tools/install-deps.sh test
 # shellcheck source=common/stages.sh
 source tools/common/stages.sh
 

@@ -10,13 +10,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-tools/install-deps.sh
+# Only what building and playing need: no test, Windows or packaging tools.
+tools/install-deps.sh play
+# shellcheck source=common/stages.sh
+source tools/common/stages.sh
+configure_stage play
 
-export CCACHE_BASEDIR="$(dirname "$root")"
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release > /dev/null
-
-# The plug-ins are built beside the program, for the hosts (see README.md).
-cmake --build build/release -j"$(nproc)" --target Velmora_Standalone Velmora_VST3 Velmora_LV2
+# The plug-ins and the render tool are built beside the program, for the hosts and for
+# a user install (docs/plugins.md, tools/install.sh).
+cmake --build build/release -j"$(nproc)" --target Velmora_Standalone Velmora_VST3 Velmora_LV2 velmora-render
 
 if [ -n "${DISPLAY:-}" ]; then
     program="$root/build/release/Velmora_artefacts/Release/Standalone/Velmora"
@@ -25,7 +27,6 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 # The tuning cache lives in the build folder, so only the first render computes it.
-cmake --build build/release -j"$(nproc)" --target velmora-render
 demo="$root/build/release/velmora-demo.wav"
 build/release/tools/render/velmora-render --tuning build/release tools/render/demo.txt "$demo" > /dev/null
 echo "No display to open the window on. Demo phrase rendered through the string model: $demo"

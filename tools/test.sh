@@ -21,16 +21,17 @@
 #            tools/fuzz.sh.
 #   windows  the Windows deliverables cross-built with MinGW (tools/build-windows.sh), then
 #            checked under Wine in a prefix of the run's own: the installer installs
-#            silently, the VST3 SDK's validator passes the installed plug-in, the demo
-#            renders are the Linux build's bytes on every instruction-set path, the
+#            silently, the demo renders are the Linux build's bytes on every instruction-set path, the
 #            installed program shows its window with its pictures, keeps its files under
 #            %APPDATA% and quits on its close button, the crash log is written, and the
 #            uninstaller leaves the prefix as it was (tests/windows/)
-#   validate the standard VST3 validators on the release and ASan bundles
-#            (tools/validate.sh), beside the other stages' tests; it builds those two
-#            stages (their tests run only when named too). Part of the default run when
-#            PLUGINVAL and VST3_VALIDATOR name the tools (.ci/run passes the prebuilt
-#            ones), otherwise left out with a note.
+#   validate the standard VST3 validators on the release and ASan bundles, and the
+#            SDK's validator for Windows on the installed Windows plug-in when
+#            VST3_VALIDATOR_WINDOWS names it (tools/validate.sh), beside the other stages'
+#            tests; it builds the stages it checks (their tests run only when named too).
+#            Part of the default run when PLUGINVAL and VST3_VALIDATOR name the tools
+#            (.ci/run passes the prebuilt ones), otherwise left out with a note: they are
+#            not Debian's, so a fresh clone has none of them.
 #
 # Every GoogleTest case is a CTest entry of its own. The stages' builds share one pool
 # of nproc compile jobs and run side by side (the framework's few large files otherwise
@@ -41,16 +42,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-tools/install-deps.sh
-# Every tool a test asks for is installed now, and each stage's tests get an X server
-# below: a test that finds one missing fails instead of skipping (tests/common/RequiredTools.h).
-export VELMORA_REQUIRE_TEST_TOOLS=1
-# shellcheck source=common/stages.sh
-source tools/common/stages.sh
-# shellcheck source=common/display.sh
-source tools/common/display.sh
-
-jobs=$(nproc)
 stages=("$@")
 if [ ${#stages[@]} -eq 0 ]; then
     stages=(format release asan tsan fuzz windows)
@@ -60,15 +51,37 @@ if [ ${#stages[@]} -eq 0 ]; then
         echo "=== validate: not run (PLUGINVAL and VST3_VALIDATOR name no validators; see tools/validate.sh)"
     fi
 fi
+# shellcheck source=common/stages.sh
+source tools/common/stages.sh
 for stage in "${stages[@]}"; do
-    [ "$stage" = format ] || [ "$stage" = validate ] || configure_arguments "$stage" > /dev/null \
-        || { echo "unknown stage: $stage" >&2; exit 2; }
+    { [ "$stage" != play ] && { [ "$stage" = format ] || [ "$stage" = validate ] \
+        || configure_arguments "$stage" > /dev/null; }; } || { echo "unknown stage: $stage" >&2; exit 2; }
 done
+
+groups=(test package)
+[[ " ${stages[*]} " == *" windows "* ]] && groups+=(windows)
+if [[ " ${stages[*]} " == *" validate "* ]] && [ -n "${VST3_VALIDATOR_WINDOWS:-}" ]; then
+    groups+=(windows)
+fi
+tools/install-deps.sh "${groups[@]}"
+# Every tool a test asks for is installed now, and each stage's tests get an X server
+# below: a test that finds one missing fails instead of skipping (tests/common/RequiredTools.h).
+export VELMORA_REQUIRE_TEST_TOOLS=1
+# shellcheck source=common/display.sh
+source tools/common/display.sh
+
+jobs=$(nproc)
 # The validators need the two bundles they check: those stages are then built, though
 # their tests run only when they were asked for.
 build_only=()
 if [[ " ${stages[*]} " == *" validate "* ]]; then
-    for needed in release asan; do
+    validated=(release asan)
+    if [ -n "${VST3_VALIDATOR_WINDOWS:-}" ]; then
+        validated+=(windows)
+    else
+        echo "=== validate: the Windows plug-in not validated (VST3_VALIDATOR_WINDOWS names no validator.exe)"
+    fi
+    for needed in "${validated[@]}"; do
         [[ " ${stages[*]} " == *" $needed "* ]] || build_only+=("$needed")
     done
 fi
@@ -137,7 +150,9 @@ trap stop_displays EXIT
 test_stage() {
     local stage=$1
     case "$stage" in
-        tsan) (cd "build/$stage" && ctest --output-on-failure -j4 --timeout 900 -L '^(engine|processor|standalone)$' \
+        # JACK's client library runs threads of its own, uninstrumented: the JACK client
+        # test checks a name, not the program's threads.
+        tsan) (cd "build/$stage" && ctest --output-on-failure -j4 --timeout 900 -L '^(engine|processor|standalone)$' -E '[.]JackClient[.]' \
                    && ctest --output-on-failure -j4 --timeout 900 -R '^controls_tests[.](OrvAboutScreen|JuliaStepsAhead)[.]') ;;
         fuzz) run_fuzzers ;;
         validate) tools/validate.sh ;;

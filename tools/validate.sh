@@ -5,14 +5,19 @@
 #   2. pluginval with --repeat 3 --randomise from each of a fixed list of seeds, so that
 #      a commit always gets the same verdict and a failure can be replayed by its seed;
 #   3. the VST3 SDK's validator with -e (its extended tests);
-#   4. pluginval once more on the AddressSanitizer bundle, its runtime preloaded.
+#   4. pluginval once more on the AddressSanitizer bundle, its runtime preloaded;
+#   5. when a Windows build of the SDK's validator is named, that validator with -e under
+#      Wine on the Windows plug-in, as the Windows installer (build/windows) installs it
+#      into a Wine prefix of this run's own.
 #
 #   tools/validate.sh [--pluginval PATH] [--vst3-validator PATH] [--release BUNDLE]
-#                     [--asan BUNDLE] [--seeds "S1 S2 ..."] [--log-dir DIR]
+#                     [--asan BUNDLE] [--windows-validator PATH] [--seeds "S1 S2 ..."]
+#                     [--log-dir DIR]
 #
-# The tools are not part of the project: give their paths, or set PLUGINVAL and
-# VST3_VALIDATOR. Bundles default to build/release and build/asan (tools/test.sh builds
-# both); without an ASan bundle step 4 is not run, and the script says so. Each run keeps
+# The tools are not part of the project: give their paths, or set PLUGINVAL,
+# VST3_VALIDATOR and VST3_VALIDATOR_WINDOWS. Bundles default to build/release and
+# build/asan (tools/test.sh builds both); without an ASan bundle step 4 is not run, and
+# without a Windows validator step 5, and the script says so. Each run keeps
 # its output in the log folder (build/validate by default) and works in a fresh HOME of
 # its own, so the instrument's files never touch the user's and runs can go side by side.
 # Needs an X display (DISPLAY) or xvfb-run. Exits non-zero when any run fails, after
@@ -23,6 +28,8 @@ root=$(pwd)
 
 pluginval=${PLUGINVAL:-}
 vst3_validator=${VST3_VALIDATOR:-}
+windows_validator=${VST3_VALIDATOR_WINDOWS:-}
+windows_installer=$(ls "$root"/build/windows/Velmora-*-Setup.exe 2> /dev/null | head -n 1 || true)
 release_bundle=$root/build/release/Velmora_artefacts/Release/VST3/Velmora.vst3
 asan_bundle=$root/build/asan/Velmora_artefacts/RelWithDebInfo/VST3/Velmora.vst3
 # Fixed, so that the verdict belongs to the commit; fresh seeds belong to a hunt
@@ -36,6 +43,7 @@ while [ $# -gt 0 ]; do
         --vst3-validator) vst3_validator=$2; shift 2 ;;
         --release)        release_bundle=$2; shift 2 ;;
         --asan)           asan_bundle=$2; shift 2 ;;
+        --windows-validator) windows_validator=$2; shift 2 ;;
         --seeds)          seeds=$2; shift 2 ;;
         --log-dir)        log_dir=$2; shift 2 ;;
         *) echo "unknown option: $1 (see the head of $0)" >&2; exit 2 ;;
@@ -51,6 +59,11 @@ release_bundle=$(realpath "$release_bundle")
 [ -d "$asan_bundle" ] && asan_bundle=$(realpath "$asan_bundle")
 pluginval=$(realpath "$pluginval")
 vst3_validator=$(realpath "$vst3_validator")
+if [ -n "$windows_validator" ]; then
+    [ -f "$windows_validator" ] || { echo "no Windows validator at $windows_validator" >&2; exit 2; }
+    [ -n "$windows_installer" ] || { echo "no Windows installer in build/windows (build it first: tools/build-windows.sh)" >&2; exit 2; }
+    windows_validator=$(realpath "$windows_validator")
+fi
 
 rm -rf "$log_dir"
 mkdir -p "$log_dir"
@@ -97,13 +110,32 @@ else
     echo "--- no ASan bundle at $asan_bundle: pluginval under AddressSanitizer not run"
 fi
 
+# The Windows checks' own steps: a prefix made afresh, the installer run silently in it,
+# the validator on what it installed. Wine needs an X display, as the program does.
+validate_windows() {
+    local checks=$root/tests/windows prefix=$log_dir/windows-validator.home/prefix status=0
+    bash "$checks/prefix.sh" "$prefix" \
+        && bash "$checks/installer.sh" install "$prefix" "$windows_installer" "$log_dir/windows-before-install.txt" \
+        && bash "$checks/validator.sh" "$prefix" "$windows_validator" || status=$?
+    # Nothing of the run's Wine is left running after it.
+    WINEPREFIX="$prefix" wineserver -k 2> /dev/null || true
+    return "$status"
+}
+if [ -n "$windows_validator" ]; then
+    export -f validate_windows
+    export root log_dir windows_installer windows_validator
+    start windows-validator "${with_display[@]}" bash -c validate_windows
+else
+    echo "--- VST3_VALIDATOR_WINDOWS names no Windows validator: the Windows plug-in not validated"
+fi
+
 failed=0 passed=0
 for i in "${!pids[@]}"; do
     name=${names[$i]} log="$log_dir/${names[$i]}.log"
     status=0
     wait "${pids[$i]}" || status=$?
     # The SDK's validator ends with its own count; pluginval with its exit status.
-    if [ "$name" = vst3-validator ]; then
+    if [ "$name" = vst3-validator ] || [ "$name" = windows-validator ]; then
         summary=$(grep -E 'Result: [0-9]+ tests passed, [0-9]+ tests failed' "$log" | tail -n 1 || true)
         if [ "$status" -ne 0 ] || ! grep -qE 'Result: [0-9]+ tests passed, 0 tests failed' <<< "$summary"; then
             status=1
@@ -112,7 +144,7 @@ for i in "${!pids[@]}"; do
     fi
     if [ "$status" -eq 0 ]; then
         passed=$((passed + 1))
-        [ "$name" = vst3-validator ] || echo "--- pluginval $name passed"
+        [[ "$name" == *validator ]] || echo "--- pluginval $name passed"
     else
         failed=$((failed + 1))
         echo "--- $name FAILED ($log):"

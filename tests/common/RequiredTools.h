@@ -51,11 +51,12 @@ inline bool isOnPath (const std::string& program)
         if (!(available))                                                                                    \
         {                                                                                                    \
             if (::velmora::test::testToolsAreRequired())                                                     \
-                FAIL() << "needs " << what                                                                   \
-                       << ", which the test command provides (tools/install-deps.sh installs the tools, "    \
-                          "tools/test.sh starts the X servers)";                                             \
+                FAIL()                                                                                       \
+                    << "needs " << what                                                                      \
+                    << ", which the test command provides (tools/install-deps.sh test installs the tools, "  \
+                       "tools/test.sh starts the X servers)";                                                \
             else                                                                                             \
-                GTEST_SKIP() << "needs " << what << " (tools/install-deps.sh installs the tools; "           \
+                GTEST_SKIP() << "needs " << what << " (tools/install-deps.sh test installs the tools; "      \
                              << "tools/test.sh runs the tests with them)";                                   \
         }                                                                                                    \
     } while (false)

@@ -2,24 +2,15 @@
 
 #include <lv2/atom/atom.h>
 #include <lv2/midi/midi.h>
-#include <lv2/patch/patch.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 
 // What an LV2 host reads about the plug-in before it loads its library: one instrument,
 // "Velmora" by "Orvane", MIDI in through its atom input, one stereo output and no audio
-// input, and the 32 parameters by name, choices and switches with their values' names.
+// input. Its parameters' ports: Lv2PortTest.cpp.
 namespace
 {
-struct Nodes
-{
-    explicit Nodes (LilvNodes* found) : nodes (found) {}
-    ~Nodes() { lilv_nodes_free (nodes); }
-    LilvNodes* nodes;
-};
-
 struct Node
 {
     explicit Node (LilvNode* made) : node (made) {}
@@ -27,12 +18,6 @@ struct Node
     LilvNode* node;
 };
 
-juce::String textOf (LilvWorld* world, const LilvNode* subject, const char* property)
-{
-    const Node predicate (lilv_new_uri (world, property));
-    const Node value (lilv_world_get (world, subject, predicate.node, nullptr));
-    return value.node != nullptr ? juce::String (lilv_node_as_string (value.node)) : juce::String();
-}
 } // namespace
 
 TEST (Lv2Description, OneInstrumentWithMidiInAndAStereoOutput)
@@ -77,56 +62,4 @@ TEST (Lv2Description, OneInstrumentWithMidiInAndAStereoOutput)
             midiInput = lilv_port_supports_event (plugin, port, midi.node);
     }
     EXPECT_TRUE (midiInput);
-}
-
-TEST (Lv2Description, ParametersInTableOrderWithTheNamesOfTheirValues)
-{
-    Lv2TestHost::World world;
-    const auto* plugin = world.findPlugin (VELMORA_LV2_URI);
-    ASSERT_NE (plugin, nullptr);
-    auto* lilv = world.get();
-    lilv_world_load_resource (lilv, lilv_plugin_get_uri (plugin));
-
-    const Node writable (lilv_new_uri (lilv, LV2_PATCH__writable));
-    const Nodes parameters (
-        lilv_world_find_nodes (lilv, lilv_plugin_get_uri (plugin), writable.node, nullptr));
-    ASSERT_EQ (lilv_nodes_size (parameters.nodes), (unsigned) parameterCount);
-
-    const Node scalePoint (lilv_new_uri (lilv, LV2_CORE__scalePoint));
-
-    for (int index = 0; index < parameterCount; ++index)
-    {
-        const Node parameter (lilv_new_uri (lilv, parameterUri (index).c_str()));
-        ASSERT_TRUE (lilv_nodes_contains (parameters.nodes, parameter.node)) << parameterUri (index);
-        EXPECT_EQ (textOf (lilv, parameter.node, LILV_NS_RDFS "label"), parameterTable[index].name);
-        EXPECT_EQ (textOf (lilv, parameter.node, LV2_CORE__maximum).getFloatValue(),
-                   parameterTable[index].maxValue);
-    }
-
-    // Each value of a choice is named as its box names it in the window; a switch is off
-    // or on. Their values are the parameter's own, as a host sets and hears it.
-    const std::map<int, juce::StringArray> expectedNames = {
-        {ParameterIndex::wahType, {"LFO", "Dynamic", "Manual", "Manual"}},
-        {ParameterIndex::ampType, {"TWIN", "JCM", "AC", "RJC", "BASS"}},
-        {ParameterIndex::brilliant, {"Off", "On"}},
-        {ParameterIndex::phaserSwitch, {"Off", "On"}},
-    };
-
-    for (const auto& [index, names] : expectedNames)
-    {
-        const Node parameter (lilv_new_uri (lilv, parameterUri (index).c_str()));
-        const Nodes points (lilv_world_find_nodes (lilv, parameter.node, scalePoint.node, nullptr));
-        std::map<float, juce::String> found;
-
-        LILV_FOREACH (nodes, iterator, points.nodes)
-        {
-            const auto* point = lilv_nodes_get (points.nodes, iterator);
-            found[textOf (lilv, point, LILV_NS_RDF "value").getFloatValue()] =
-                textOf (lilv, point, LILV_NS_RDFS "label");
-        }
-
-        ASSERT_EQ ((int) found.size(), names.size()) << parameterTable[index].id;
-        for (int at = 0; at < names.size(); ++at)
-            EXPECT_EQ (found[(float) at], names[at]) << parameterTable[index].id;
-    }
 }

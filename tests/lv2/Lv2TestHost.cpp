@@ -9,6 +9,7 @@
 #include <lv2/state/state.h>
 
 #include <cstring>
+#include <dlfcn.h>
 
 namespace Lv2TestHost
 {
@@ -61,6 +62,27 @@ const LilvPlugin* World::findPlugin (const std::string& uri) const
 //==============================================================================
 namespace
 {
+/** Keeps the plug-in's library in the process until it ends, however often lilv loads
+    and unloads it. The library has thread-local storage of its own; once lilv's last
+    instance is freed, lilv unloads it, and LeakSanitizer's final scan then walks the
+    threads' dynamic-TLS records, one of which still names the unloaded library's slot:
+    on some processors that slot's bounds read as garbage and the scan itself crashes
+    (a fault of the sanitizer's bookkeeping, not a leak). A host that keeps what it
+    loaded has nothing stale to scan. */
+void keepLoaded (const LilvPlugin& plugin)
+{
+    const auto* library = lilv_node_as_uri (lilv_plugin_get_library_uri (&plugin));
+    if (library == nullptr)
+        return;
+
+    if (auto* path = lilv_file_uri_parse (library, nullptr))
+    {
+        if (auto* handle = ::dlopen (path, RTLD_NOW | RTLD_NODELETE))
+            ::dlclose (handle); // stays: RTLD_NODELETE
+        lilv_free (path);
+    }
+}
+
 constexpr size_t atomBufferBytes = 65536;
 constexpr uint32_t noPort = ~0u;
 
@@ -117,6 +139,7 @@ Instance::Instance (World& hostWorld, const LilvPlugin& hostedPlugin, double sam
     atomInput.assign (atomBufferBytes / sizeof (uint64_t), 0);
     atomOutput.assign (atomBufferBytes / sizeof (uint64_t), 0);
 
+    keepLoaded (plugin);
     instance = lilv_plugin_instantiate (&plugin, sampleRate, features.data());
     if (instance == nullptr)
         return;
@@ -146,6 +169,30 @@ Instance::Instance (World& hostWorld, const LilvPlugin& hostedPlugin, double sam
 
         lilv_instance_connect_port (instance, index, data);
     }
+
+    // Every other input control port holds its default, as a host starts it.
+    auto* controlClass = lilv_new_uri (lilv, LILV_URI_CONTROL_PORT);
+    auto* inputClass = lilv_new_uri (lilv, LILV_URI_INPUT_PORT);
+
+    for (uint32_t index = 0; index < lilv_plugin_get_num_ports (&plugin); ++index)
+    {
+        const auto* port = lilv_plugin_get_port_by_index (&plugin, index);
+        const std::string symbol = lilv_node_as_string (lilv_port_get_symbol (&plugin, port));
+
+        if (!lilv_port_is_a (&plugin, port, controlClass) || !lilv_port_is_a (&plugin, port, inputClass) ||
+            symbol == "freeWheeling" || symbol == "enabled")
+            continue;
+
+        LilvNode* defaultValue = nullptr;
+        lilv_port_get_range (&plugin, port, &defaultValue, nullptr, nullptr);
+        auto& value = controls[symbol];
+        value = std::make_unique<float> (defaultValue != nullptr ? lilv_node_as_float (defaultValue) : 0.0f);
+        lilv_node_free (defaultValue);
+        lilv_instance_connect_port (instance, index, value.get());
+    }
+
+    lilv_node_free (controlClass);
+    lilv_node_free (inputClass);
 
     lilv_instance_activate (instance);
 }
@@ -253,6 +300,7 @@ void Instance::restoreState (const LilvState& state)
     lilv_state_restore (&state, instance, setPortValue, this, 0, features.data());
 }
 
+<<<<<<< HEAD
 namespace
 {
 struct PropertyStore
@@ -321,6 +369,19 @@ LV2_State_Status Instance::restoreProperties (const std::vector<StateProperty>& 
 }
 
 // The host keeps the values of the plug-in's input control ports: freewheeling and enabled.
+=======
+float Instance::getControl (const std::string& symbol) const
+{
+    return *controls.at (symbol);
+}
+
+void Instance::setControl (const std::string& symbol, float value)
+{
+    *controls.at (symbol) = value;
+}
+
+// The host keeps the values of the plug-in's input control ports.
+>>>>>>> main
 const void* Instance::portValue (const char* symbol, void* self, uint32_t* size, uint32_t* type)
 {
     auto& host = *static_cast<Instance*> (self);
@@ -331,6 +392,8 @@ const void* Instance::portValue (const char* symbol, void* self, uint32_t* size,
         return &host.freeWheeling;
     if (std::strcmp (symbol, "enabled") == 0)
         return &host.enabled;
+    if (const auto control = host.controls.find (symbol); control != host.controls.end())
+        return control->second.get();
 
     *size = 0;
     *type = 0;
@@ -348,5 +411,7 @@ void Instance::setPortValue (const char* symbol, void* self, const void* value, 
         std::memcpy (&host.freeWheeling, value, sizeof (float));
     if (std::strcmp (symbol, "enabled") == 0)
         std::memcpy (&host.enabled, value, sizeof (float));
+    if (const auto control = host.controls.find (symbol); control != host.controls.end())
+        std::memcpy (control->second.get(), value, sizeof (float));
 }
 } // namespace Lv2TestHost

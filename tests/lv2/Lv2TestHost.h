@@ -105,7 +105,14 @@ public:
     // the order reported, by parameter URI.
     const std::vector<ParameterChange>& reportedValues() const noexcept { return reported; }
 
+    // The host's value on an input control port found by its symbol, as a host keeps it:
+    // the port's default until the host (or a restored state or preset) sets another.
+    // Throws std::out_of_range for a symbol that names no such port.
+    float getControl (const std::string& symbol) const;
+    void setControl (const std::string& symbol, float value);
+
     // Through the plug-in's state interface; the caller frees the state (lilv_state_free).
+    // The state keeps the input control ports' values as well, as lilv's hosts save them.
     LilvState* saveState();
     void restoreState (const LilvState& state);
 
@@ -114,6 +121,8 @@ public:
     // property asked for and not given is missing). No interface: LV2_STATE_ERR_UNKNOWN.
     std::vector<StateProperty> storeProperties();
     LV2_State_Status restoreProperties (const std::vector<StateProperty>& properties);
+
+    LilvInstance* get() const noexcept { return instance; }
 
 private:
     void writeInput (const std::vector<MidiEvent>& midi, const std::vector<ParameterChange>& changes,
@@ -146,5 +155,8 @@ private:
     std::vector<uint64_t> atomInput, atomOutput; // 8-byte aligned, as atoms must be
     float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
     std::vector<ParameterChange> reported;
+
+    // The other input control ports' values by symbol, at stable addresses.
+    std::map<std::string, std::unique_ptr<float>> controls;
 };
 } // namespace Lv2TestHost

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What the package holds and says: every file in its place with its mode, the binaries
-# stripped, the icons at the sizes their folders name, and the control fields.
+# stripped, the icons at the sizes their folders name, the software centres' description
+# of this release, and the control fields.
 #
 #   check-contents.sh <package test folder>
 set -euo pipefail
@@ -16,18 +17,21 @@ expect_entry() { # <mode> <path>
 }
 
 expect_entry -rwxr-xr-x /usr/bin/velmora
+expect_entry -rwxr-xr-x /usr/bin/velmora-render
 expect_entry -rw-r--r-- /usr/lib/vst3/Velmora.vst3/Contents/x86_64-linux/Velmora.so
 for file in manifest.ttl dsp.ttl ui.ttl presets.ttl libVelmora.so; do
     expect_entry -rw-r--r-- "/usr/lib/lv2/Velmora.lv2/$file"
 done
 expect_entry -rw-r--r-- /usr/share/applications/velmora.desktop
 expect_entry -rw-r--r-- /usr/share/man/man1/velmora.1.gz
+expect_entry -rw-r--r-- /usr/share/man/man1/velmora-render.1.gz
+expect_entry -rw-r--r-- /usr/share/metainfo/example.orvane.velmora.metainfo.xml
 expect_entry -rw-r--r-- /usr/share/doc/velmora/copyright
 expect_entry -rw-r--r-- /usr/share/doc/velmora/changelog.gz
 
 # Nothing else: no build leftovers, no stray folders.
 others=$(awk '{print $6}' <<< "$listing" | grep -vE '/$' \
-    | grep -vE '^\./usr/(bin/velmora|lib/vst3/Velmora\.vst3/Contents/x86_64-linux/Velmora\.so|lib/lv2/Velmora\.lv2/(manifest|dsp|ui|presets)\.ttl|lib/lv2/Velmora\.lv2/libVelmora\.so|share/applications/velmora\.desktop|share/icons/hicolor/[0-9]+x[0-9]+/apps/velmora\.png|share/man/man1/velmora\.1\.gz|share/doc/velmora/(copyright|changelog\.gz))$' || true)
+    | grep -vE '^\./usr/(bin/velmora(-render)?|lib/vst3/Velmora\.vst3/Contents/x86_64-linux/Velmora\.so|lib/lv2/Velmora\.lv2/(manifest|dsp|ui|presets)\.ttl|lib/lv2/Velmora\.lv2/libVelmora\.so|share/applications/velmora\.desktop|share/metainfo/example\.orvane\.velmora\.metainfo\.xml|share/icons/hicolor/[0-9]+x[0-9]+/apps/velmora\.png|share/man/man1/velmora(-render)?\.1\.gz|share/doc/velmora/(copyright|changelog\.gz))$' || true)
 [ -z "$others" ] || fail "unexpected files: $others"
 
 # Icons: the sizes desktops ask for, each as large as its folder says (PNG header).
@@ -42,7 +46,7 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 # Stripped: no symbol table, no debug information.
-for binary in "$root/usr/bin/velmora" "$root/usr/lib/vst3/Velmora.vst3/Contents/x86_64-linux/Velmora.so" \
+for binary in "$root/usr/bin/velmora" "$root/usr/bin/velmora-render" "$root/usr/lib/vst3/Velmora.vst3/Contents/x86_64-linux/Velmora.so" \
     "$root/usr/lib/lv2/Velmora.lv2/libVelmora.so"; do
     sections=$(readelf -SW "$binary" | { grep -oE '\.(symtab|debug_[a-z]+|comment)\b' || true; } | sort -u | tr '\n' ' ')
     [ -z "$sections" ] || fail "${binary#"$root"} is not stripped: $sections"
@@ -59,6 +63,16 @@ changelog_version=$(zcat "$root/usr/share/doc/velmora/changelog.gz" | dpkg-parse
 package_version=$(dpkg-deb -f "$package" Version)
 [ "$changelog_version" = "$package_version" ] || fail "changelog $changelog_version, package $package_version"
 
+# The software centres' description: the newest release is this version, of the
+# changelog's date, and it launches the desktop entry the package installs.
+metainfo="$root/usr/share/metainfo/example.orvane.velmora.metainfo.xml"
+newest_release=$(grep -m 1 -oE '<release version="[^"]+" date="[^"]+"' "$metainfo" || true)
+changelog_date=$(date -u -d "$(zcat "$root/usr/share/doc/velmora/changelog.gz" | dpkg-parsechangelog -l - -S Date)" +%F)
+[ "$newest_release" = "<release version=\"$package_version\" date=\"$changelog_date\"" ] \
+    || fail "metainfo's newest release is '$newest_release', the package $package_version of $changelog_date"
+grep -qx '  <launchable type="desktop-id">velmora.desktop</launchable>' "$metainfo" \
+    || fail "the metainfo does not launch velmora.desktop"
+
 # Control: the libraries the binaries link and those the framework opens while it runs;
 # JACK only recommended.
 depends=$(dpkg-deb -f "$package" Depends)
@@ -70,6 +84,8 @@ done
 grep -q 'jack' <<< "$depends" && fail "JACK is a dependency, not a recommendation: $depends"
 dpkg-deb -f "$package" Recommends | grep -q 'libjack-jackd2-0' || fail "JACK is not recommended"
 [ "$(dpkg-deb -f "$package" Package)" = velmora ] || fail "package name"
+# Debian's instrument packages name the LV2 plug-ins they bring, for hosts to depend on.
+[ "$(dpkg-deb -f "$package" Provides)" = lv2-plugin ] || fail "Provides: '$(dpkg-deb -f "$package" Provides)'"
 [ "$(dpkg-deb -f "$package" Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture"
 
 echo "checked $(wc -l <<< "$listing") entries of $(basename "$package"): $failures failures"

@@ -10,12 +10,18 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 install="$(cd "$(dirname "$0")/../../tools/common" && pwd)/user-install.sh"
 home=$(mktemp -d "${TMPDIR:-/tmp}/velmora-user-install.XXXXXX")
-trap 'rm -rf "$home"' EXIT
+trap 'rm -rf "$home" "$home.dpkg"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 export HOME="$home"
 unset XDG_DATA_HOME LV2_PATH
+# Whether the machine has the Debian package installed is no concern here: a package
+# database of the test's own, empty (tests/package/check-install-command.sh has one
+# with the package).
+mkdir -p "$home.dpkg/info" "$home.dpkg/updates"
+touch "$home.dpkg/status"
+export DPKG_ADMINDIR="$home.dpkg"
 mkdir -p "$home/.lv2/other.lv2" "$home/.local/bin" "$home/.vst3"
 echo "# another plug-in" > "$home/.lv2/other.lv2/manifest.ttl"
 echo other > "$home/.local/bin/other"
@@ -24,11 +30,13 @@ before=$(cd "$home" && find . -printf '%p %m %s\n' | sort)
 "$install" install "$build"
 
 [ -x "$home/.local/bin/velmora" ] || fail "no program in ~/.local/bin"
+[ -x "$home/.local/bin/velmora-render" ] || fail "no render tool in ~/.local/bin"
 [ -f "$home/.vst3/Velmora.vst3/Contents/x86_64-linux/Velmora.so" ] || fail "no VST3 plug-in in ~/.vst3"
 for file in manifest.ttl dsp.ttl ui.ttl presets.ttl libVelmora.so; do
     [ -f "$home/.lv2/Velmora.lv2/$file" ] || fail "no $file in ~/.lv2/Velmora.lv2"
 done
 [ -f "$home/.local/share/man/man1/velmora.1.gz" ] || fail "no manual page"
+[ -f "$home/.local/share/man/man1/velmora-render.1.gz" ] || fail "no manual page of the render tool"
 [ -f "$home/.local/share/icons/hicolor/48x48/apps/velmora.png" ] || fail "no icon"
 desktop="$home/.local/share/applications/velmora.desktop"
 desktop-file-validate "$desktop" || fail "the desktop entry is not valid"

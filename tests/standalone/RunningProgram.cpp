@@ -54,7 +54,7 @@ bool haveXdotool()
 
 //==============================================================================
 ProgramProcess::ProgramProcess (const juce::File& homeFolder, const juce::File& logFile,
-                                const std::vector<std::string>& changes)
+                                const std::vector<std::string>& changes, const juce::File& programFile)
 {
     std::vector<std::string> replaced{"HOME", "XDG_CONFIG_HOME", "ASAN_OPTIONS"};
     for (const auto& change : changes)
@@ -87,7 +87,8 @@ ProgramProcess::ProgramProcess (const juce::File& homeFolder, const juce::File& 
         environment.push_back (variable.data());
     environment.push_back (nullptr);
 
-    std::string program (VELMORA_STANDALONE_PROGRAM);
+    std::string program (programFile == juce::File() ? std::string (VELMORA_STANDALONE_PROGRAM)
+                                                     : programFile.getFullPathName().toStdString());
     char* arguments[] = {program.data(), nullptr};
 
     const auto logPath = logFile.getFullPathName().toStdString();

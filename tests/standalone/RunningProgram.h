@@ -34,9 +34,10 @@ class ProgramProcess
 {
 public:
     /** `variables` change the environment it inherits: "NAME=value" sets NAME, a bare
-        "NAME" removes it. */
+        "NAME" removes it. `program`, when given, is the copy of the program to start
+        instead of the built one. */
     ProgramProcess (const juce::File& homeFolder, const juce::File& logFile,
-                    const std::vector<std::string>& variables = {});
+                    const std::vector<std::string>& variables = {}, const juce::File& program = {});
     ~ProgramProcess();
 
     bool started() const { return pid > 0; }

@@ -254,6 +254,7 @@ struct StartCase
     Interruption interruption = Interruption::quitOnceTheWindowShows;
     int exitCode = 0;
     std::function<void (const Home&, const juce::String& output)> expect;
+    bool installed = false; // started from an installation's layout rather than the build folder
 };
 
 const std::string usedGlobal = "<VALUE name=\"MidiChannel\" val=\"5\"/>";
@@ -380,6 +381,20 @@ std::vector<StartCase> startCases()
 
     cases.push_back ({"NoDisplaySet", [] (const Home&) {}, Display::unset, Interruption::none,
                       OrvStandalone::StandaloneFilterApp::exitCodeWithoutDisplay, nothingWritten});
+
+    // Installed, the program points to what an installation has: its manual page and the
+    // render tool, not the repository's scripts.
+    cases.push_back (
+        {"NoDisplayInstalled", [] (const Home&) {}, Display::unset, Interruption::none,
+         OrvStandalone::StandaloneFilterApp::exitCodeWithoutDisplay,
+         [] (const Home& home, const juce::String& output)
+         {
+             expectOneLineSaying (output, {"no X display could be opened", "man velmora", "velmora-render"});
+             EXPECT_FALSE (output.contains ("tools/")) << output;
+             EXPECT_FALSE (home.folder.getChildFile (".config").exists());
+         },
+         true});
+
     cases.push_back ({"NoDisplayAnswers", [] (const Home&) {}, Display::nobodyAnswers, Interruption::none,
                       OrvStandalone::StandaloneFilterApp::exitCodeWithoutDisplay, nothingWritten});
 
@@ -458,8 +473,23 @@ TEST_P (StartUp, NeitherHangsNorCrashes)
     FolderEvents settingsEvents (home.settingsFolder);
     FolderEvents instrumentEvents (home.instrumentFolder);
 
+    // An installation as the package and the user install lay it out: bin/velmora, and
+    // its manual page under share/.
+    juce::File installedProgram;
+    if (start.installed)
+    {
+        const auto root = home.folder.getChildFile ("usr");
+        installedProgram = root.getChildFile ("bin/velmora");
+        const auto manualPage = root.getChildFile ("share/man/man1/velmora.1.gz");
+        ASSERT_TRUE (installedProgram.getParentDirectory().createDirectory());
+        ASSERT_TRUE (juce::File (VELMORA_STANDALONE_PROGRAM).copyFileTo (installedProgram));
+        ASSERT_TRUE (installedProgram.setExecutePermission (true));
+        ASSERT_TRUE (manualPage.getParentDirectory().createDirectory());
+        ASSERT_TRUE (manualPage.create());
+    }
+
     const auto log = home.folder.getChildFile ("program.log");
-    ProgramProcess program (home.folder.get(), log, variables);
+    ProgramProcess program (home.folder.get(), log, variables, installedProgram);
     const auto showLog = [&]
     { return "program " + program.describe() + ", its output:\n" + log.loadFileAsString().toStdString(); };
     ASSERT_TRUE (program.started());

@@ -27,8 +27,8 @@ install -m 0644 "$source_root/packaging/copyright" "$root/usr/share/doc/velmora/
 gzip -9n < "$source_root/packaging/changelog" > "$root/usr/share/doc/velmora/changelog.gz"
 chmod 0644 "$root/usr/share/doc/velmora/changelog.gz"
 
-binaries=("$root/usr/bin/velmora")
-mapfile -t -O 1 binaries < <(find "$root/usr/lib" -name '*.so' -type f | sort)
+binaries=("$root/usr/bin/velmora" "$root/usr/bin/velmora-render")
+mapfile -t -O 2 binaries < <(find "$root/usr/lib" -name '*.so' -type f | sort)
 
 # What the binaries link, as dpkg-shlibdeps finds it (it wants a debian/control to read).
 mkdir -p "$work/debian"
@@ -60,6 +60,7 @@ Maintainer: Orvane <velmora@orvane.example>
 Installed-Size: $(du -sk --exclude=DEBIAN "$root" | cut -f1)
 Depends: $depends
 Recommends: libjack-jackd2-0 | libjack0, xdg-utils
+Provides: lv2-plugin
 Section: sound
 Priority: optional
 Homepage: https://orvane.example/velmora
@@ -71,7 +72,8 @@ Description: physical-modelling electromechanical clavinet
  .
  It comes as a standalone program (velmora), as an LV2 plug-in and as a VST3
  plug-in for digital audio workstations. It plays MIDI notes, pitch bend,
- channel pressure, controllers and program changes.
+ channel pressure, controllers and program changes. A render tool
+ (velmora-render) plays a script of notes through it into a WAV file.
 CONTROL
 chmod 0644 "$root/DEBIAN/control"
 

@@ -1,4 +1,5 @@
-# Build stages shared by tools/test.sh and tools/fuzz.sh; sourced, from the repository root.
+# The build configurations every script that builds shares (tools/test.sh, run.sh,
+# package.sh, install.sh, build-windows.sh, fuzz.sh); sourced, from the repository root.
 
 # Checkouts in different folders share ccache objects: paths are hashed relative to the
 # folder that holds the checkouts, and the debug-info builds would otherwise hash their
@@ -32,10 +33,14 @@ fuzz_runs() {
     esac
 }
 
-# The cmake arguments that configure build/<stage>.
+# The cmake arguments that configure build/<stage>. "play" is the release build with only
+# what playing needs (tools/run.sh, tools/install.sh, tools/package.sh): no tests or
+# benchmarks, so none of their libraries need be installed; the release stage turns them
+# on again in the same folder, and what both build is built once.
 configure_arguments() {
     case "$1" in
-        release) echo "-DCMAKE_BUILD_TYPE=Release" ;;
+        play)    echo "-DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCHMARKS=OFF" ;;
+        release) echo "-DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCHMARKS=ON" ;;
         asan)    echo "-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=address,undefined -DVELMORA_BUILD_BENCHMARKS=OFF" ;;
         tsan)    echo "-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=thread -DVELMORA_BUILD_BENCHMARKS=OFF" ;;
         fuzz)    echo "-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=address,undefined -DVELMORA_FUZZ=ON -DVELMORA_BUILD_BENCHMARKS=OFF" ;;
@@ -53,13 +58,21 @@ build_targets() {
     esac
 }
 
-# Configures build/<stage>; the output goes to build/<stage>.configure.log, and is shown
-# when it fails.
+# The folder a configuration builds in.
+stage_folder() {
+    case "$1" in
+        play) echo build/release ;;
+        *)    echo "build/$1" ;;
+    esac
+}
+
+# Configures the stage's folder; the output goes to build/<stage>.configure.log, and is
+# shown when it fails.
 configure_stage() {
     local stage=$1 arguments
     arguments=$(configure_arguments "$stage") || { echo "unknown stage: $stage" >&2; return 2; }
     mkdir -p build
     # shellcheck disable=SC2086
-    cmake -S . -B "build/$stage" $arguments > "build/$stage.configure.log" 2>&1 \
+    cmake -S . -B "$(stage_folder "$stage")" $arguments > "build/$stage.configure.log" 2>&1 \
         || { cat "build/$stage.configure.log"; return 1; }
 }

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # A user's own install of the instrument from a release build that is already built (see
-# tools/install.sh, which builds first; the package tests call this directly):
+# tools/install.sh; the package tests call this directly):
 #
 #   tools/common/user-install.sh install <release build>
 #   tools/common/user-install.sh uninstall
 #
-# The program goes into ~/.local/bin, its desktop entry, icons and manual page under
-# ~/.local/share (or XDG_DATA_HOME), the plug-ins into ~/.vst3 and ~/.lv2. Every file and
+# The program and the render tool go into ~/.local/bin, the desktop entry, icons and
+# manual pages under ~/.local/share (or XDG_DATA_HOME), the plug-ins into ~/.vst3 and
+# ~/.lv2. Nothing is installed beside the Debian package velmora. Every file and
 # every folder it had to make is listed in <data home>/velmora/installed-files, and
 # uninstall removes exactly those.
 set -euo pipefail
@@ -49,6 +50,7 @@ esac
 
 # shellcheck source=installation.sh
 source "$here/installation.sh"
+refuse_beside_package
 
 stage=$(mktemp -d "${TMPDIR:-/tmp}/velmora-install.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
@@ -87,6 +89,7 @@ chmod 0644 "$list"
 
 echo "installed for $(id -un):"
 echo "  program    $HOME/.local/bin/velmora (and in the desktop's menu)"
+echo "  render     $HOME/.local/bin/velmora-render"
 echo "  VST3       $HOME/.vst3/Velmora.vst3"
 echo "  LV2        $HOME/.lv2/Velmora.lv2"
 echo "remove with: tools/install.sh --uninstall"

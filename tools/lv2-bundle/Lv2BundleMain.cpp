@@ -12,6 +12,7 @@
 // and removed after it: the build leaves nothing in the home of whoever builds, and the
 // presets are the factory programs, whatever bank the builder has.
 
+#include "ParameterPorts.h"
 #include "ParameterTable.h"
 #include "ParameterText.h"
 #include "ProductInfo.h"
@@ -73,23 +74,32 @@ std::string makeTemporaryHome()
     return pattern;
 }
 
-// The names of a switch's or a choice's values, as a VST3 host shows them: the row's
-// words for each value the parameter can hold.
-std::vector<TurtleMends::ValueNames> readValueNames()
+// Each parameter's control port: its range, default and unit as the port holds them
+// (ParameterPorts), a choice's values named as a VST3 host names them.
+std::vector<TurtleMends::ControlPort> readControlPorts()
 {
-    std::vector<TurtleMends::ValueNames> result;
+    std::vector<TurtleMends::ControlPort> result;
 
     for (int index = 0; index < parameterCount; ++index)
     {
-        if (parameterKind (index) == ParameterKind::continuous)
-            continue;
-
         const auto& row = parameterTable[index];
-        TurtleMends::ValueNames names{row.id, {}, parameterKind (index) == ParameterKind::toggle};
-        for (int value = 0; value <= (int) row.maxValue; ++value)
-            names.names.add (ParameterText::hostText (index, value, false));
+        TurtleMends::ControlPort port;
+        port.parameterId = row.id;
+        port.name = row.name;
+        port.kind = parameterKind (index) == ParameterKind::continuous
+                        ? TurtleMends::ControlPort::Kind::continuous
+                    : parameterKind (index) == ParameterKind::toggle ? TurtleMends::ControlPort::Kind::toggle
+                                                                     : TurtleMends::ControlPort::Kind::choice;
+        port.minimum = ParameterPorts::portValue (index, 0.0f);
+        port.maximum = ParameterPorts::portValue (index, 1.0f);
+        port.defaultValue = ParameterPorts::portValue (index, normaliseParameterValue (row.id, row.value));
+        port.unit = ParameterPorts::unitName (index);
 
-        result.push_back (names);
+        if (port.kind == TurtleMends::ControlPort::Kind::choice)
+            for (int value = 0; value <= (int) row.maxValue; ++value)
+                port.valueNames.add (ParameterText::hostText (index, value, false));
+
+        result.push_back (port);
     }
 
     return result;
@@ -109,8 +119,12 @@ std::vector<TurtleMends::Preset> readFactoryPresets()
     {
         processor.getProgramBank().initialiseProgram();
         processor.setCurrentProgram (index);
-        TurtleMends::Preset preset{processor.getProgramName (index), {}};
+        TurtleMends::Preset preset{processor.getProgramName (index), {}, {}};
         processor.getStateInformation (preset.state);
+
+        for (auto* parameter : processor.getParameters())
+            preset.portValues.push_back (
+                ParameterPorts::portValue (parameter->getParameterIndex(), parameter->getValue()));
         presets.push_back (std::move (preset));
     }
 
@@ -159,7 +173,9 @@ int main (int argc, char** argv)
         TurtleMends::CheckedText ui (bundle.getChildFile ("ui.ttl").loadFileAsString(), "ui.ttl");
 
         const auto presets = readFactoryPresets();
-        TurtleMends::mendPluginDescription (dsp, pluginUri, readValueNames());
+        const auto ports = readControlPorts();
+
+        TurtleMends::mendPluginDescription (dsp, pluginUri, ports);
         TurtleMends::mendUiDescription (ui);
         TurtleMends::replacePresets (manifest, pluginUri, presets);
 
@@ -167,7 +183,7 @@ int main (int argc, char** argv)
                              writeIfMended (ui, bundle.getChildFile ("ui.ttl"), errors) &&
                              writeIfMended (manifest, bundle.getChildFile ("manifest.ttl"), errors) &&
                              bundle.getChildFile ("presets.ttl")
-                                 .replaceWithText (TurtleMends::presetStates (pluginUri, presets));
+                                 .replaceWithText (TurtleMends::presetStates (pluginUri, presets, ports));
 
         for (const auto& error : errors)
             std::fprintf (stderr, "%s\n", error.toRawUTF8());

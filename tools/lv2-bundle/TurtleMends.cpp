@@ -1,5 +1,7 @@
 #include "TurtleMends.h"
 
+#include <charconv>
+
 namespace TurtleMends
 {
 CheckedText::CheckedText (juce::String textToEdit, juce::String name)
@@ -59,6 +61,41 @@ void CheckedText::cutFrom (const juce::String& marker)
     text = text.substring (0, at);
 }
 
+void CheckedText::cutStatement (const juce::String& subject)
+{
+    auto start = text.startsWith (subject + "\n") ? 0 : text.indexOf ("\n" + subject + "\n");
+    if (start > 0)
+        ++start; // past the line end before it
+
+    const auto end = start >= 0 ? text.indexOf (start, " .\n") : -1;
+
+    if (end < 0)
+    {
+        errors.add (fileName + ": no statement about " + subject);
+        return;
+    }
+
+    auto after = end + 3;
+    if (text.substring (after, after + 1) == "\n")
+        ++after;
+
+    text = text.substring (0, start) + text.substring (after);
+}
+
+void CheckedText::cutBetween (const juce::String& from, const juce::String& to)
+{
+    const auto start = text.indexOf (from);
+    const auto end = start >= 0 ? text.indexOf (start + from.length(), to) : -1;
+
+    if (start < 0 || end < 0 || text.indexOf (start + from.length(), from) >= 0)
+    {
+        errors.add (fileName + ": expected one " + from.quoted() + " followed by " + to.quoted());
+        return;
+    }
+
+    text = text.substring (0, start) + text.substring (end + to.length());
+}
+
 juce::String literal (const juce::String& text)
 {
     return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"") + "\"";
@@ -74,45 +111,90 @@ juce::String stateProperty (const juce::String& pluginUri)
     return pluginUri + ":StateString";
 }
 
-void mendPluginDescription (CheckedText& dsp, const juce::String& pluginUri,
-                            const std::vector<ValueNames>& valueNames)
+juce::String number (float value)
 {
-    for (const auto& parameter : valueNames)
-    {
-        dsp.editStatement ("plug:" + parameter.parameterId,
-                           [&] (CheckedText& statement)
-                           {
-                               // A parameter is no port: a host learns it is a choice
-                               // or a switch from its scale points.
-                               statement.replace (parameter.isSwitch
-                                                      ? "\tlv2:portProperty lv2:enumeration , lv2:toggled ;\n"
-                                                      : "\tlv2:portProperty lv2:enumeration ;\n",
-                                                  {});
+    // The shortest text that reads back as the same float; whole numbers keep a decimal
+    // point, so that every value is a decimal or a double to a reader.
+    char buffer[32]{};
+    const auto written = std::to_chars (buffer, buffer + sizeof (buffer) - 1, value);
+    const juce::String text (buffer, (size_t) (written.ptr - buffer));
+    return text.containsAnyOf (".e") ? text : text + ".0";
+}
 
-                               // The framework labels them with numbers and gives their
-                               // values from 0 to 1, while a host sets and hears this
-                               // parameter in its own range (0 to its last value).
-                               statement.expect ("\t\trdf:value ", parameter.names.size());
-                               statement.cutFrom ("\tlv2:scalePoint [");
-                               juce::StringArray points;
-                               for (int value = 0; value < parameter.names.size(); ++value)
-                                   points.add ("[\n\t\trdfs:label " + literal (parameter.names[value]) +
-                                               " ;\n\t\trdf:value " + juce::String (value) + " ;\n\t]");
-                               statement.append ("\tlv2:scalePoint " + points.joinIntoString (", "));
-                           });
+namespace
+{
+juce::String describePort (const ControlPort& port, int index)
+{
+    juce::String text;
+    text << "\t\ta lv2:InputPort , lv2:ControlPort ;\n"
+         << "\t\tlv2:index " << index << " ;\n"
+         << "\t\tlv2:symbol " << literal (port.parameterId) << " ;\n"
+         << "\t\tlv2:name " << literal (port.name) << " ;\n"
+         << "\t\tlv2:default " << number (port.defaultValue) << " ;\n"
+         << "\t\tlv2:minimum " << number (port.minimum) << " ;\n"
+         << "\t\tlv2:maximum " << number (port.maximum) << " ;\n";
+
+    if (port.unit.isNotEmpty())
+        text << "\t\tunits:unit units:" << port.unit << " ;\n";
+
+    if (port.kind == ControlPort::Kind::toggle)
+        text << "\t\tlv2:portProperty lv2:toggled ;\n";
+
+    if (port.kind == ControlPort::Kind::choice)
+    {
+        text << "\t\tlv2:portProperty lv2:integer , lv2:enumeration ;\n";
+
+        juce::StringArray points;
+        for (int value = 0; value < port.valueNames.size(); ++value)
+            points.add ("[\n\t\t\trdfs:label " + literal (port.valueNames[value]) + " ;\n\t\t\trdf:value " +
+                        number ((float) value) + " ;\n\t\t]");
+        text << "\t\tlv2:scalePoint " << points.joinIntoString (" , ") << " ;\n";
     }
 
-    dsp.editStatement ("<" + pluginUri + ">",
-                       [] (CheckedText& statement)
-                       {
-                           // The maker data (name, homepage, release) are a project's.
-                           statement.replace (
-                               "\ta lv2:InstrumentPlugin ;\n",
+    return text;
+}
+} // namespace
+
+void mendPluginDescription (CheckedText& dsp, const juce::String& pluginUri,
+                            const std::vector<ControlPort>& ports)
+{
+    // The parameters become ports: every LV2 host shows, sets, automates and maps
+    // controllers to control ports, while many list no patch properties at all.
+    for (const auto& port : ports)
+        dsp.cutStatement ("plug:" + port.parameterId);
+
+    dsp.editStatement (
+        "<" + pluginUri + ">",
+        [&] (CheckedText& statement)
+        {
+            // The maker data (name, homepage, release) are a project's.
+            statement.replace ("\ta lv2:InstrumentPlugin ;\n",
                                "\ta lv2:InstrumentPlugin , doap:Project ;\n"
                                "\tdoap:license <https://spdx.org/licenses/GPL-3.0-or-later> ;\n");
-                           // The maker gives no e-mail address; an empty one is no address.
-                           statement.replace ("\t\tfoaf:mbox <> ;\n", {});
-                       });
+            // The maker gives no e-mail address; an empty one is no address.
+            statement.replace ("\t\tfoaf:mbox <> ;\n", {});
+
+            statement.cutBetween ("\tpatch:writable\n", " ;\n");
+            statement.cutBetween ("\tpatch:readable\n", " ;\n");
+
+            // The ports follow the last fixed one, the host's "enabled" switch, as the
+            // client numbers them.
+            const auto& text = statement.getText();
+            const auto enabled = text.indexOf ("\t\tlv2:symbol \"enabled\" ;\n");
+            const juce::String indexMarker ("\t\tlv2:index ");
+            const auto indexAt = enabled >= 0 ? text.indexOf (enabled, indexMarker) : -1;
+            const auto firstPortIndex =
+                indexAt >= 0 ? text.substring (indexAt + indexMarker.length()).getIntValue() + 1 : -1;
+            juce::String parameterPorts;
+            for (size_t at = 0; at < ports.size(); ++at)
+                parameterPorts << "\t] , [\n" << describePort (ports[at], firstPortIndex + (int) at);
+
+            const juce::String lastFixedPort =
+                "\t\tlv2:index " + juce::String (firstPortIndex - 1) +
+                " ;\n"
+                "\t\tlv2:portProperty lv2:toggled , lv2:connectionOptional , pprop:notOnGUI ;\n";
+            statement.replace (lastFixedPort + "\t] ;\n", lastFixedPort + parameterPorts + "\t] ;\n");
+        });
 }
 
 void mendUiDescription (CheckedText& ui)
@@ -143,7 +225,8 @@ void replacePresets (CheckedText& manifest, const juce::String& pluginUri, const
                          "\n");
 }
 
-juce::String presetStates (const juce::String& pluginUri, const std::vector<Preset>& presets)
+juce::String presetStates (const juce::String& pluginUri, const std::vector<Preset>& presets,
+                           const std::vector<ControlPort>& ports)
 {
     // The framework's plug-in restores a state block kept as a text in its own base-64
     // form, under a property it does not describe itself.
@@ -165,14 +248,26 @@ juce::String presetStates (const juce::String& pluginUri, const std::vector<Pres
             "\trdfs:range atom:String .\n"
             "\n";
 
+    // A host sets its ports from the preset's values, and shows them, as it would after a
+    // user's moves; the state block gives the instrument the rest of the program.
     for (size_t index = 0; index < presets.size(); ++index)
+    {
         text << "<" << presetUri (pluginUri, (int) index) << ">\n"
              << "\ta pset:Preset ;\n"
              << "\tlv2:appliesTo <" << pluginUri << "> ;\n"
-             << "\trdfs:label " << literal (presets[index].name) << " ;\n"
-             << "\tstate:state [\n"
+             << "\trdfs:label " << literal (presets[index].name) << " ;\n";
+
+        juce::StringArray values;
+        for (size_t port = 0; port < ports.size() && port < presets[index].portValues.size(); ++port)
+            values.add ("[\n\t\tlv2:symbol " + literal (ports[port].parameterId) + " ;\n\t\tpset:value " +
+                        number (presets[index].portValues[port]) + "\n\t]");
+        if (!values.isEmpty())
+            text << "\tlv2:port " << values.joinIntoString (" , ") << " ;\n";
+
+        text << "\tstate:state [\n"
              << "\t\t<" << stateProperty (pluginUri) << "> "
              << literal (presets[index].state.toBase64Encoding()) << "\n\t] .\n\n";
+    }
 
     return text;
 }

@@ -38,6 +38,13 @@ public:
     /** Cuts everything from `marker` (which must occur once) to the end. */
     void cutFrom (const juce::String& marker);
 
+    /** Cuts the statement about `subject` (as editStatement finds it) with its " ." and
+        the empty line after it. */
+    void cutStatement (const juce::String& subject);
+
+    /** Cuts from `from` (which must occur once) up to and including the first `to` after it. */
+    void cutBetween (const juce::String& from, const juce::String& to);
+
     void append (const juce::String& more) { text << more; }
 
     const juce::String& getText() const noexcept { return text; }
@@ -48,29 +55,46 @@ private:
     juce::StringArray errors;
 };
 
-/** What a host shows for each value of a discrete parameter, lowest value first. */
-struct ValueNames
+/** A parameter's input control port, as a host shows it: values in the unit the
+    parameter reads in. */
+struct ControlPort
 {
-    juce::String parameterId;
-    juce::StringArray names;
-    bool isSwitch = false;
+    enum class Kind
+    {
+        continuous,
+        toggle,
+        choice
+    };
+
+    juce::String parameterId; // the port's symbol
+    juce::String name;
+    Kind kind = Kind::continuous;
+    float minimum = 0.0f, maximum = 1.0f, defaultValue = 0.0f;
+    juce::String unit;            // in LV2's units vocabulary ("ms"); empty for none
+    juce::StringArray valueNames; // a choice's: one per value, lowest first
 };
 
-/** A preset: its name and the plug-in state block that restores it. */
+/** A preset: its name, the plug-in state block that restores it, and the value of each
+    parameter's port (in port order). */
 struct Preset
 {
     juce::String name;
     juce::MemoryBlock state;
+    std::vector<float> portValues;
 };
 
 /** A string as a Turtle literal, quotes included. */
 juce::String literal (const juce::String& text);
 
-/** dsp.ttl: parameters without port properties (they belong to ports), scale points
-    labelled with `valueNames`, the plug-in typed as the project its maker data describe,
-    no empty e-mail address, and its licence. */
+/** A float as a Turtle number that reads back as the same float. */
+juce::String number (float value);
+
+/** dsp.ttl: the parameters as input control ports (`ports`, numbered right after the
+    client's last fixed port, its "enabled" switch) instead of patch properties, the
+    plug-in typed as the project its maker data describe, no empty e-mail address, and its
+    licence. */
 void mendPluginDescription (CheckedText& dsp, const juce::String& pluginUri,
-                            const std::vector<ValueNames>& valueNames);
+                            const std::vector<ControlPort>& ports);
 
 /** ui.ttl: no feature listed as extension data, no extension data listed as a feature. */
 void mendUiDescription (CheckedText& ui);
@@ -80,8 +104,9 @@ void mendUiDescription (CheckedText& ui);
 void replacePresets (CheckedText& manifest, const juce::String& pluginUri,
                      const std::vector<Preset>& presets);
 
-/** presets.ttl: each preset's state, and the state property the states use. */
-juce::String presetStates (const juce::String& pluginUri, const std::vector<Preset>& presets);
+/** presets.ttl: each preset's state and port values, and the state property the states use. */
+juce::String presetStates (const juce::String& pluginUri, const std::vector<Preset>& presets,
+                           const std::vector<ControlPort>& ports);
 
 /** The URI of the preset at that position, as the framework names its own. */
 juce::String presetUri (const juce::String& pluginUri, int index);
