@@ -300,7 +300,6 @@ void Instance::restoreState (const LilvState& state)
     lilv_state_restore (&state, instance, setPortValue, this, 0, features.data());
 }
 
-<<<<<<< HEAD
 namespace
 {
 struct PropertyStore
@@ -368,8 +367,6 @@ LV2_State_Status Instance::restoreProperties (const std::vector<StateProperty>& 
     return state->restore (lilv_instance_get_handle (instance), retrieveProperty, &store, 0, features.data());
 }
 
-// The host keeps the values of the plug-in's input control ports: freewheeling and enabled.
-=======
 float Instance::getControl (const std::string& symbol) const
 {
     return *controls.at (symbol);
@@ -381,7 +378,6 @@ void Instance::setControl (const std::string& symbol, float value)
 }
 
 // The host keeps the values of the plug-in's input control ports.
->>>>>>> main
 const void* Instance::portValue (const char* symbol, void* self, uint32_t* size, uint32_t* type)
 {
     auto& host = *static_cast<Instance*> (self);
