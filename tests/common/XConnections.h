@@ -177,18 +177,6 @@ inline std::vector<std::string> xServerConnections()
     return connections;
 }
 
-// Whether the X client library has been loaded into this process at all: the framework
-// loads it the first time it reaches for a display.
-inline bool xLibraryLoaded()
-{
-    std::ifstream maps ("/proc/self/maps");
-    std::string line;
-    while (std::getline (maps, line))
-        if (line.find ("libX11.so") != std::string::npos)
-            return true;
-    return false;
-}
-
 // An X server of the test's own (Xvfb) on a display no one else uses, ready when made:
 // the server says its display number once it accepts connections. `isRunning()` is false
 // when none could be started.

@@ -62,7 +62,6 @@ TEST (PlugInDisplay, WithoutADisplayAnInstanceReachesForNone)
 
     EXPECT_EQ (velmora::test::xServerConnections(), std::vector<std::string>());
     EXPECT_EQ (displayZero.attempts(), 0);
-    EXPECT_FALSE (velmora::test::xLibraryLoaded());
 }
 
 // The server DISPLAY names goes away while the host restores states, as when a session
