@@ -19,12 +19,12 @@ void report (benchmark::State& state, float sampleRate, long long samples)
 
 constexpr int blockSize = 4410; // 100 ms at 44,100 Hz
 
-// The instruction set named by the benchmark's argument (0 SSE2, 1 AVX2, 2 AVX-512), or
-// false when this processor lacks it (the benchmark is then skipped).
+// The strings' path named by the benchmark's argument (0 SSE2, 1 AVX2, 2 AVX-512, 3 AVX2
+// with loads, 4 AVX-512 with loads: StringPath), or false when this processor lacks it (the
+// benchmark is then skipped).
 bool useArgumentInstructionSet (benchmark::State& state, ClaviEngine& engine)
 {
-    const auto set = (InstructionSet) state.range (0);
-    if (engine.useInstructionSet (set))
+    if (engine.useStringPath ((StringPath) state.range (0)))
         return true;
     state.SkipWithError ("the processor lacks this instruction set");
     return false;
@@ -103,12 +103,13 @@ void BM_TuningRebuild (benchmark::State& state)
 }
 } // namespace
 
-// Each string benchmark once per instruction set: /0 SSE2, /1 AVX2, /2 AVX-512.
-BENCHMARK (BM_IdleEngine)->DenseRange (0, 2);
-BENCHMARK (BM_AllKeysHeld)->DenseRange (0, 2);
-BENCHMARK (BM_AllKeysRestruckEvery100ms)->DenseRange (0, 2);
-BENCHMARK (BM_Key41Alone)->DenseRange (0, 2);
-BENCHMARK (BM_Key100Alone)->DenseRange (0, 2);
+// Each string benchmark once per path of the strings: /0 SSE2, /1 AVX2, /2 AVX-512,
+// /3 AVX2 with loads, /4 AVX-512 with loads.
+BENCHMARK (BM_IdleEngine)->DenseRange (0, numStringPaths - 1);
+BENCHMARK (BM_AllKeysHeld)->DenseRange (0, numStringPaths - 1);
+BENCHMARK (BM_AllKeysRestruckEvery100ms)->DenseRange (0, numStringPaths - 1);
+BENCHMARK (BM_Key41Alone)->DenseRange (0, numStringPaths - 1);
+BENCHMARK (BM_Key100Alone)->DenseRange (0, numStringPaths - 1);
 BENCHMARK (BM_TuningRebuild)
     ->Args ({44100, 1})
     ->Args ({44100, 0})

@@ -4,7 +4,7 @@
 //
 // Load: all 60 keys struck once and held, or struck again every 100 ms (third argument
 // 1), every effect on (wah, phaser, amplifier with drive, delay, reverb); the fourth
-// argument picks the string pass's instruction set. Reported per
+// argument picks the strings' path (StringPath). Reported per
 // run: real-time factor (audio seconds per CPU second) and the worst block's time as a
 // fraction of the block's duration.
 
@@ -37,11 +37,12 @@ struct BlockClock
     }
 };
 
-// The string pass's instruction set named by the fourth argument (0 SSE2, 1 AVX2,
-// 2 AVX-512); false, and the benchmark skipped, when the processor lacks it.
+// The strings' path named by the fourth argument (0 SSE2, 1 AVX2, 2 AVX-512, 3 AVX2 with
+// loads, 4 AVX-512 with loads: StringPath); false, and the benchmark skipped, when the
+// processor lacks it.
 bool useArgumentInstructionSet (benchmark::State& state, ClaviEngineHandle& handle)
 {
-    if (handle.engine->useInstructionSet ((InstructionSet) state.range (3)))
+    if (handle.engine->useStringPath ((StringPath) state.range (3)))
         return true;
     state.SkipWithError ("the processor lacks this instruction set");
     return false;
@@ -169,7 +170,7 @@ void engineOnly (benchmark::State& state)
     ClaviEngine engine (
         modelRate, 440.0f,
         instrument_load::settingsFolder().getChildFile ("ClaviTuning.bin").getFullPathName().toStdString());
-    if (!engine.useInstructionSet ((InstructionSet) state.range (3)))
+    if (!engine.useStringPath ((StringPath) state.range (3)))
     {
         state.SkipWithError ("the processor lacks this instruction set");
         return;
@@ -208,12 +209,12 @@ void blockConfigurations (benchmark::internal::Benchmark* benchmark)
 {
     // 60 keys held at the two rates a reader compares first, then the re-struck load.
     for (int rate : {44100, 96000})
-        for (int set = 0; set <= 2; ++set)
+        for (int set = 0; set < numStringPaths; ++set)
             benchmark->Args ({rate, 512, 0, set});
 
     for (int rate : {48000, 96000})
         for (int block : {64, 512})
-            for (int set = 0; set <= 2; ++set)
+            for (int set = 0; set < numStringPaths; ++set)
                 benchmark->Args ({rate, block, 1, set});
 
     benchmark->Unit (benchmark::kMicrosecond);

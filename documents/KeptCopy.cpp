@@ -4,9 +4,44 @@
 
 namespace KeptCopy
 {
+namespace
+{
+juce::CriticalSection writerLock;
+Writer* writerInUse = nullptr;
+} // namespace
+
+bool writeCopy (const juce::File& source, const juce::File& copy)
+{
+    const juce::ScopedLock lock (writerLock);
+    return writerInUse != nullptr ? (*writerInUse) (source, copy) : copyWhole (source, copy);
+}
+
 juce::File nameFor (const juce::File& file, const juce::String& suffix, int number)
 {
     return file.getSiblingFile (file.getFileName() + suffix + (number > 1 ? juce::String (number) : ""));
+}
+
+bool copyWhole (const juce::File& source, const juce::File& copy)
+{
+    juce::FileInputStream in (source);
+    if (!in.openedOk())
+        return false;
+
+    const auto size = in.getTotalLength();
+
+    {
+        juce::FileOutputStream out (copy);
+        if (!out.openedOk() || out.writeFromInputStream (in, -1) != size)
+            return false;
+
+        // A full disk often shows only here, when the buffered bytes go out: the framework's
+        // own copy takes the buffer for the file and leaves an empty one.
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return copy.getSize() == size;
 }
 
 juce::File keep (const juce::File& file, const juce::String& suffix)
@@ -27,13 +62,28 @@ juce::File keep (const juce::File& file, const juce::String& suffix)
             continue;
         }
 
+        // The temporary file goes in any case when this ends.
         juce::TemporaryFile temporary (copy);
-        if (file.copyFileTo (temporary.getFile()) && temporary.overwriteTargetFileWithTemporary())
+        if (writeCopy (file, temporary.getFile()) && temporary.overwriteTargetFileWithTemporary())
             return copy;
 
         return {};
     }
 
     return {};
+}
+
+ScopedWriter::ScopedWriter (Writer writer)
+{
+    const juce::ScopedLock lock (writerLock);
+    jassert (writerInUse == nullptr);
+    writerInUse = new Writer (std::move (writer));
+}
+
+ScopedWriter::~ScopedWriter()
+{
+    const juce::ScopedLock lock (writerLock);
+    delete writerInUse;
+    writerInUse = nullptr;
 }
 } // namespace KeptCopy

@@ -31,6 +31,9 @@ public:
         return selfClosing || readContent();
     }
 
+    // After run: true when only white space and whole comments and instructions follow.
+    bool endsCleanly() noexcept { return skipWhitespaceCommentsAndInstructions() && position == end; }
+
 private:
     const char* position;
     const char* const end;
@@ -280,13 +283,20 @@ bool isSafeXmlStructure (const juce::String& text, int maxDepth)
     return StructureCheck (text, maxDepth).run();
 }
 
+bool isWholeSafeXmlDocument (const juce::String& text, int maxDepth)
+{
+    StructureCheck check (text, maxDepth);
+    return check.run() && check.endsCleanly();
+}
+
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int maxDepth)
 {
     if (!isSafeXmlStructure (text, maxDepth))
         return {};
 
     // Parsed from text, the document has no input source, so nothing can make the
-    // parser open another file.
+    // parser open another file. Its reading takes time in proportion to the text with
+    // the framework patches of juce_core (attribute values, pooled names).
     juce::XmlDocument document (text);
     return document.getDocumentElement();
 }

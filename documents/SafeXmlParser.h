@@ -21,6 +21,12 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int 
 /** The check alone: true when `text` is a document parseXmlSafely hands to the parser. */
 bool isSafeXmlStructure (const juce::String& text, int maxDepth = 32);
 
+/** isSafeXmlStructure, and nothing after the root element but white space, comments and
+    processing instructions, each of them whole. What follows the root is never read, so
+    a document can pass the check with anything there; a file our writer made never has
+    it, and a file that does was damaged after its end. */
+bool isWholeSafeXmlDocument (const juce::String& text, int maxDepth = 32);
+
 /** True for a non-empty tag or attribute name made only of ASCII letters, digits and
     "_-:." — names that the check above accepts when our writer puts them in a file. */
 bool isSafeXmlName (const juce::String& name);

@@ -53,7 +53,23 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     setSize (designWidth, designHeight);
 
     createUI();
+    showFileNotices();
     startTimer (timerIntervalMs);
+}
+
+const char* const VelmoraAudioProcessorEditor::fileNoticeTitle = "NOTE!";
+
+void VelmoraAudioProcessorEditor::showFileNotices()
+{
+    // A dialog on show (a question, the retune's wait) is not replaced: the notices wait
+    // for a later tick.
+    if (dialog == nullptr || dialog->isVisible() || !audioProcessor.hasFileNotices())
+        return;
+
+    const auto notices = audioProcessor.takeFileNotices();
+    if (!notices.isEmpty())
+        dialog->show (OrvDialogWindow::messageType, fileNoticeTitle, notices.joinIntoString ("\n"),
+                      [] (bool) {});
 }
 
 VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
@@ -188,6 +204,8 @@ void VelmoraAudioProcessorEditor::timerCallback()
     // ends the gestures its press held.
     if (juce::Desktop::getInstance().getNumDraggingMouseSources() == 0)
         gestures.released();
+
+    showFileNotices();
 
     // A click that reached the program but waits unread is answered now, not when the
     // pointer next moves. Last: what it answers may close the window.

@@ -101,6 +101,12 @@ public:
     /** The text the value bubble shows last; empty before the first. */
     const juce::String& getLastBubbleText() const noexcept { return lastBubbleText; }
 
+    /** The processor's notices about the user's files, if any wait: shown in the message
+        dialog, once, unless the dialog is busy with something else (then at a later tick). */
+    void showFileNotices();
+
+    static const char* const fileNoticeTitle; // "NOTE!"
+
 private:
     void createUI();
     void moveControlToParameter (int parameterIndex);

@@ -126,7 +126,7 @@ ClaviEngine::ClaviEngine (float rate, float pitch, const std::filesystem::path& 
     stringPass.glideOffset = glideOffset;
     stringPass.releaseFollower = releaseFollower;
     stringPass.samplesSinceStrike = samplesSinceStrike;
-    useInstructionSet (widestSupportedInstructionSet());
+    useStringPath (chosenStringPath());
 
     setHammerTipsHardness (0.5f);
 
@@ -155,10 +155,15 @@ void ClaviEngine::computeNoteFrequencies (float pitch, float* frequencies)
 
 bool ClaviEngine::useInstructionSet (InstructionSet set)
 {
-    if (!isSupported (set))
+    return useStringPath (fastestPathOf (set, processorHasSlowGathers()));
+}
+
+bool ClaviEngine::useStringPath (StringPath path)
+{
+    if (!isSupported (path))
         return false;
-    stringInstructionSet = set;
-    runStringPass = stringPassFor (set);
+    chosenPath = path;
+    runStringPass = stringPassFor (path);
     return true;
 }
 

@@ -185,11 +185,14 @@ public:
     // Whether the tuning search was abandoned on request (see the constructor).
     bool tuningAborted = false;
 
-    // The instruction set the strings' pass uses: the widest the processor has, chosen
-    // once per process. Tests and benchmarks may pick another one the processor runs, to
-    // compare the paths; false (and no change) for one it cannot run. Not while rendering.
+    // The path the strings' pass takes: the fastest for this processor, chosen once per
+    // process (chosenStringPath). Tests and benchmarks may pick another one the processor
+    // runs, to compare the paths, or the fastest path of another instruction set; false
+    // (and no change) for one it cannot run. Not while rendering.
+    bool useStringPath (StringPath path);
     bool useInstructionSet (InstructionSet set);
-    InstructionSet instructionSet() const noexcept { return stringInstructionSet; }
+    StringPath stringPath() const noexcept { return chosenPath; }
+    InstructionSet instructionSet() const noexcept { return instructionSetOf (chosenPath); }
 
 private:
     const std::atomic<bool>* abortTuning = nullptr;
@@ -199,7 +202,7 @@ private:
     void setStringDelay (int i, float glide);
     void endString (int i);
 
-    InstructionSet stringInstructionSet = InstructionSet::sse2;
+    StringPath chosenPath = StringPath::sse2;
     StringPassFunction runStringPass = nullptr;
     StringPass stringPass;
 };

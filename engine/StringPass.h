@@ -49,18 +49,57 @@ struct StringPass
 
 using StringPassFunction = void (*) (StringPass&);
 
+// The ways the strings' pass can run: an instruction set, and for the wide ones how each
+// string's own memories (delay line and strike comb) are reached and the rows written.
+// Every path renders the same bits; which one is fastest depends on the processor. The
+// first three keep the numbers the instruction sets have.
+enum class StringPath
+{
+    sse2,
+    avx2,        // gathers; masked stores
+    avx512,      // gathers and scatters; masked stores
+    avx2Loads,   // one load per lane put together in registers, one store per lane; rows
+                 // written whole (a blend with what they held) instead of masked stores
+    avx512Loads, // one load and one store per lane; masked stores
+};
+constexpr int numStringPaths = 5;
+
+InstructionSet instructionSetOf (StringPath path);
+
+// The path's name as the render tool and the benchmarks' README write it ("avx2-loads").
+const char* nameOf (StringPath path);
+
 // Whether this processor (and its operating system) runs the set.
 bool isSupported (InstructionSet set);
+bool isSupported (StringPath path);
 
 // The widest supported set, found once per process on first use, within the limit below.
 InstructionSet widestSupportedInstructionSet();
 
-// Engines built from now on take at most `widest`: the render tool renders each path of
-// the whole instrument with it, whose engines are built out of its reach. Any thread.
-void limitInstructionSet (InstructionSet widest);
+// The path of `set` for processors whose gathers, scatters and vector masked stores are
+// slow (`slowGathers`: broken into many micro-operations, as on AMD's cores) or fast.
+StringPath fastestPathOf (InstructionSet set, bool slowGathers);
 
-// The pass built for `set`; the SSE2 pass for a set this build does not have.
-StringPassFunction stringPassFor (InstructionSet set);
+// Whether the processor that makes `vendor` (CPUID's twelve-character name) breaks gathers
+// and the AVX2 masked stores into many micro-operations. And for this processor.
+bool hasSlowGathers (const char* vendor);
+bool processorHasSlowGathers();
+
+// The path new engines take: the one forced below, else the fastest of the widest
+// supported set for this processor (fastestPathOf).
+StringPath chosenStringPath();
+
+// Engines built from now on take `path`, and every other wide loop at most its set: the
+// render tool renders each path of the whole instrument with it, whose engines are built
+// out of its reach. False (and nothing changed) for a path this processor cannot run.
+// Any thread.
+bool forceStringPath (StringPath path);
+
+// Back to the processor's own choice (tests that forced a path).
+void stopForcingStringPath();
+
+// The pass built for `path`; the SSE2 pass for a path this build or processor does not have.
+StringPassFunction stringPassFor (StringPath path);
 
 // Of the builds of one function for each set, the one for `set`: the SSE2 build for a set
 // the processor cannot run.
@@ -100,3 +139,5 @@ Function forInstructionSet (InstructionSet set, Function sse2, Function avx2, Fu
 void runStringPassSse2 (StringPass& pass);
 void runStringPassAvx2 (StringPass& pass);
 void runStringPassAvx512 (StringPass& pass);
+void runStringPassAvx2Loads (StringPass& pass);
+void runStringPassAvx512Loads (StringPass& pass);

@@ -78,6 +78,13 @@ struct Avx2Lanes
         return _mm256_mask_i32gather_ps (_mm256_setzero_ps(), origin, index, m, 4);
     }
 
+    static void gatherNeighbours (const float* origin, Int firstIndex, Int secondIndex, Mask m, Float& first,
+                                  Float& second)
+    {
+        second = gather (origin, secondIndex, m);
+        first = gather (origin, firstIndex, m);
+    }
+
     // AVX2 has no scatter: one store per lane in the mask, written out for the usual case
     // of a whole group sounding.
     static void scatter (float* origin, Int index, Mask m, Float v)
@@ -117,6 +124,43 @@ struct Avx2Lanes
         return _mm256_castsi256_ps (_mm256_cmpgt_epi32 (widened, _mm256_setzero_si256()));
     }
 };
+
+// The same eight strings without gathers and masked stores, for processors that break
+// both into dozens of micro-operations (StringPath::avx2Loads): each lane's memory by a
+// load of its own, and each row written whole, blended with what it held. Every lane ends
+// with the values the instructions above would leave.
+struct Avx2LoadLanes : Avx2Lanes
+{
+    static void storeMasked (float* p, Mask m, Float v) { store (p, select (m, v, load (p))); }
+    static void storeIntMasked (int* p, Mask m, Int v) { storeInt (p, selectInt (m, v, loadInt (p))); }
+    static Float gather (const float* origin, Int index, Mask m)
+    {
+        const Int inBlock = _mm256_and_si256 (index, _mm256_castps_si256 (m));
+        return _mm256_and_ps (loadEightLanes (origin, inBlock), m);
+    }
+    // The delay line's two neighbours: one 8-byte load per lane, unless a lane's read
+    // wraps round the end of its memory this sample (one sample in the memory's length).
+    static void gatherNeighbours (const float* origin, Int firstIndex, Int secondIndex, Mask m, Float& first,
+                                  Float& second)
+    {
+        const Int mask = _mm256_castps_si256 (m);
+        const Int next =
+            _mm256_cmpeq_epi32 (_mm256_add_epi32 (firstIndex, _mm256_set1_epi32 (1)), secondIndex);
+        if (_mm256_movemask_ps (_mm256_castsi256_ps (_mm256_andnot_si256 (next, mask))) != 0)
+        {
+            second = gather (origin, secondIndex, m);
+            first = gather (origin, firstIndex, m);
+            return;
+        }
+        loadEightPairs (origin, _mm256_and_si256 (firstIndex, mask), first, second);
+        first = _mm256_and_ps (first, m);
+        second = _mm256_and_ps (second, m);
+    }
+    static void scatter (float* origin, Int index, Mask m, Float v)
+    {
+        storeEightLanes (origin, index, v, bits (m));
+    }
+};
 } // namespace
 
 void runStringPassAvx2 (StringPass& pass)
@@ -124,10 +168,20 @@ void runStringPassAvx2 (StringPass& pass)
     runStringPassWith<Avx2Lanes> (pass);
 }
 
+void runStringPassAvx2Loads (StringPass& pass)
+{
+    runStringPassWith<Avx2LoadLanes> (pass);
+}
+
 #else
 
 // A build without the AVX2 unit: never chosen (StringPass.cpp), but it links.
 void runStringPassAvx2 (StringPass& pass)
+{
+    runStringPassSse2 (pass);
+}
+
+void runStringPassAvx2Loads (StringPass& pass)
 {
     runStringPassSse2 (pass);
 }

@@ -71,6 +71,12 @@ struct Avx512Lanes
     {
         return _mm256_mmask_i32gather_ps (_mm256_setzero_ps(), m, index, origin, 4);
     }
+    static void gatherNeighbours (const float* origin, Int firstIndex, Int secondIndex, Mask m, Float& first,
+                                  Float& second)
+    {
+        second = gather (origin, secondIndex, m);
+        first = gather (origin, firstIndex, m);
+    }
     static void scatter (float* origin, Int index, Mask m, Float v)
     {
         _mm256_mask_i32scatter_ps (origin, m, index, v, 4);
@@ -92,6 +98,34 @@ struct Avx512Lanes
     }
 };
 
+// The same without gathers and scatters, for processors that break them into dozens of
+// micro-operations (StringPath::avx512Loads): each lane's memory by a load and a store of
+// its own. The masked stores stay (one micro-operation on those processors too).
+struct Avx512LoadLanes : Avx512Lanes
+{
+    static Float gather (const float* origin, Int index, Mask m)
+    {
+        return _mm256_maskz_mov_ps (m, loadEightLanes (origin, _mm256_maskz_mov_epi32 (m, index)));
+    }
+    // The delay line's two neighbours: one 8-byte load per lane, unless a lane's read
+    // wraps round the end of its memory this sample (one sample in the memory's length).
+    static void gatherNeighbours (const float* origin, Int firstIndex, Int secondIndex, Mask m, Float& first,
+                                  Float& second)
+    {
+        const Mask next = _mm256_mask_cmpeq_epi32_mask (
+            m, _mm256_add_epi32 (firstIndex, _mm256_set1_epi32 (1)), secondIndex);
+        if (next != m)
+        {
+            second = gather (origin, secondIndex, m);
+            first = gather (origin, firstIndex, m);
+            return;
+        }
+        loadEightPairs (origin, _mm256_maskz_mov_epi32 (m, firstIndex), first, second);
+        first = _mm256_maskz_mov_ps (m, first);
+        second = _mm256_maskz_mov_ps (m, second);
+    }
+    static void scatter (float* origin, Int index, Mask m, Float v) { storeEightLanes (origin, index, v, m); }
+};
 } // namespace
 
 void runStringPassAvx512 (StringPass& pass)
@@ -99,10 +133,20 @@ void runStringPassAvx512 (StringPass& pass)
     runStringPassWith<Avx512Lanes> (pass);
 }
 
+void runStringPassAvx512Loads (StringPass& pass)
+{
+    runStringPassWith<Avx512LoadLanes> (pass);
+}
+
 #else
 
 // A build without the AVX-512 unit: never chosen (StringPass.cpp), but it links.
 void runStringPassAvx512 (StringPass& pass)
+{
+    runStringPassSse2 (pass);
+}
+
+void runStringPassAvx512Loads (StringPass& pass)
 {
     runStringPassSse2 (pass);
 }

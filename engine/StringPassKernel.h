@@ -5,10 +5,13 @@
 // runStringPassWith with it.
 //
 // Besides arithmetic, a `Lanes` type reads and writes each lane's own memory:
-// gather (origin, index, mask) loads origin[index[lane]] for the lanes in the mask,
-// scatter (origin, index, mask, value) stores value[lane] there; masked-out lanes never
-// touch memory. The indexes are each memory's offset in the block of memories plus the
-// position in it (StringBank).
+// gather (origin, index, mask) loads origin[index[lane]] for the lanes in the mask (and
+// gives 0 in the others), gatherNeighbours does it for two indexes at once (the second
+// most often the one after the first), scatter (origin, index, mask, value) stores value[lane] there;
+// masked-out lanes never touch memory. The indexes are each memory's offset in the block
+// of memories plus the position in it (StringBank). Whether that is done by gather and
+// scatter instructions or one lane at a time (loadEightLanes, storeEightLanes) changes no
+// value, only the speed, which depends on the processor (StringPath).
 //
 // Everything here has internal linkage on purpose: each including unit is compiled for a
 // different instruction set, and a shared inline function could be emitted by one of them
@@ -40,6 +43,71 @@ inline __m128 addQuarterDescending (__m128 sums, __m128 strikes, __m128 outputs)
     sums = _mm_add_ps (sums, high);
     sums = _mm_add_ps (sums, _mm_movehl_ps (low, low));
     return _mm_add_ps (sums, low);
+}
+
+// origin[index[lane]] for eight lanes, by one scalar load each put together in a register:
+// for processors whose gather instructions are slow. Every index must lie in the block
+// (callers send masked-out lanes to 0). The indexes come out of the register, not
+// through the stack (no aligned stack moves: tests/checks).
+inline __m256 loadEightLanes (const float* origin, __m256i index)
+{
+    const __m128i low = _mm256_castsi256_si128 (index);
+    const __m128i high = _mm256_extracti128_si256 (index, 1);
+    return _mm256_setr_ps (origin[_mm_cvtsi128_si32 (low)], origin[_mm_extract_epi32 (low, 1)],
+                           origin[_mm_extract_epi32 (low, 2)], origin[_mm_extract_epi32 (low, 3)],
+                           origin[_mm_cvtsi128_si32 (high)], origin[_mm_extract_epi32 (high, 1)],
+                           origin[_mm_extract_epi32 (high, 2)], origin[_mm_extract_epi32 (high, 3)]);
+}
+
+// origin[index[lane]] and origin[index[lane] + 1] for eight lanes, into `first` and
+// `second`: one 8-byte load per lane, the pairs then sorted apart in registers. Every
+// index and the one after it must lie in the block.
+inline void loadEightPairs (const float* origin, __m256i index, __m256& first, __m256& second)
+{
+    const __m128i low = _mm256_castsi256_si128 (index);
+    const __m128i high = _mm256_extracti128_si256 (index, 1);
+    const auto pair = [origin] (int at)
+    { return _mm_loadl_epi64 (static_cast<const __m128i*> (static_cast<const void*> (origin + at))); };
+    const __m128 p01 = _mm_castsi128_ps (
+        _mm_unpacklo_epi64 (pair (_mm_cvtsi128_si32 (low)), pair (_mm_extract_epi32 (low, 1))));
+    const __m128 p23 = _mm_castsi128_ps (
+        _mm_unpacklo_epi64 (pair (_mm_extract_epi32 (low, 2)), pair (_mm_extract_epi32 (low, 3))));
+    const __m128 p45 = _mm_castsi128_ps (
+        _mm_unpacklo_epi64 (pair (_mm_cvtsi128_si32 (high)), pair (_mm_extract_epi32 (high, 1))));
+    const __m128 p67 = _mm_castsi128_ps (
+        _mm_unpacklo_epi64 (pair (_mm_extract_epi32 (high, 2)), pair (_mm_extract_epi32 (high, 3))));
+    first = _mm256_set_m128 (_mm_shuffle_ps (p45, p67, _MM_SHUFFLE (2, 0, 2, 0)),
+                             _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (2, 0, 2, 0)));
+    second = _mm256_set_m128 (_mm_shuffle_ps (p45, p67, _MM_SHUFFLE (3, 1, 3, 1)),
+                              _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (3, 1, 3, 1)));
+}
+
+// value[lane] to origin[index[lane]] for the lanes set in laneBits, lane 0 first, by one
+// scalar store each: for processors without scatters or with slow ones.
+inline void storeEightLanes (float* origin, __m256i index, __m256 value, unsigned laneBits)
+{
+    const __m128i low = _mm256_castsi256_si128 (index);
+    const __m128i high = _mm256_extracti128_si256 (index, 1);
+    const __m128 lowValues = _mm256_castps256_ps128 (value);
+    const __m128 highValues = _mm256_extractf128_ps (value, 1);
+    if ((laneBits & 0x01u) != 0)
+        origin[_mm_cvtsi128_si32 (low)] = _mm_cvtss_f32 (lowValues);
+    if ((laneBits & 0x02u) != 0)
+        origin[_mm_extract_epi32 (low, 1)] = _mm_cvtss_f32 (_mm_movehdup_ps (lowValues));
+    if ((laneBits & 0x04u) != 0)
+        origin[_mm_extract_epi32 (low, 2)] = _mm_cvtss_f32 (_mm_movehl_ps (lowValues, lowValues));
+    if ((laneBits & 0x08u) != 0)
+        origin[_mm_extract_epi32 (low, 3)] =
+            _mm_cvtss_f32 (_mm_shuffle_ps (lowValues, lowValues, _MM_SHUFFLE (3, 3, 3, 3)));
+    if ((laneBits & 0x10u) != 0)
+        origin[_mm_cvtsi128_si32 (high)] = _mm_cvtss_f32 (highValues);
+    if ((laneBits & 0x20u) != 0)
+        origin[_mm_extract_epi32 (high, 1)] = _mm_cvtss_f32 (_mm_movehdup_ps (highValues));
+    if ((laneBits & 0x40u) != 0)
+        origin[_mm_extract_epi32 (high, 2)] = _mm_cvtss_f32 (_mm_movehl_ps (highValues, highValues));
+    if ((laneBits & 0x80u) != 0)
+        origin[_mm_extract_epi32 (high, 3)] =
+            _mm_cvtss_f32 (_mm_shuffle_ps (highValues, highValues, _MM_SHUFFLE (3, 3, 3, 3)));
 }
 
 template<class Lanes>
@@ -166,8 +234,9 @@ struct StringPassKernel
         Int k1 = Lanes::subInt (k, oneInt);
         k1 = Lanes::selectInt (Lanes::greaterInt (noInt, k1), Lanes::addInt (k1, capacity), k1);
         const Int start = Lanes::loadInt (bank.memoryOffset + base);
-        const Float newer = Lanes::gather (bank.origin, Lanes::addInt (start, k), active);
-        const Float older = Lanes::gather (bank.origin, Lanes::addInt (start, k1), active);
+        Float older, newer;
+        Lanes::gatherNeighbours (bank.origin, Lanes::addInt (start, k1), Lanes::addInt (start, k), active,
+                                 older, newer);
         const Float read = Lanes::add (
             Lanes::mul (Lanes::sub (newer, Lanes::load (bank.interpolatorState + base)), fraction), older);
         Lanes::storeMasked (bank.interpolatorState + base, active, read);

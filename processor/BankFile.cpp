@@ -1,6 +1,7 @@
 #include "BankFile.h"
 
 #include "ExternalDocument.h"
+#include "KeptCopy.h"
 #include "SafeNumberReader.h"
 
 #include <cmath>
@@ -170,7 +171,9 @@ bool replaceWithBytes (const juce::File& file, const void* data, size_t size)
 
 bool copyReplacing (const juce::File& source, const juce::File& target)
 {
+    // The framework's own copy can report success for an empty file on a full disk, which
+    // would then replace a whole backup.
     juce::TemporaryFile temporary (target);
-    return source.copyFileTo (temporary.getFile()) && temporary.overwriteTargetFileWithTemporary();
+    return KeptCopy::writeCopy (source, temporary.getFile()) && temporary.overwriteTargetFileWithTemporary();
 }
 } // namespace BankFile

@@ -137,8 +137,9 @@ void VelmoraAudioProcessor::handleController (int controller, int value)
     // A VST3 host sends these controllers as changes of their parameters, which it makes
     // itself (getParameterIndexForMidiController). What still arrives as MIDI for them (the
     // framework's stand-in parameters, which a host may set like any other, or a host
-    // that never asked) would move a parameter the host then shows differently.
-    if (wrapperType == wrapperType_VST3)
+    // that never asked) would move a parameter the host then shows differently; unless
+    // the host was answered no mapping, and hears of the moves as the instrument's edits.
+    if (wrapperType == wrapperType_VST3 && !controllersAsEdits.load (std::memory_order_relaxed))
         return;
 
     for (int index = 0; index < parameterCount; ++index)
@@ -171,6 +172,13 @@ void VelmoraAudioProcessor::setFromAudioThread (int index, float x)
 
     pendingEditorNotifications.raise (index);
     applyParameter (index, x);
+
+    if (wrapperType == wrapperType_VST3 && controllersAsEdits.load (std::memory_order_relaxed))
+    {
+        if (auto* parameter = getParameterAt (index))
+            controllerValues[(size_t) index].store (parameter->getValue(), std::memory_order_relaxed);
+        pendingHostReports.raise (index);
+    }
 }
 
 // The bank's program count is the snapshot's: the programs a MIDI program change can

@@ -74,6 +74,15 @@ void VelmoraAudioProcessor::parameterValueChanged (int index, float value)
 
     value = juce::jlimit (0.0f, 1.0f, value);
 
+    if (context == ProcessorContext::none && isAudioThreadContext() && isEchoOfOlderReport (index, value))
+    {
+        // The parameter keeps the controller's newer value, which the sound has; the host
+        // hears of it with the next report.
+        if (auto* parameter = getParameterAt (index))
+            parameter->setValue (controllerValues[(size_t) index].load (std::memory_order_relaxed));
+        return;
+    }
+
     if (context == ProcessorContext::audio)
     {
         pendingEditorNotifications.raise (index);

@@ -19,7 +19,8 @@ juce::String VelmoraAudioProcessor::getGlobalSetting (const juce::String& key,
 
 void VelmoraAudioProcessor::loadGlobalSettings()
 {
-    (void) SafeSettingsFile::reload (*globalSettings, Rules::allKeys());
+    (void) SafeSettingsFile::reload (*globalSettings, Rules::allKeys(),
+                                     [this] (const FileNotice& notice) { tellAboutFile (notice); });
 
     midiChannel.store (
         Rules::midiChannelFor (getGlobalSetting (Rules::midiChannelKey, Rules::midiChannelDefault)));
@@ -97,6 +98,9 @@ void VelmoraAudioProcessor::setGlobalSetting (const juce::String& key, const juc
 // Any thread.
 int VelmoraAudioProcessor::getParameterIndexForMidiController (int channel, int controller) const
 {
+    if (controllersAsEdits.load (std::memory_order_relaxed))
+        return -1;
+
     const auto selected = midiChannel.load (std::memory_order_relaxed);
 
     if ((selected < 17 && channel + 1 != selected) ||

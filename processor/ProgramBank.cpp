@@ -5,6 +5,7 @@
 #include "ExternalDocument.h"
 #include "KeptCopy.h"
 #include "SafeXmlParser.h"
+#include "StrayTemporaries.h"
 
 #include <algorithm>
 #include <limits>
@@ -48,12 +49,22 @@ void ProgramBank::ProcessorParameters::setParameterValueNotifyingHost (int index
 }
 
 //==============================================================================
-ProgramBank::ProgramBank (const juce::File& settingsFolder, const juce::String& name, ParameterTarget& target)
+ProgramBank::ProgramBank (const juce::File& settingsFolder, const juce::String& name, ParameterTarget& target,
+                          FileNotice::Sink noticesToTell)
     : folder (settingsFolder), bankName (name.replaceCharacter (' ', '-')),
       bankFile (settingsFolder.getChildFile (bankName + ".programs")),
-      backupFile (settingsFolder.getChildFile (bankName + ".programs.bak")), parameters (target)
+      backupFile (settingsFolder.getChildFile (bankName + ".programs.bak")), parameters (target),
+      notices (std::move (noticesToTell))
 {
     folder.createDirectory();
+
+    // Every write of ours goes through a temporary file beside its target; one that was
+    // cut short left it there.
+    (void) StrayTemporaries::remove (
+        folder, {StrayTemporaries::frameworkPattern (bankFile.getFileName()),
+                 StrayTemporaries::frameworkPattern (backupFile.getFileName()),
+                 StrayTemporaries::frameworkPattern (bankFile.getFileName() + unreadableCopySuffix, true),
+                 StrayTemporaries::frameworkPattern (backupFile.getFileName() + keptBackupSuffix, true)});
 
     const juce::ScopedLock sl (lock);
 
@@ -184,13 +195,24 @@ bool ProgramBank::loadBank()
 
 bool ProgramBank::keepUnreadableCopy()
 {
-    return KeptCopy::keep (bankFile, unreadableCopySuffix) != juce::File();
+    const auto kept = KeptCopy::keep (bankFile, unreadableCopySuffix);
+
+    if (notices)
+        notices (kept != juce::File() ? FileNotice::keptAsideAs (bankFile, kept)
+                                      : FileNotice::cannotWrite (folder));
+
+    return kept != juce::File();
 }
 
 void ProgramBank::keepBackupAside()
 {
     if (backupFile.existsAsFile() && KeptCopy::keep (backupFile, keptBackupSuffix) == juce::File())
+    {
         backupMustStay = true;
+
+        if (notices)
+            notices (FileNotice::cannotWrite (folder));
+    }
 }
 
 void ProgramBank::backUp()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BankFile.h"
+#include "FileNotice.h"
 #include "ParameterTable.h"
 #include "ProgramInfo.h"
 #include "ProgramSnapshot.h"
@@ -52,11 +53,16 @@ public:
         juce::Array<juce::AudioProcessorParameter*> parameters;
     };
 
-    /** Creates the settings folder if needed and loads the bank; a missing or unreadable
-        bank is replaced by the factory bank (the one-program bank only when that fails),
-        so the backup never holds a bank the instrument made up. The caller selects a
-        program afterwards. `parameters` must outlive the bank. */
-    ProgramBank (const juce::File& settingsFolder, const juce::String& bankName, ParameterTarget& parameters);
+    /** Creates the settings folder if needed, removes the temporary files that an
+        interrupted write of the bank, its backup or a kept copy left there, and loads the
+        bank; a missing or unreadable bank is replaced by the factory bank (the one-program
+        bank only when that fails), so the backup never holds a bank the instrument made
+        up. The caller selects a program afterwards. `parameters` must outlive the bank.
+        `notices` (when given) hears of every unreadable bank kept aside, and of one that
+        could not be because the folder cannot be written; any thread that calls into the
+        bank. */
+    ProgramBank (const juce::File& settingsFolder, const juce::String& bankName, ParameterTarget& parameters,
+                 FileNotice::Sink notices = {});
 
     /** Refills the list from the bank file. When the file is missing or cannot be read as
         this bank's, an unreadable file and the backup are first kept under names of their
@@ -198,6 +204,7 @@ private:
     const juce::File bankFile;
     const juce::File backupFile;
     ParameterTarget& parameters;
+    const FileNotice::Sink notices;
 
     juce::CriticalSection lock;        // recursive: listeners may call back in
     juce::Array<ProgramInfo> programs; // sorted by ascending id

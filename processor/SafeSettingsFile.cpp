@@ -3,6 +3,7 @@
 #include "ExternalDocument.h"
 #include "KeptCopy.h"
 #include "SafeXmlParser.h"
+#include "StrayTemporaries.h"
 
 #include <string>
 
@@ -220,7 +221,7 @@ SettingsValues readValues (const juce::String& text)
     return std::move (collection.values);
 }
 
-Check check (const juce::File& file, const juce::StringArray& usedKeys)
+Check check (const juce::File& file, const juce::StringArray& usedKeys, const FileNotice::Sink& notices)
 {
     auto reading = ExternalDocument::readFile (file);
 
@@ -228,7 +229,8 @@ Check check (const juce::File& file, const juce::StringArray& usedKeys)
         return Check::missing;
 
     Collection collection (usedKeys);
-    bool sound = reading.plainUtf8 && reading.root != nullptr && reading.root->hasTagName (fileTag);
+    bool sound = reading.plainUtf8 && reading.root != nullptr && reading.root->hasTagName (fileTag) &&
+                 isWholeSafeXmlDocument (reading.text);
 
     if (sound)
         sound = collectDocument (*reading.root, collection);
@@ -242,33 +244,54 @@ Check check (const juce::File& file, const juce::StringArray& usedKeys)
     if (sound && withinLimits)
         return Check::sound;
 
-    if (KeptCopy::keep (file, keptCopySuffix) == juce::File() ||
-        !writeValues (file, collection, !withinLimits))
+    const auto kept = KeptCopy::keep (file, keptCopySuffix);
+
+    if (kept == juce::File() || !writeValues (file, collection, !withinLimits))
+    {
+        if (notices)
+            notices (FileNotice::cannotWrite (file.getParentDirectory()));
+
         return Check::unusable;
+    }
+
+    // Only a file whose values were not all usable as they stood is news to its owner:
+    // one that merely held too much of what nothing reads was trimmed, and nothing read
+    // has changed.
+    if (notices && !sound)
+        notices (FileNotice::keptAsideAs (file, kept));
 
     return Check::repaired;
 }
 
-std::unique_ptr<juce::PropertiesFile>
-open (const juce::File& file, const juce::PropertiesFile::Options& options, const juce::StringArray& usedKeys)
+std::unique_ptr<juce::PropertiesFile> open (const juce::File& file,
+                                            const juce::PropertiesFile::Options& options,
+                                            const juce::StringArray& usedKeys,
+                                            const FileNotice::Sink& notices)
 {
-    if (check (file, usedKeys) == Check::unusable)
+    (void) StrayTemporaries::remove (
+        file.getParentDirectory(),
+        {StrayTemporaries::frameworkPattern (file.getFileName()),
+         StrayTemporaries::frameworkPattern (file.getFileName() + keptCopySuffix, true)});
+
+    if (check (file, usedKeys, notices) == Check::unusable)
         return std::make_unique<juce::PropertiesFile> (juce::File(), options);
 
     return std::make_unique<juce::PropertiesFile> (file, options);
 }
 
 std::unique_ptr<juce::PropertiesFile> open (const juce::PropertiesFile::Options& options,
-                                            const juce::StringArray& usedKeys)
+                                            const juce::StringArray& usedKeys,
+                                            const FileNotice::Sink& notices)
 {
-    return open (options.getDefaultFile(), options, usedKeys);
+    return open (options.getDefaultFile(), options, usedKeys, notices);
 }
 
-bool reload (juce::PropertiesFile& properties, const juce::StringArray& usedKeys)
+bool reload (juce::PropertiesFile& properties, const juce::StringArray& usedKeys,
+             const FileNotice::Sink& notices)
 {
     const auto file = properties.getFile();
 
-    if (file == juce::File() || check (file, usedKeys) == Check::unusable)
+    if (file == juce::File() || check (file, usedKeys, notices) == Check::unusable)
         return false;
 
     return properties.reload();

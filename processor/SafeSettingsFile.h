@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileNotice.h"
 #include "SettingsValues.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -24,8 +25,14 @@
     may hold entries the caller does not use (a later version's, a hand edit's); they stay
     while they are few, but a file with more than maxUnusedEntries of them, or more than
     maxUnusedBytes of their text, is kept aside like a damaged one and replaced by the
-    values the caller uses. Everything here takes time in proportion to the file's size,
-    whatever it holds, so the framework only ever reads a file of bounded entries.
+    values the caller uses. A file whose document is whole but followed by anything but
+    white space, comments and instructions (a damaged end) is kept aside and rewritten
+    the same way. Everything here takes time in proportion to the file's size, whatever
+    it holds, so the framework only ever reads a file of bounded entries.
+
+    Each copy kept aside, and a damaged file that could not be, is told to `notices`
+    (when given): the user then hears where their file went, or that the folder cannot be
+    written.
 
     Message thread (or the thread that constructs the processor).
 */
@@ -49,7 +56,7 @@ constexpr juce::int64 maxUnusedBytes = 1024 * 1024;
 
 /** Checks `file` and repairs it when it is damaged or holds too much that is not among
     `usedKeys` (see above). */
-Check check (const juce::File& file, const juce::StringArray& usedKeys);
+Check check (const juce::File& file, const juce::StringArray& usedKeys, const FileNotice::Sink& notices = {});
 
 /** The values that can be read from `text`, as the framework would store them: from a
     whole property document when it is one, otherwise from every "VALUE" element that can
@@ -57,17 +64,22 @@ Check check (const juce::File& file, const juce::StringArray& usedKeys);
     left out. */
 SettingsValues readValues (const juce::String& text);
 
-/** check, then the framework's property file over `file` with `options`; over no file at
-    all (nothing read, nothing written) when the file is unusable. */
+/** Removes the temporary files an interrupted write of `file` or of its kept copies left
+    beside them (see StrayTemporaries), then check, then the framework's property file
+    over `file` with `options`; over no file at all (nothing read, nothing written) when
+    the file is unusable. */
 std::unique_ptr<juce::PropertiesFile> open (const juce::File& file,
                                             const juce::PropertiesFile::Options& options,
-                                            const juce::StringArray& usedKeys);
+                                            const juce::StringArray& usedKeys,
+                                            const FileNotice::Sink& notices = {});
 
 /** The same for a file named by its options. */
 std::unique_ptr<juce::PropertiesFile> open (const juce::PropertiesFile::Options& options,
-                                            const juce::StringArray& usedKeys);
+                                            const juce::StringArray& usedKeys,
+                                            const FileNotice::Sink& notices = {});
 
 /** check, then the framework's reload; an unusable file is not read and the values in
     memory stay. True when the file was read. */
-bool reload (juce::PropertiesFile& properties, const juce::StringArray& usedKeys);
+bool reload (juce::PropertiesFile& properties, const juce::StringArray& usedKeys,
+             const FileNotice::Sink& notices = {});
 } // namespace SafeSettingsFile

@@ -10,6 +10,10 @@
 #include "ProcessorContext.h"
 #include "Retuner.h"
 #include "SafeSettingsFile.h"
+#include "StrayTemporaries.h"
+
+#include <iostream>
+#include <utility>
 
 //==============================================================================
 // Does on the message thread what the audio thread and the retune thread only flag.
@@ -57,13 +61,25 @@ VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
     options.processLock = nullptr;
 
     // A folder that cannot be created leaves the per-user files unsaved; the instrument
-    // still runs. A damaged file is kept aside and replaced by what can still be read
-    // from it before the framework reads it.
-    (void) settingsFolder.createDirectory();
+    // still runs, and says so. A damaged file is kept aside and replaced by what can
+    // still be read from it before the framework reads it.
+    const auto tell = [this] (const FileNotice& notice) { tellAboutFile (notice); };
+    const bool folderMade = settingsFolder.createDirectory().wasOk();
+
+    // The tuning cache and the crash log write through temporary names of their own (the
+    // crash handler's carry the crashed process's ID).
+    (void) StrayTemporaries::remove (settingsFolder,
+                                     {StrayTemporaries::numberedPattern ("ClaviTuning.bin.tmp"),
+                                      StrayTemporaries::frameworkPattern ("CrashLog.txt"),
+                                      StrayTemporaries::numberedPattern (".CrashLog.txt."),
+                                      StrayTemporaries::numberedPattern (".CrashLog.backtrace.")});
+
     globalSettings = SafeSettingsFile::open (
         settingsFolder.getChildFile (juce::String (ProductInfo::name) + options.filenameSuffix), options,
-        GlobalSettingsRules::allKeys());
-    (void) globalSettings->save();
+        GlobalSettingsRules::allKeys(), tell);
+
+    if (!globalSettings->save() || !folderMade)
+        tellAboutFile (FileNotice::cannotWrite (settingsFolder));
 
     buildParameters();
     loadGlobalSettings();
@@ -74,12 +90,34 @@ VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
 
     bankParameters = std::make_unique<ProgramBank::ProcessorParameters> (getParameters());
     programBank = std::make_unique<ProgramBank> (
-        settingsFolder, juce::String (ProductInfo::name).replace (" ", "-"), *bankParameters);
+        settingsFolder, juce::String (ProductInfo::name).replace (" ", "-"), *bankParameters, tell);
     programBank->setSnapshotTarget (this);
     (void) programBank->selectProgram (0);
 
     timer = std::make_unique<MessageThreadTimer> (*this);
     timer->startTimer (15);
+}
+
+void VelmoraAudioProcessor::tellAboutFile (const FileNotice& notice)
+{
+    const juce::ScopedLock sl (fileNoticeLock);
+
+    if (fileNoticesTold.contains (notice))
+        return;
+
+    fileNoticesTold.add (notice);
+    fileNoticesQueued.add (notice.text());
+    fileNoticesWaiting.store (true);
+
+    if (juce::JUCEApplicationBase::isStandaloneApp())
+        std::cerr << ProductInfo::name << ": " << notice.text() << std::endl;
+}
+
+juce::StringArray VelmoraAudioProcessor::takeFileNotices()
+{
+    const juce::ScopedLock sl (fileNoticeLock);
+    fileNoticesWaiting.store (false);
+    return std::exchange (fileNoticesQueued, {});
 }
 
 void VelmoraAudioProcessor::stopMessageThreadTimer()
@@ -249,6 +287,8 @@ void VelmoraAudioProcessor::runMessageThreadWork()
 
     if (programApplied)
         sendActionMessage (EditorMessages::programChanged);
+
+    reportControllerEdits();
 
     (void) programBank->checkFileForChanges();
     delete retiredSnapshot.take();

@@ -39,7 +39,11 @@
 //   "UpdateParameter=" messages for them are raised as flags that a message-thread timer
 //   turns into messages. A VST3 host turns those controllers into changes of the
 //   parameters itself, through the controller mapping (VST3MidiControllerParameters), so
-//   that its view, its automation and the instrument never disagree. The announcement,
+//   that its view, its automation and the instrument never disagree; except a host whose
+//   controls follow only edits the plug-in reports (Ardour: see setIHostApplication),
+//   which gets the controllers as MIDI, as the standalone program does, and hears of each
+//   parameter they moved from the message-thread timer, as an edit of the instrument's
+//   own (beginEdit, performEdit, endEdit through the framework's client). The announcement,
 //   juce::AudioProcessorParameter::sendValueChangedMessageToListeners in
 //   setFromAudioThread (a MIDI program's values take it too), holds that parameter's
 //   listener lock (a juce::CriticalSection) while it calls the listeners: the framework
@@ -73,6 +77,7 @@
 class VelmoraAudioProcessor : public juce::AudioProcessor,
                               public juce::VST3MidiControllerParameters,
                               public juce::LV2ControlPortValues,
+                              public juce::VST3ClientExtensions,
                               public juce::ActionBroadcaster,
                               public juce::AudioProcessorParameter::Listener,
                               private ClickFreeSwitcher::Target,
@@ -131,6 +136,13 @@ public:
     {
         return ParameterPorts::normalisedValue (parameterIndex, portValue);
     }
+    // The VST3 client hands over the host's application object (message thread). A host
+    // whose controls follow only the plug-in's own edits, never the changes it makes from
+    // the controller mapping (Ardour), is answered no mapping: the controllers reach the
+    // instrument as MIDI and each parameter they move is reported as the instrument's
+    // edit.
+    void setIHostApplication (Steinberg::FUnknown* host) override;
+    bool reportsControllersAsEdits() const noexcept { return controllersAsEdits.load(); }
 
     //==============================================================================
     // Global settings (message thread).
@@ -188,6 +200,16 @@ public:
     // Stops a running retune and waits for it (tests, shutdown).
     void waitForRetune();
 
+    //==============================================================================
+    // What the user must hear about their files (see FileNotice): one that could not be
+    // read and was kept aside, a settings folder that cannot be written. Queued on any
+    // thread but the audio thread, each notice once in the processor's life; in the
+    // standalone program each is also printed as one line on standard error. The window
+    // takes the queue when it opens, or while it is open, and shows it once.
+    void tellAboutFile (const FileNotice& notice);
+    bool hasFileNotices() const noexcept { return fileNoticesWaiting.load(); }
+    juce::StringArray takeFileNotices();
+
     float getInternalSampleRate() const noexcept { return internalSampleRate.load(); }
     int getHoldFactor() const noexcept { return holdFactor; }
     const juce::File& getSettingsFolder() const noexcept { return settingsFolder; }
@@ -228,6 +250,8 @@ private:
     void tellHostOfControllerMapping();
     void handleMidiProgramChange (int program);
     void setFromAudioThread (int index, float value);
+    void reportControllerEdits();
+    bool isEchoOfOlderReport (int index, float value) const noexcept;
     void selectProgramOnAudioThread (int index);
     void renderBlock (juce::AudioBuffer<float>& buffer);
     void resetForProgramChange();
@@ -275,6 +299,16 @@ private:
     std::array<std::atomic<float>, parameterCount> latestValues{};
     AtomicFlagSet dirtyParameters;
     AtomicFlagSet pendingEditorNotifications;
+
+    // Controllers reported as the instrument's edits (setIHostApplication): the audio
+    // thread raises a parameter's flag and keeps the value it set; the timer reports the
+    // parameter's value and keeps what it reported. A host change that brings back the
+    // reported value while a newer one waits to be reported is the host's late echo of
+    // the older report, and the newer value stays.
+    std::atomic<bool> controllersAsEdits{false};
+    AtomicFlagSet pendingHostReports;
+    std::array<std::atomic<float>, parameterCount> controllerValues{};
+    std::array<std::atomic<float>, parameterCount> reportedValues{};
     AtomicFlagSet requests;
     std::unique_ptr<const ProgramSnapshot> programSnapshot; // audio thread
     HandoverSlot<const ProgramSnapshot> pendingSnapshot;
@@ -288,6 +322,11 @@ private:
     std::atomic<bool> abortRetune{false};
 
     std::unique_ptr<MessageThreadTimer> timer;
+
+    juce::CriticalSection fileNoticeLock;
+    juce::Array<FileNotice> fileNoticesTold;
+    juce::StringArray fileNoticesQueued;
+    std::atomic<bool> fileNoticesWaiting{false};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)
 };

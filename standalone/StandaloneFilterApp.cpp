@@ -77,7 +77,9 @@ StandaloneFilterApp::StandaloneFilterApp()
 
     // Checked before the framework reads it: a damaged file is kept aside and replaced by
     // the values that can still be read from it, rather than ending every start.
-    userSettings = SafeSettingsFile::open (getSettingsOptions(), StoredSettings::allKeys());
+    userSettings =
+        SafeSettingsFile::open (getSettingsOptions(), StoredSettings::allKeys(),
+                                [this] (const FileNotice& notice) { settingsNotices.add (notice); });
 
     juce::Desktop::setScreenSaverEnabled (false);
 }
@@ -138,6 +140,20 @@ void StandaloneFilterApp::initialise (const juce::String&)
         { return StandalonePluginHolder::createSettingsComponentForCurrentHolder(); });
 
     mainWindow.reset (createWindow());
+
+    // What the check of the program's own settings file found is told like the
+    // instrument's own findings: on standard error and, once, in the window.
+    auto* holder = mainWindow->getPluginHolder();
+    auto* instrument =
+        holder != nullptr ? dynamic_cast<VelmoraAudioProcessor*> (holder->getProcessor()) : nullptr;
+
+    for (const auto& notice : settingsNotices)
+    {
+        if (instrument != nullptr)
+            instrument->tellAboutFile (notice);
+        else
+            std::cerr << getApplicationName() << ": " << notice.text() << std::endl;
+    }
 
     // Asked to quit while the instrument was built (its files read, its strings tuned,
     // the devices opened): it quits as the running program would, and the window it

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CloseMessageWatcher.h"
+#include "FileNotice.h"
 #include "ProductInfo.h"
 #include "QuitSignalWatcher.h"
 #include "StandaloneFilterWindow.h"
@@ -47,6 +48,8 @@ private:
     std::unique_ptr<QuitSignalWatcher> quitSignals;
     juce::String displayProblem;
     std::unique_ptr<juce::PropertiesFile> userSettings;
+    juce::Array<FileNotice> settingsNotices; // told by the check of userSettings, for the instrument
+
     std::unique_ptr<StandaloneFilterWindow> mainWindow;
     std::unique_ptr<CloseMessageWatcher> closeMessages;
 

@@ -41,6 +41,9 @@ test=(
     # A JACK server of a test's own, to see what patchbays and jalv's console see of the
     # program and the LV2 plug-in.
     jackd2 jalv
+    # A real host in the gate: Ardour 7's headless session tool (ardour7-lua) and its
+    # VST3 scanner run the VST3 plug-in (tests/ardour).
+    ardour
 )
 windows=(
     # Cross compilers, Windows' zlib, the installer builder, Wine to run the build-time

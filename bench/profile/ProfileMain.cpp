@@ -1,7 +1,8 @@
 // velmora_profile: a fixed stretch of the whole-instrument benchmark's load, for
 // instruction counts that repeat from run to run on a shared machine.
 //
-//   velmora_profile engine|processor <instruction set: 0 SSE2, 1 AVX2, 2 AVX-512> [blocks]
+//   velmora_profile engine|processor <strings' path: 0 SSE2, 1 AVX2, 2 AVX-512, 3 AVX2 with loads,
+//                                      4 AVX-512 with loads> [blocks]
 //
 // One second of playing first (all sixty keys struck every 100 ms, every effect on, 48 kHz,
 // 512-sample blocks), then `blocks` blocks (default 94, about a second) inside
@@ -43,7 +44,7 @@ void play (const std::function<void()>& block, int blocks)
 
 int usage()
 {
-    std::fprintf (stderr, "usage: velmora_profile engine|processor <0|1|2> [blocks]\n");
+    std::fprintf (stderr, "usage: velmora_profile engine|processor <0-4> [blocks]\n");
     return 2;
 }
 } // namespace
@@ -55,7 +56,7 @@ int main (int argc, char** argv)
     const bool wholeInstrument = std::strcmp (argv[1], "processor") == 0;
     if (!wholeInstrument && std::strcmp (argv[1], "engine") != 0)
         return usage();
-    const auto set = static_cast<InstructionSet> (std::atoi (argv[2]));
+    const auto set = static_cast<StringPath> (std::atoi (argv[2]));
     const int blocks = argc > 3 ? std::atoi (argv[3]) : 94;
     instrument_load::KeyStrikes strikes (hostRate, true);
 
@@ -67,8 +68,8 @@ int main (int argc, char** argv)
                                 .getChildFile ("ClaviTuning.bin")
                                 .getFullPathName()
                                 .toStdString());
-        if (!engine.useInstructionSet (set))
-            return std::fprintf (stderr, "this processor lacks that instruction set\n"), 1;
+        if (!engine.useStringPath (set))
+            return std::fprintf (stderr, "this processor lacks that path\n"), 1;
         std::vector<float> out (blockSize);
         play (
             [&]
@@ -89,8 +90,8 @@ int main (int argc, char** argv)
     processor.prepareToPlay (hostRate, blockSize);
     for (auto [index, value] : instrument_load::effectSettings)
         processor.getParameters()[index]->setValueNotifyingHost (value);
-    if (!processor.getDspSetForInspection().engine->engine->useInstructionSet (set))
-        return std::fprintf (stderr, "this processor lacks that instruction set\n"), 1;
+    if (!processor.getDspSetForInspection().engine->engine->useStringPath (set))
+        return std::fprintf (stderr, "this processor lacks that path\n"), 1;
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;

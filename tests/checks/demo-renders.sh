@@ -13,7 +13,7 @@ mkdir -p "$output"
 failed=0 checked=0
 while read -r mode script digest; do
     case "$mode" in "" | "#"*) continue ;; esac
-    for path in sse2 avx2 avx512; do
+    for path in sse2 avx2 avx512 avx2-loads avx512-loads; do
         file="$output/$(basename "$script" .txt)-$path.wav"
         rm -f "$file"
         status=0

@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <string>
 
 // The built Velmora.vst3 loaded as a host loads it, through the SDK's interfaces only.
 namespace Vst3TestHost
@@ -89,10 +90,12 @@ public:
 struct HostedInstrument
 {
     // handler: where the controller reports edits and restarts, as a host's would; none
-    // by default.
+    // by default. hostName: the name the host application gives itself.
     explicit HostedInstrument (Steinberg::IPluginFactory& factory,
-                               Steinberg::Vst::IComponentHandler* handler = nullptr)
+                               Steinberg::Vst::IComponentHandler* handler = nullptr,
+                               const std::string& hostName = "Load test")
     {
+        host.applicationName = hostName;
         Steinberg::PClassInfo info{};
 
         if (factory.getClassInfo (0, &info) != Steinberg::kResultOk ||

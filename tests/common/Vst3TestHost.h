@@ -91,9 +91,10 @@ public:
 
     Steinberg::tresult PLUGIN_API getName (Steinberg::Vst::String128 name) override
     {
-        const char text[] = "Load test";
         std::fill (name, name + 128, 0);
-        std::copy (text, text + sizeof (text) - 1, name);
+        std::copy (applicationName.begin(),
+                   applicationName.begin() + (std::ptrdiff_t) std::min<size_t> (applicationName.size(), 127),
+                   name);
         return Steinberg::kResultOk;
     }
 
@@ -102,6 +103,9 @@ public:
         *object = nullptr;
         return Steinberg::kResultFalse;
     }
+
+    // The name the plug-in reads (some plug-ins, this one too, suit a host they know).
+    std::string applicationName = "Load test";
 };
 
 class EventList : public StackObject<Steinberg::Vst::IEventList>

@@ -267,3 +267,46 @@ TEST (Programs, DeletingSelectsTheProgramNowInItsPlace)
     EXPECT_EQ (window.processor->getCurrentProgram(), 0);
     EXPECT_EQ (editor.getProgramSelector()->getDisplayedText(), "A");
 }
+
+// A bank that could not be read at the start is kept aside before the factory bank
+// replaces it: the window says where, in either deliverable, once. A host that closes and
+// opens the window again hears nothing more; a notice that comes while the window is open
+// shows at the next tick.
+TEST (Programs, AKeptBankIsToldOnceWhenTheWindowOpens)
+{
+    for (const auto deliverable : {Deliverable::plugIn, Deliverable::standalone})
+    {
+        OpenEditor window (
+            deliverable, [] (const juce::File& folder)
+            { (void) folder.getChildFile ("Velmora.programs").replaceWithText ("<Velmora><Program"); });
+        const auto kept = window.folder.get().getChildFile ("Velmora.programs.unreadable");
+        ASSERT_EQ (kept.loadFileAsString(), "<Velmora><Program");
+
+        auto* dialog = &window.editor->getDialog();
+        EXPECT_TRUE (dialog->isCurrentlyModal (false));
+        EXPECT_EQ (dialog->getDialogType(), OrvDialogWindow::messageType);
+        EXPECT_EQ (dialog->getTitle(), "NOTE!");
+        EXPECT_EQ (dialog->getMessage(),
+                   "Velmora.programs could not be read. It is kept as \"" + kept.getFullPathName() + "\".");
+        answer (*dialog, true);
+        EXPECT_FALSE (dialog->isCurrentlyModal (false));
+
+        window.editor.reset();
+        window.editor = std::make_unique<VelmoraAudioProcessorEditor> (
+            *window.processor, editortest::editorEnvironment (deliverable));
+        dialog = &window.editor->getDialog();
+        EXPECT_FALSE (dialog->isVisible());
+        static_cast<juce::Timer&> (*window.editor).timerCallback();
+        EXPECT_FALSE (dialog->isVisible());
+
+        window.processor->tellAboutFile (FileNotice::cannotWrite (window.folder.get()));
+        static_cast<juce::Timer&> (*window.editor).timerCallback();
+        EXPECT_TRUE (dialog->isCurrentlyModal (false));
+        EXPECT_EQ (dialog->getMessage(),
+                   "The settings folder \"" + window.folder.get().getFullPathName() +
+                       "\" cannot be written: changed settings and programs will not be kept.");
+        answer (*dialog, true);
+        static_cast<juce::Timer&> (*window.editor).timerCallback();
+        EXPECT_FALSE (dialog->isCurrentlyModal (false));
+    }
+}

@@ -1,5 +1,6 @@
-// The strings' pass exists once per instruction set; every one the processor runs must
-// render exactly the samples of the SSE2 pass, the one every x86-64 processor has.
+// The strings' pass exists once per path (an instruction set, and for the wide ones gathers
+// or one load per lane); every one the processor runs must render exactly the samples of
+// the SSE2 pass, the one every x86-64 processor has.
 #include "EngineRenderer.h"
 #include "EngineTestSupport.h"
 #include "RenderScript.h"
@@ -15,21 +16,8 @@
 
 namespace
 {
-const InstructionSet everySet[] = {InstructionSet::sse2, InstructionSet::avx2, InstructionSet::avx512};
-
-const char* nameOf (InstructionSet set)
-{
-    switch (set)
-    {
-        case InstructionSet::sse2:
-            return "SSE2";
-        case InstructionSet::avx2:
-            return "AVX2";
-        case InstructionSet::avx512:
-            return "AVX-512";
-    }
-    return "?";
-}
+const StringPath everyPath[] = {StringPath::sse2, StringPath::avx2, StringPath::avx512, StringPath::avx2Loads,
+                                StringPath::avx512Loads};
 
 // What a render leaves behind: the samples and the strings' playing state.
 struct Render
@@ -45,11 +33,11 @@ void appendBytes (std::vector<unsigned char>& out, const Field& field)
     out.insert (out.end(), bytes, bytes + sizeof field);
 }
 
-Render renderOn (InstructionSet set, const RenderScript& script)
+Render renderOn (StringPath path, const RenderScript& script)
 {
     auto engine = engine_test::makeEngine (script.sampleRate, script.referencePitch);
-    EXPECT_TRUE (engine->useInstructionSet (set));
-    EXPECT_EQ (engine->instructionSet(), set);
+    EXPECT_TRUE (engine->useStringPath (path));
+    EXPECT_EQ (engine->stringPath(), path);
 
     Render render;
     std::string error;
@@ -78,27 +66,27 @@ Render renderOn (InstructionSet set, const RenderScript& script)
     return render;
 }
 
-// Renders the script on every set the processor runs and compares each, byte for byte,
-// with the SSE2 render. Returns how many sets took part.
-int expectEverySetRendersLikeSse2 (const RenderScript& script)
+// Renders the script on every path the processor runs and compares each, byte for byte,
+// with the SSE2 render. Returns how many paths took part.
+int expectEveryPathRendersLikeSse2 (const RenderScript& script)
 {
-    const Render sse2 = renderOn (InstructionSet::sse2, script);
-    int sets = 1;
-    for (const auto set : everySet)
+    const Render sse2 = renderOn (StringPath::sse2, script);
+    int paths = 1;
+    for (const auto path : everyPath)
     {
-        if (set == InstructionSet::sse2 || !isSupported (set))
+        if (path == StringPath::sse2 || !isSupported (path))
             continue;
-        ++sets;
-        const Render other = renderOn (set, script);
+        ++paths;
+        const Render other = renderOn (path, script);
         EXPECT_EQ (other.samples.size(), sse2.samples.size());
         std::size_t first = 0;
         while (first < std::min (sse2.samples.size(), other.samples.size()) &&
                std::memcmp (&sse2.samples[first], &other.samples[first], sizeof (float)) == 0)
             ++first;
-        EXPECT_EQ (first, sse2.samples.size()) << nameOf (set) << " differs first at sample " << first;
-        EXPECT_TRUE (other.state == sse2.state) << nameOf (set) << " leaves the strings in another state";
+        EXPECT_EQ (first, sse2.samples.size()) << nameOf (path) << " differs first at sample " << first;
+        EXPECT_TRUE (other.state == sse2.state) << nameOf (path) << " leaves the strings in another state";
     }
-    return sets;
+    return paths;
 }
 
 RenderScript::Event event (long long at, std::string command, std::vector<std::string> arguments = {})
@@ -189,49 +177,122 @@ RenderScript denseStress (float sampleRate)
 }
 } // namespace
 
-TEST (InstructionSets, TheWidestSupportedIsChosenAndOnlySupportedOnesCanBeUsed)
+TEST (InstructionSets, TheChosenPathIsOneTheProcessorRunsOnItsWidestSet)
 {
+    const StringPath chosen = chosenStringPath();
+    EXPECT_TRUE (isSupported (chosen)) << nameOf (chosen);
+    EXPECT_EQ (instructionSetOf (chosen), widestSupportedInstructionSet()) << nameOf (chosen);
+    EXPECT_EQ (chosen, fastestPathOf (widestSupportedInstructionSet(), processorHasSlowGathers()));
     auto engine = engine_test::makeEngine();
+    EXPECT_EQ (engine->stringPath(), chosen);
     EXPECT_EQ (engine->instructionSet(), widestSupportedInstructionSet());
-    EXPECT_TRUE (isSupported (InstructionSet::sse2));
-    for (const auto set : everySet)
+    EXPECT_TRUE (isSupported (StringPath::sse2));
+}
+
+TEST (InstructionSets, GathersGiveWayToLoadsOnTheProcessorsThatBreakThemUp)
+{
+    const struct
     {
-        if (isSupported (set))
-        {
-            EXPECT_LE ((int) set, (int) widestSupportedInstructionSet()) << nameOf (set);
-        }
-        EXPECT_EQ (engine->useInstructionSet (set), isSupported (set)) << nameOf (set);
-    }
-    // A set the processor cannot run leaves the engine where it was.
-    for (const auto set : everySet)
+        const char* vendor;
+        bool slow;
+    } vendors[] = {{"AuthenticAMD", true}, {"HygonGenuine", true}, {"GenuineIntel", false}, {"", false}};
+    for (const auto& v : vendors)
+        EXPECT_EQ (hasSlowGathers (v.vendor), v.slow) << v.vendor;
+
+    const struct
     {
-        if (isSupported (set))
-            continue;
-        ASSERT_TRUE (engine->useInstructionSet (InstructionSet::sse2));
-        EXPECT_FALSE (engine->useInstructionSet (set));
-        EXPECT_EQ (engine->instructionSet(), InstructionSet::sse2);
+        InstructionSet set;
+        bool slowGathers;
+        StringPath path;
+    } cases[] = {
+        {InstructionSet::sse2, false, StringPath::sse2},
+        {InstructionSet::sse2, true, StringPath::sse2},
+        {InstructionSet::avx2, false, StringPath::avx2},
+        {InstructionSet::avx2, true, StringPath::avx2Loads},
+        {InstructionSet::avx512, false, StringPath::avx512},
+        {InstructionSet::avx512, true, StringPath::avx512Loads},
+    };
+    for (const auto& c : cases)
+    {
+        const StringPath path = fastestPathOf (c.set, c.slowGathers);
+        EXPECT_EQ (path, c.path) << (int) c.set << " " << c.slowGathers;
+        EXPECT_EQ (instructionSetOf (path), c.set);
     }
 }
 
-TEST (InstructionSets, TheGoldenPhraseRendersTheSameOnEverySet)
+TEST (InstructionSets, EveryPathTheProcessorRunsCanBeForcedAndNoOther)
+{
+    auto engine = engine_test::makeEngine();
+    for (const auto path : everyPath)
+    {
+        EXPECT_EQ (engine->useStringPath (path), isSupported (path)) << nameOf (path);
+        if (isSupported (path))
+        {
+            EXPECT_EQ (engine->stringPath(), path);
+            EXPECT_EQ (engine->instructionSet(), instructionSetOf (path));
+        }
+    }
+    // A path the processor cannot run leaves the engine where it was.
+    for (const auto path : everyPath)
+    {
+        if (isSupported (path))
+            continue;
+        ASSERT_TRUE (engine->useStringPath (StringPath::sse2));
+        EXPECT_FALSE (engine->useStringPath (path)) << nameOf (path);
+        EXPECT_FALSE (engine->useInstructionSet (instructionSetOf (path))) << nameOf (path);
+        EXPECT_EQ (engine->stringPath(), StringPath::sse2);
+    }
+    // An instruction set alone takes the path this processor runs fastest on it.
+    for (const auto set : {InstructionSet::sse2, InstructionSet::avx2, InstructionSet::avx512})
+        if (isSupported (set))
+        {
+            ASSERT_TRUE (engine->useInstructionSet (set));
+            EXPECT_EQ (engine->stringPath(), fastestPathOf (set, processorHasSlowGathers()));
+        }
+}
+
+// The render tool forces a path for every engine it builds from then on, the whole
+// instrument's included, and the effects' wide loops follow the path's instruction set.
+TEST (InstructionSets, AForcedPathReachesNewEnginesAndOneTheProcessorLacksIsRefused)
+{
+    const StringPath before = chosenStringPath();
+    for (const auto path : everyPath)
+    {
+        if (!isSupported (path))
+        {
+            EXPECT_FALSE (forceStringPath (path)) << nameOf (path);
+            EXPECT_EQ (chosenStringPath(), before) << nameOf (path);
+            continue;
+        }
+        ASSERT_TRUE (forceStringPath (path)) << nameOf (path);
+        EXPECT_EQ (chosenStringPath(), path);
+        EXPECT_EQ (widestSupportedInstructionSet(), instructionSetOf (path));
+        EXPECT_EQ (engine_test::makeEngine()->stringPath(), path) << nameOf (path);
+        stopForcingStringPath();
+    }
+    EXPECT_EQ (chosenStringPath(), before);
+    EXPECT_EQ (engine_test::makeEngine()->stringPath(), before);
+}
+
+TEST (InstructionSets, TheGoldenPhraseRendersTheSameOnEveryPath)
 {
     std::ifstream in (std::string (VELMORA_TEST_DATA_DIR) + "/golden-phrase.txt");
     ASSERT_TRUE (in);
     RenderScript script;
     std::string error;
     ASSERT_TRUE (script.parse (in, error)) << error;
-    const int sets = expectEverySetRendersLikeSse2 (script);
-    RecordProperty ("instruction_sets_compared", sets);
+    const int paths = expectEveryPathRendersLikeSse2 (script);
+    RecordProperty ("string_paths_compared", paths);
 }
 
-TEST (InstructionSets, DenseStressRendersTheSameOnEverySet)
+TEST (InstructionSets, DenseStressRendersTheSameOnEveryPath)
 {
     for (const float rate : {48000.0f, 44100.0f})
     {
         SCOPED_TRACE (rate);
         const RenderScript script = denseStress (rate);
         ASSERT_GT (script.events.size(), 300u);
-        expectEverySetRendersLikeSse2 (script);
+        expectEveryPathRendersLikeSse2 (script);
     }
 }
 

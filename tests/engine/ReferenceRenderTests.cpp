@@ -238,13 +238,14 @@ void expectSameAsReference (ClaviEngine& fastEngine, ClaviEngine& referenceEngin
 
 TEST (ClaviEngine, RendersBitForBitLikeTheOneStringAtATimeReferenceOnEveryPath)
 {
-    for (const auto set : {InstructionSet::sse2, InstructionSet::avx2, InstructionSet::avx512})
+    for (int i = 0; i < numStringPaths; ++i)
     {
-        if (!isSupported (set))
+        const auto path = (StringPath) i;
+        if (!isSupported (path))
             continue;
-        SCOPED_TRACE ("instruction set " + std::to_string ((int) set));
+        SCOPED_TRACE (std::string ("path ") + nameOf (path));
         auto fast = engine_test::makeEngine();
-        ASSERT_TRUE (fast->useInstructionSet (set));
+        ASSERT_TRUE (fast->useStringPath (path));
         auto reference = engine_test::makeEngine();
         givePlainObjectsTheirMemories (*reference);
         expectSameAsReference (*fast, *reference);

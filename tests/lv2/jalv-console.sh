@@ -10,10 +10,8 @@
 set -euo pipefail
 uri=$1
 
-# A user's JACK servers share one registry in shared memory, which copes badly with one
-# server starting while another's client opens: runs at the same time take turns, by a
-# lock on this script.
-exec 9<"$0"
+# Runs that start JACK servers take turns (tests/common/jack-servers.lock says why).
+exec 9< "$(dirname "$0")/../common/jack-servers.lock"
 flock 9
 
 export JACK_DEFAULT_SERVER="velmora-jalv-$$-$RANDOM"

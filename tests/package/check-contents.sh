@@ -28,10 +28,17 @@ expect_entry -rw-r--r-- /usr/share/man/man1/velmora-render.1.gz
 expect_entry -rw-r--r-- /usr/share/metainfo/example.orvane.velmora.metainfo.xml
 expect_entry -rw-r--r-- /usr/share/doc/velmora/copyright
 expect_entry -rw-r--r-- /usr/share/doc/velmora/changelog.gz
+presets=0
+for preset in "$(dirname "$0")"/../../packaging/vst3-presets/*.vstpreset; do
+    expect_entry -rw-r--r-- "/usr/share/vst3/presets/Orvane/Velmora/$(basename "$preset")"
+    presets=$((presets + 1))
+done
+[ $presets -eq 11 ] || fail "$presets VST3 presets in packaging/vst3-presets, not 11"
 
-# Nothing else: no build leftovers, no stray folders.
-others=$(awk '{print $6}' <<< "$listing" | grep -vE '/$' \
-    | grep -vE '^\./usr/(bin/velmora(-render)?|lib/vst3/Velmora\.vst3/Contents/x86_64-linux/Velmora\.so|lib/lv2/Velmora\.lv2/(manifest|dsp|ui|presets)\.ttl|lib/lv2/Velmora\.lv2/libVelmora\.so|share/applications/velmora\.desktop|share/metainfo/example\.orvane\.velmora\.metainfo\.xml|share/icons/hicolor/[0-9]+x[0-9]+/apps/velmora\.png|share/man/man1/velmora(-render)?\.1\.gz|share/doc/velmora/(copyright|changelog\.gz))$' || true)
+# Nothing else: no build leftovers, no stray folders. A path is all that follows the
+# fifth field: the presets' names have spaces.
+others=$(sed -E 's/^([^ ]+ +){5}//' <<< "$listing" | grep -vE '/$' \
+    | grep -vE '^\./usr/(bin/velmora(-render)?|lib/vst3/Velmora\.vst3/Contents/x86_64-linux/Velmora\.so|lib/lv2/Velmora\.lv2/(manifest|dsp|ui|presets)\.ttl|lib/lv2/Velmora\.lv2/libVelmora\.so|share/applications/velmora\.desktop|share/metainfo/example\.orvane\.velmora\.metainfo\.xml|share/icons/hicolor/[0-9]+x[0-9]+/apps/velmora\.png|share/man/man1/velmora(-render)?\.1\.gz|share/doc/velmora/(copyright|changelog\.gz)|share/vst3/presets/Orvane/Velmora/[^/]+\.vstpreset)$' || true)
 [ -z "$others" ] || fail "unexpected files: $others"
 
 # Icons: the sizes desktops ask for, each as large as its folder says (PNG header).

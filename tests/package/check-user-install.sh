@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The user install in a home of its own that already holds files of other origins: the
-# program, both plug-ins, desktop entry, icons and manual page land where the desktop and
+# program, both plug-ins, the VST3 presets, desktop entry, icons and manual page land where the desktop and
 # the hosts look by default (an LV2 host finds the plug-in without being told where); a file in
 # the way stops a second install before it changes anything; uninstalling leaves the home
 # exactly as it was.
@@ -35,6 +35,8 @@ before=$(cd "$home" && find . -printf '%p %m %s\n' | sort)
 for file in manifest.ttl dsp.ttl ui.ttl presets.ttl libVelmora.so; do
     [ -f "$home/.lv2/Velmora.lv2/$file" ] || fail "no $file in ~/.lv2/Velmora.lv2"
 done
+presets=$(find "$home/.vst3/presets/Orvane/Velmora" -name '*.vstpreset' -type f 2> /dev/null | wc -l)
+[ "$presets" -eq 11 ] || fail "$presets VST3 presets in ~/.vst3/presets/Orvane/Velmora, not 11"
 [ -f "$home/.local/share/man/man1/velmora.1.gz" ] || fail "no manual page"
 [ -f "$home/.local/share/man/man1/velmora-render.1.gz" ] || fail "no manual page of the render tool"
 [ -f "$home/.local/share/icons/hicolor/48x48/apps/velmora.png" ] || fail "no icon"

@@ -3,8 +3,12 @@
 
 #include <cstdlib>
 #include <csignal>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -12,9 +16,28 @@ extern char** environ;
 // A JACK patchbay lists the program by the client name it opens with: the instrument's
 // name, never the framework's stand-in. The test runs a JACK server of its own (the dummy
 // backend, under a name only this process knows), opens the program's device layer on
-// it as the program does, and reads the names back with JACK's own lister.
+// it as the program does, and reads the names back as a patchbay does, from a second client.
 namespace
 {
+// Tests that start JACK servers take turns (tests/common/jack-servers.lock says why).
+struct JackServerTurn
+{
+    JackServerTurn()
+        : lock (::open (VELMORA_SOURCE_DIR "/tests/common/jack-servers.lock", O_RDONLY | O_CLOEXEC))
+    {
+        taken = lock >= 0 && ::flock (lock, LOCK_EX) == 0;
+    }
+
+    ~JackServerTurn()
+    {
+        if (lock >= 0)
+            ::close (lock);
+    }
+
+    int lock;
+    bool taken = false;
+};
+
 struct PrivateJackServer
 {
     PrivateJackServer()
@@ -40,13 +63,43 @@ struct PrivateJackServer
             (void) ::waitpid (pid, nullptr, 0);
     }
 
+    // The names every client of the server has registered ports under, one a line, as
+    // a patchbay reads them: through JACK's own client library, from a second client.
     juce::String portsListed() const
     {
-        juce::ChildProcess lister;
-        if (!lister.start (juce::StringArray{"jack_lsp", "--server", name}))
+        using OpenClient = void* (*) (const char*, int, int*, ...);
+        using GetPorts = const char** (*) (void*, const char*, const char*, unsigned long);
+        using Free = void (*) (void*);
+        using CloseClient = int (*) (void*);
+
+        auto* library = ::dlopen ("libjack.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
             return {};
-        auto listing = lister.readAllProcessOutput();
-        return lister.getExitCode() == 0 ? listing : juce::String();
+        auto openClient = reinterpret_cast<OpenClient> (::dlsym (library, "jack_client_open"));
+        auto getPorts = reinterpret_cast<GetPorts> (::dlsym (library, "jack_get_ports"));
+        auto freeList = reinterpret_cast<Free> (::dlsym (library, "jack_free"));
+        auto closeClient = reinterpret_cast<CloseClient> (::dlsym (library, "jack_client_close"));
+
+        juce::String listing;
+        constexpr int noStartServer = 0x01, useExactName = 0x02, serverName = 0x04;
+        int status = 0;
+        if (openClient != nullptr && getPorts != nullptr && freeList != nullptr && closeClient != nullptr)
+        {
+            if (auto* observer =
+                    openClient ("velmora-test-observer", noStartServer | useExactName | serverName, &status,
+                                name.toRawUTF8()))
+            {
+                if (auto** ports = getPorts (observer, nullptr, nullptr, 0))
+                {
+                    for (auto** port = ports; *port != nullptr; ++port)
+                        listing << *port << "\n";
+                    freeList (ports);
+                }
+                closeClient (observer);
+            }
+        }
+        ::dlclose (library);
+        return listing;
     }
 
     juce::String name;
@@ -62,10 +115,11 @@ std::unique_ptr<juce::AudioIODeviceType> jackDevices()
 
 TEST (JackClient, PatchbaysListTheProgramByTheInstrumentsName)
 {
-    VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("jackd") && velmora::test::isOnPath ("jack_lsp"),
-                          "JACK's server and lister (jackd, jack_lsp)");
+    VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("jackd"), "a JACK server (jackd)");
     ASSERT_NE (jackDevices(), nullptr) << "the device layer was built without JACK";
 
+    JackServerTurn turn;
+    ASSERT_TRUE (turn.taken);
     PrivateJackServer server;
     ASSERT_TRUE (server.started);
 
@@ -93,6 +147,6 @@ TEST (JackClient, PatchbaysListTheProgramByTheInstrumentsName)
     const auto listing = server.portsListed();
     device->close();
 
-    EXPECT_TRUE (listing.contains ("\nVelmora:") || listing.startsWith ("Velmora:")) << listing;
+    EXPECT_TRUE (listing.startsWith ("Velmora:") || listing.contains ("\nVelmora:")) << listing;
     EXPECT_FALSE (listing.contains ("JUCEJack")) << listing;
 }

@@ -9,6 +9,7 @@
 #include "SafeXmlParser.h"
 #include "StandaloneFilterApp.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -329,6 +330,83 @@ std::vector<StartCase> startCases()
         }
     }
 
+    // A file the user had that cannot be read is kept aside, and the program says where,
+    // once, in one line on standard error; a settings folder it cannot write in, likewise.
+    const auto saysOnce = [] (const juce::String& output, const juce::String& line)
+    {
+        const auto lines = juce::StringArray::fromLines (output);
+        EXPECT_EQ (std::count (lines.begin(), lines.end(), line), 1)
+            << "no line \"" << line << "\" in: " << output;
+    };
+    const auto keptLine = [] (const juce::File& file)
+    {
+        return "Velmora: " + file.getFileName() + " could not be read. It is kept as \"" +
+               file.getFullPathName() + ".unreadable\".";
+    };
+
+    const std::string damagedBank = "<Velmora><Program ID=\"0\" Name=\"Mine\"";
+    cases.push_back ({"DamagedBankIsKeptAndTold",
+                      [damagedBank] (const Home& home)
+                      {
+                          home.holdInstrumentFiles();
+                          home.write (home.bankFile, damagedBank);
+                      },
+                      Display::test, Interruption::quitOnceTheWindowShows, 0,
+                      [damagedBank, saysOnce, keptLine] (const Home& home, const juce::String& output)
+                      {
+                          expectKeptAside (home.bankFile, damagedBank);
+                          EXPECT_EQ (bytesOf (home.bankFile), factoryBankBytes());
+                          saysOnce (output, keptLine (home.bankFile));
+                      }});
+
+    // A whole document followed by a comment that never ends: its values stay, and the
+    // file, end and all, is kept.
+    const auto globalsWithDamagedEnd = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>" +
+                                       usedGlobal + "</PROPERTIES>\n<!-- " + std::string (1024 * 1024, 'x');
+    cases.push_back (
+        {"GlobalsWithADamagedEndAreKeptAndTold",
+         [globalsWithDamagedEnd] (const Home& home)
+         {
+             home.holdInstrumentFiles();
+             home.write (home.globalsFile, globalsWithDamagedEnd);
+         },
+         Display::test, Interruption::quitOnceTheWindowShows, 0,
+         [globalsWithDamagedEnd, saysOnce, keptLine] (const Home& home, const juce::String& output)
+         {
+             expectKeptAside (home.globalsFile, globalsWithDamagedEnd);
+             const auto values = readSettingsFile (home.globalsFile);
+             EXPECT_EQ (values.count ("MidiChannel") ? values.at ("MidiChannel") : "", "5");
+             saysOnce (output, keptLine (home.globalsFile));
+         }});
+
+    const std::string damagedSettings = "<PROPERTIES>" + usedSetting + "<VALUE name=";
+    cases.push_back ({"DamagedSettingsAreKeptAndTold",
+                      [damagedSettings] (const Home& home)
+                      {
+                          home.holdInstrumentFiles();
+                          home.write (home.settingsFile, damagedSettings);
+                      },
+                      Display::test, Interruption::quitOnceTheWindowShows, 0,
+                      [damagedSettings, saysOnce, keptLine] (const Home& home, const juce::String& output)
+                      {
+                          expectKeptAside (home.settingsFile, damagedSettings);
+                          saysOnce (output, keptLine (home.settingsFile));
+                      }});
+
+    // A file where the instrument's folder belongs: nothing can be made or written there,
+    // not even by root, and the program runs on with what it has in memory.
+    cases.push_back (
+        {"SettingsFolderCannotBeWritten",
+         [] (const Home& home) { home.write (home.instrumentFolder, "not a folder"); }, Display::test,
+         Interruption::quitOnceTheWindowShows, 0,
+         [saysOnce] (const Home& home, const juce::String& output)
+         {
+             EXPECT_EQ (bytesOf (home.instrumentFolder), "not a folder");
+             saysOnce (output, "Velmora: The settings folder \"" + home.instrumentFolder.getFullPathName() +
+                                   "\" cannot be written: changed settings and programs will not "
+                                   "be kept.");
+         }});
+
     const auto keepsTheSettings = [] (const Home& home, const juce::String&)
     {
         const auto values = readSettingsFile (home.settingsFile);
@@ -444,7 +522,10 @@ TEST_P (StartUp, NeitherHangsNorCrashes)
     if (start.display == Display::test)
     {
         ASSERT_TRUE (home.settingsFolder.createDirectory());
-        ASSERT_TRUE (home.instrumentFolder.createDirectory());
+        if (!home.instrumentFolder.exists()) // a case may have put a file there
+        {
+            ASSERT_TRUE (home.instrumentFolder.createDirectory());
+        }
     }
 
     std::optional<OwnDisplay> ownDisplay;

@@ -33,12 +33,18 @@ MESSAGE
     exit 1
 }
 
-# lay_out_installation <release build> <root> <program folder> <VST3 folder> <LV2 folder> <share folder>
-# Copies the program and the render tool, both plug-in bundles, the desktop entry, the
-# software centres' description, the icons and the manual pages to those folders under
-# <root>, strips the binaries and gives every file the mode an installed file has.
+# Where VST3 hosts look for the plug-in's presets, under their presets folder: the maker
+# and the product as the plug-in's factory names them.
+vst3_preset_folder="Orvane/Velmora"
+
+# lay_out_installation <release build> <root> <program folder> <VST3 folder> <LV2 folder> <share folder> <VST3 presets folder>
+# Copies the program and the render tool, both plug-in bundles, the factory programs as
+# VST3 presets (packaging/vst3-presets, into <VST3 presets folder>/$vst3_preset_folder),
+# the desktop entry, the software centres' description, the icons and the manual pages to
+# those folders under <root>, strips the binaries and gives every file the mode an
+# installed file has.
 lay_out_installation() {
-    local build=$1 root=$2 bin=$3 vst3=$4 lv2=$5 share=$6
+    local build=$1 root=$2 bin=$3 vst3=$4 lv2=$5 share=$6 presets=$7
     local source built artefacts="$build/Velmora_artefacts/Release"
     source="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
@@ -54,6 +60,8 @@ lay_out_installation() {
     cp -R "$artefacts/LV2/Velmora.lv2" "$root$lv2/"
     install -m 0644 "$source/packaging/velmora.desktop" "$root$share/applications/velmora.desktop"
     install -m 0644 "$source/packaging/velmora.metainfo.xml" "$root$share/metainfo/$metainfo_id.metainfo.xml"
+    mkdir -p "$root$presets/$vst3_preset_folder"
+    install -m 0644 "$source"/packaging/vst3-presets/*.vstpreset "$root$presets/$vst3_preset_folder/"
     gzip -9n < "$source/packaging/velmora.1" > "$root$share/man/man1/velmora.1.gz"
     gzip -9n < "$source/packaging/velmora-render.1" > "$root$share/man/man1/velmora-render.1.gz"
 
@@ -71,6 +79,6 @@ lay_out_installation() {
     find "$root$vst3/Velmora.vst3" "$root$lv2/Velmora.lv2" -name '*.so' -type f \
         -exec strip --remove-section=.comment --remove-section=.note --strip-unneeded {} +
 
-    find "$root$vst3/Velmora.vst3" "$root$lv2/Velmora.lv2" "$root$share" -type d -exec chmod 0755 {} +
-    find "$root$vst3/Velmora.vst3" "$root$lv2/Velmora.lv2" "$root$share" -type f -exec chmod 0644 {} +
+    find "$root$vst3/Velmora.vst3" "$root$lv2/Velmora.lv2" "$root$share" "$root$presets" -type d -exec chmod 0755 {} +
+    find "$root$vst3/Velmora.vst3" "$root$lv2/Velmora.lv2" "$root$share" "$root$presets" -type f -exec chmod 0644 {} +
 }

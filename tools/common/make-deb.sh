@@ -21,7 +21,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 root="$work/root"
 
-lay_out_installation "$build" "$root" /usr/bin /usr/lib/vst3 /usr/lib/lv2 /usr/share
+lay_out_installation "$build" "$root" /usr/bin /usr/lib/vst3 /usr/lib/lv2 /usr/share /usr/share/vst3/presets
 install -d -m 0755 "$root/usr/share/doc/velmora"
 install -m 0644 "$source_root/packaging/copyright" "$root/usr/share/doc/velmora/copyright"
 gzip -9n < "$source_root/packaging/changelog" > "$root/usr/share/doc/velmora/changelog.gz"
@@ -50,7 +50,8 @@ opened+=(fonts-dejavu-core fonts-liberation)
 depends="$linked, $(printf '%s\n' "${opened[@]}" | sort -u | paste -sd, - | sed 's/,/, /g')"
 
 install -d -m 0755 "$root/DEBIAN"
-(cd "$root" && find usr -type f -printf '%P\n' | LC_ALL=C sort | sed 's|^|usr/|' | xargs md5sum) > "$root/DEBIAN/md5sums"
+# One name a line: the presets' names have spaces.
+(cd "$root" && find usr -type f -printf '%P\n' | LC_ALL=C sort | sed 's|^|usr/|' | xargs -d '\n' md5sum) > "$root/DEBIAN/md5sums"
 chmod 0644 "$root/DEBIAN/md5sums"
 cat > "$root/DEBIAN/control" <<CONTROL
 Package: velmora

@@ -7,7 +7,8 @@
 #
 # The program and the render tool go into ~/.local/bin, the desktop entry, icons and
 # manual pages under ~/.local/share (or XDG_DATA_HOME), the plug-ins into ~/.vst3 and
-# ~/.lv2. Nothing is installed beside the Debian package velmora. Every file and
+# ~/.lv2, the VST3 presets into ~/.vst3/presets/<maker>/<product>. Nothing is installed
+# beside the Debian package velmora. Every file and
 # every folder it had to make is listed in <data home>/velmora/installed-files, and
 # uninstall removes exactly those.
 set -euo pipefail
@@ -54,7 +55,7 @@ refuse_beside_package
 
 stage=$(mktemp -d "${TMPDIR:-/tmp}/velmora-install.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
-lay_out_installation "$build" "$stage" "$HOME/.local/bin" "$HOME/.vst3" "$HOME/.lv2" "$data_home"
+lay_out_installation "$build" "$stage" "$HOME/.local/bin" "$HOME/.vst3" "$HOME/.lv2" "$data_home" "$HOME/.vst3/presets"
 # The desktop may not have ~/.local/bin on its search path.
 sed -i "s|^Exec=velmora$|Exec=$HOME/.local/bin/velmora|" "$stage$data_home/applications/velmora.desktop"
 
@@ -91,5 +92,6 @@ echo "installed for $(id -un):"
 echo "  program    $HOME/.local/bin/velmora (and in the desktop's menu)"
 echo "  render     $HOME/.local/bin/velmora-render"
 echo "  VST3       $HOME/.vst3/Velmora.vst3"
+echo "  presets    $HOME/.vst3/presets/$vst3_preset_folder"
 echo "  LV2        $HOME/.lv2/Velmora.lv2"
 echo "remove with: tools/install.sh --uninstall"

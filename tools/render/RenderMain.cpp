@@ -23,7 +23,7 @@ int usage()
         stderr,
         "usage: velmora-render [--mode engine|chain|processor] [--rate HZ] [--pitch HZ] [--tuning PATH]\n"
         "                      [--length SAMPLES] [--block SAMPLES] [--settings FOLDER]\n"
-        "                      [--instruction-set sse2|avx2|avx512]\n"
+        "                      [--instruction-set sse2|avx2|avx512|avx2-loads|avx512-loads]\n"
         "                      <script> <output.wav>\n");
     return 2;
 }
@@ -34,18 +34,12 @@ bool positiveNumber (const char* text, double& value)
     value = std::strtod (text, &end);
     return end != text && *end == '\0' && value > 0.0 && value < 1.0e12;
 }
-bool instructionSetNamed (const std::string& name, InstructionSet& set)
+bool stringPathNamed (const std::string& name, StringPath& path)
 {
-    const struct
-    {
-        const char* name;
-        InstructionSet set;
-    } names[] = {
-        {"sse2", InstructionSet::sse2}, {"avx2", InstructionSet::avx2}, {"avx512", InstructionSet::avx512}};
-    for (const auto& entry : names)
-        if (name == entry.name)
+    for (int i = 0; i < numStringPaths; ++i)
+        if (name == nameOf ((StringPath) i))
         {
-            set = entry.set;
+            path = (StringPath) i;
             return true;
         }
     return false;
@@ -98,16 +92,15 @@ int main (int argc, char** argv)
         return usage();
     if (!instructionSet.empty())
     {
-        InstructionSet set;
-        if (!instructionSetNamed (instructionSet, set))
+        StringPath path;
+        if (!stringPathNamed (instructionSet, path))
             return usage();
         // Exit status 3 tells a caller that walks every path that this one is not here.
-        if (!isSupported (set))
+        if (!forceStringPath (path))
         {
             std::fprintf (stderr, "this processor does not run the %s path\n", instructionSet.c_str());
             return 3;
         }
-        limitInstructionSet (set);
     }
     scriptPath = positional[0];
     outputPath = positional[1];
@@ -178,8 +171,7 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "cannot write %s\n", outputPath.c_str());
         return 1;
     }
-    static const char* const setNames[] = {"SSE2", "AVX2", "AVX-512"};
     std::printf ("%s: %zu samples at %g Hz, strings on the %s path\n", outputPath.c_str(), output.size(),
-                 (double) script.sampleRate, setNames[(int) widestSupportedInstructionSet()]);
+                 (double) script.sampleRate, nameOf (chosenStringPath()));
     return 0;
 }

@@ -1,0 +1,500 @@
+#include "ParameterTable.h"
+#include "ProcessorRenderer.h"
+#include "RenderScript.h"
+#include "SafeXmlParser.h"
+#include "common/RequiredTools.h"
+#include "common/TemporaryFolder.h"
+#include "processor/StateBlockValues.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Ardour 7, as Debian packages it, hosting the built VST3 bundle headless (ardour7-lua,
+// its "None (Dummy)" backend; tests/ardour/velmora-session.lua says what the session does):
+// a MIDI track with the plug-in plays notes and the instrument's own controllers (the
+// amplifier on, to BASS, the delay at its shortest) while an audio track records it; the
+// session is saved, given a factory preset from Ardour's preset list, saved again, then
+// loaded, saved and recorded once more. What Ardour saves must agree with the plug-in:
+// each automation control's value (<Controllable>), Ardour's copy of the plug-in's value
+// (<Port>) and the value in the plug-in's own state (<chunk>); and what it records must
+// sound as the instrument's own render of the same events does.
+//
+// Not to the bit: the instrument takes a block's MIDI at the block's top, and its wood
+// noise runs on from the moment it was prepared. Ardour runs the plug-in in real time
+// from the moment the track exists, so neither the samples it ran before the roll nor
+// where its blocks fall against the events is the same from run to run. The recordings
+// are therefore compared by their energy in windows of 4096 samples, after the onset,
+// once aligned (Ardour records late by its output latency): within 0.5 dB (Ardour against
+// the render: measured 0.16 dB at most; from run to run of Ardour: 0.16 dB), while the
+// same notes without the controllers are 5 to 10 dB away.
+namespace
+{
+constexpr int sampleRate = 48000;
+constexpr int length = 96000;
+constexpr int blockSize = 1024; // the session's: Ardour's default for its dummy backend
+constexpr int window = 4096;
+constexpr double toleranceDb = 0.5;
+constexpr const char* scanner = "/usr/lib/ardour7/ardour-vst3-scanner";
+
+struct MidiEvent
+{
+    int at;
+    std::vector<int> bytes;
+};
+
+// The amplifier on (85), to its last type, BASS (84), the delay at its shortest (20), then
+// a chord and its release.
+const std::vector<MidiEvent> controllers = {
+    {4800, {0xB0, 85, 127}},
+    {4801, {0xB0, 84, 127}},
+    {4802, {0xB0, 20, 0}},
+};
+const std::vector<MidiEvent> notes = {
+    {9600, {0x90, 60, 100}}, {9700, {0x90, 64, 90}}, {14400, {0x90, 67, 110}},
+    {48000, {0x80, 60, 0}},  {48100, {0x80, 64, 0}}, {48200, {0x80, 67, 0}},
+};
+constexpr int firstNote = 9600;
+
+std::vector<MidiEvent> allEvents()
+{
+    auto events = controllers;
+    events.insert (events.end(), notes.begin(), notes.end());
+    return events;
+}
+
+// The DSP script that plays the events into the track at their session samples.
+std::string generatorScript (const std::vector<MidiEvent>& events)
+{
+    std::ostringstream script;
+    script << "ardour { [\"type\"] = \"dsp\", name = \"Velmora test events\", category = \"Utility\",\n"
+              "  license = \"GPL\", author = \"Velmora tests\", description = [[Fixed MIDI events]] }\n"
+              "function dsp_ioconfig () return { { midi_in = 1, midi_out = 1, audio_in = 0, audio_out = 0 } "
+              "} end\n"
+              "local events = {\n";
+    for (const auto& event : events)
+    {
+        script << "  { " << event.at << ", {";
+        for (size_t i = 0; i < event.bytes.size(); ++i)
+            script << (i > 0 ? ", " : " ") << event.bytes[i];
+        script << " } },\n";
+    }
+    // Its own count of the samples it ran while the transport rolled: Ardour runs a
+    // track ahead of the playhead by the latency it compensates, in cycles that it may
+    // split, so the playhead says neither where a cycle starts nor how long it is.
+    script << "}\n"
+              "local rolled = -1\n"
+              "function dsp_run (_, _, n_samples)\n"
+              "  if not Session:transport_rolling () then rolled = -1; return end\n"
+              "  if rolled < 0 then rolled = 0 end\n"
+              "  local m = 1\n"
+              "  for _, e in ipairs (events) do\n"
+              "    if e[1] >= rolled and e[1] < rolled + n_samples then\n"
+              "      midiout[m] = { time = e[1] - rolled + 1, data = e[2] }\n"
+              "      m = m + 1\n"
+              "    end\n"
+              "  end\n"
+              "  rolled = rolled + n_samples\n"
+              "end\n";
+    return script.str();
+}
+
+std::string renderScript (const std::vector<MidiEvent>& events)
+{
+    std::ostringstream script;
+    script << "rate " << sampleRate << "\nlength " << length << "\n";
+    for (const auto& event : events)
+    {
+        script << "at " << event.at << " midi";
+        for (auto byte : event.bytes)
+            script << ' ' << juce::String::toHexString (byte).paddedLeft ('0', 2);
+        script << "\n";
+    }
+    return script.str();
+}
+
+struct Stereo
+{
+    std::vector<float> left, right;
+};
+
+Stereo render (const std::vector<MidiEvent>& events, const juce::File& settings)
+{
+    RenderScript script;
+    std::string error;
+    std::istringstream text (renderScript (events));
+    EXPECT_TRUE (script.parse (text, error)) << error;
+    ProcessorRenderer::Options options;
+    options.blockSize = blockSize;
+    options.settingsFolder = settings.getFullPathName().toStdString();
+    Stereo out;
+    EXPECT_TRUE (ProcessorRenderer::render (script, options, out.left, out.right, error)) << error;
+    return out;
+}
+
+std::uint32_t littleEndian (const char* bytes, int size)
+{
+    std::uint32_t value = 0;
+    for (int i = size; --i >= 0;)
+        value = (value << 8) | (std::uint8_t) bytes[i];
+    return value;
+}
+
+// A mono 32-bit float WAV at the session's rate, as Ardour records each channel (broadcast
+// WAV: more chunks before the data); its first `length` samples.
+std::vector<float> readWav (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    std::vector<float> samples;
+    if (!file.loadFileAsData (block) || block.getSize() < 12)
+    {
+        ADD_FAILURE() << "no recording " << file.getFullPathName();
+        return samples;
+    }
+
+    const auto* bytes = static_cast<const char*> (block.getData());
+    const auto size = block.getSize();
+    bool floatMono = false;
+
+    for (size_t at = 12; at + 8 <= size;)
+    {
+        const auto chunkSize = littleEndian (bytes + at + 4, 4);
+        if (chunkSize > size - at - 8)
+            break;
+
+        if (std::memcmp (bytes + at, "fmt ", 4) == 0 && chunkSize >= 16)
+            floatMono = littleEndian (bytes + at + 8, 2) == 3 && littleEndian (bytes + at + 10, 2) == 1 &&
+                        littleEndian (bytes + at + 12, 4) == (std::uint32_t) sampleRate &&
+                        littleEndian (bytes + at + 22, 2) == 32;
+
+        if (std::memcmp (bytes + at, "data", 4) == 0 && floatMono)
+        {
+            for (size_t i = 0; i + 4 <= chunkSize && samples.size() < (size_t) length; i += 4)
+            {
+                float sample;
+                std::memcpy (&sample, bytes + at + 8 + i, sizeof (sample));
+                samples.push_back (sample);
+            }
+            return samples;
+        }
+
+        at += 8 + chunkSize + (chunkSize & 1);
+    }
+
+    ADD_FAILURE() << file.getFullPathName() << " is not mono 32-bit float WAV at " << sampleRate << " Hz";
+    return samples;
+}
+
+// The take Ardour recorded since `before` was listed: its left and right files.
+Stereo newTake (const juce::File& audioFiles, const juce::StringArray& before)
+{
+    Stereo take;
+    for (const auto& file : audioFiles.findChildFiles (juce::File::findFiles, false, "*.wav"))
+    {
+        if (before.contains (file.getFileName()))
+            continue;
+        if (file.getFileName().endsWith ("%L.wav"))
+            take.left = readWav (file);
+        else if (file.getFileName().endsWith ("%R.wav"))
+            take.right = readWav (file);
+    }
+    return take;
+}
+
+juce::StringArray fileNames (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+        names.add (file.getFileName());
+    return names;
+}
+
+// How many samples `late` trails `early` by (0 to 4096): the best match of the two.
+int delayBetween (const Stereo& early, const Stereo& late)
+{
+    int best = 0;
+    double bestScore = -1.0;
+    for (int delay = 0; delay <= 4096; ++delay)
+    {
+        double score = 0.0;
+        for (int i = firstNote; i < firstNote + 2 * window && i + delay < (int) late.left.size(); ++i)
+            score += (double) early.left[(size_t) i] * late.left[(size_t) (i + delay)];
+        if (score > bestScore)
+        {
+            bestScore = score;
+            best = delay;
+        }
+    }
+    return best;
+}
+
+// The largest difference in energy (dB) between the two over the windows that follow the
+// one holding the first note, `late` read `delay` samples on.
+double largestEnergyDifference (const Stereo& early, const Stereo& late, int delay)
+{
+    double largest = 0.0;
+    for (int start = (firstNote / window + 1) * window; start + window + delay <= length; start += window)
+    {
+        double a = 0.0, b = 0.0;
+        for (int i = start; i < start + window; ++i)
+        {
+            const auto j = (size_t) (i + delay);
+            a += (double) early.left[(size_t) i] * early.left[(size_t) i] +
+                 (double) early.right[(size_t) i] * early.right[(size_t) i];
+            b += (double) late.left[j] * late.left[j] + (double) late.right[j] * late.right[j];
+        }
+        if (a > 1.0e-6 || b > 1.0e-6)
+            largest = std::max (largest, std::abs (10.0 * std::log10 ((b + 1.0e-12) / (a + 1.0e-12))));
+    }
+    return largest;
+}
+
+// What a saved session holds of the plug-in, by parameter row.
+struct SavedPlugIn
+{
+    std::map<int, double> controls; // the automation controls
+    std::map<int, double> ports;    // Ardour's copy of the plug-in's values
+    std::map<int, double> state;    // the plug-in's own state
+    int program = -1;
+    juce::String programName;
+};
+
+// The chunks of a VST3 preset file's layout (as Ardour stores a plug-in's state), by ID.
+std::map<std::string, std::vector<char>> presetChunks (const juce::MemoryBlock& file)
+{
+    std::map<std::string, std::vector<char>> chunks;
+    const auto* bytes = static_cast<const char*> (file.getData());
+    const auto size = file.getSize();
+    if (size < 48 || std::memcmp (bytes, "VST3", 4) != 0)
+        return chunks;
+
+    std::uint64_t list = littleEndian (bytes + 40, 4) | ((std::uint64_t) littleEndian (bytes + 44, 4) << 32);
+    if (list + 8 > size || std::memcmp (bytes + list, "List", 4) != 0)
+        return chunks;
+
+    const auto count = littleEndian (bytes + list + 4, 4);
+    for (std::uint32_t i = 0; i < count && list + 8 + (i + 1) * 20 <= size; ++i)
+    {
+        const auto* entry = bytes + list + 8 + i * 20;
+        const auto offset = littleEndian (entry + 4, 4);
+        const auto length = littleEndian (entry + 12, 4);
+        if ((std::uint64_t) offset + length <= size)
+            chunks[std::string (entry, 4)] = std::vector<char> (bytes + offset, bytes + offset + length);
+    }
+    return chunks;
+}
+
+void readState (const std::vector<char>& component, SavedPlugIn& saved)
+{
+    saved.state = valuesInState (component);
+    saved.program = programIndexInState (component);
+    if (const auto document = stateDocument (component))
+        if (const auto* program = document->getChildByName ("Program"))
+            saved.programName = program->getStringAttribute ("Name");
+}
+
+SavedPlugIn readSession (const juce::File& file)
+{
+    SavedPlugIn saved;
+    const auto session = parseXmlSafely (file.loadFileAsString(), 64);
+    if (session == nullptr)
+    {
+        ADD_FAILURE() << "cannot read " << file.getFullPathName();
+        return saved;
+    }
+
+    const juce::XmlElement* plugIn = nullptr;
+    std::vector<const juce::XmlElement*> pending{session.get()};
+    while (!pending.empty() && plugIn == nullptr)
+    {
+        const auto* element = pending.back();
+        pending.pop_back();
+        if (element->hasTagName ("Processor") && element->getStringAttribute ("type") == "vst3")
+            plugIn = element;
+        for (const auto* child : element->getChildIterator())
+            pending.push_back (child);
+    }
+
+    if (plugIn == nullptr)
+    {
+        ADD_FAILURE() << "no VST3 plug-in in " << file.getFullPathName();
+        return saved;
+    }
+
+    for (const auto* control : plugIn->getChildWithTagNameIterator ("Controllable"))
+        if (const auto row = SafeNumberReader::readIntAttribute (*control, "parameter", -1);
+            juce::isPositiveAndBelow (row, parameterCount))
+            saved.controls[row] = SafeNumberReader::readDoubleAttribute (*control, "value", -1.0);
+
+    if (const auto* vst3 = plugIn->getChildByName ("vst3"))
+    {
+        int row = 0;
+        for (const auto* port : vst3->getChildWithTagNameIterator ("Port"))
+            if (row < parameterCount)
+                saved.ports[row++] = SafeNumberReader::readDoubleAttribute (*port, "value", -1.0);
+
+        juce::MemoryOutputStream decoded;
+        if (const auto* chunk = vst3->getChildByName ("chunk");
+            chunk != nullptr && juce::Base64::convertFromBase64 (decoded, chunk->getAllSubText().trim()))
+        {
+            const auto chunks = presetChunks (decoded.getMemoryBlock());
+            if (chunks.count ("Comp") != 0)
+                readState (chunks.at ("Comp"), saved);
+        }
+    }
+
+    return saved;
+}
+
+// Every control, Ardour's copy and the plug-in's own state hold the same value.
+void expectAgreement (const SavedPlugIn& saved, const std::string& when)
+{
+    ASSERT_EQ ((int) saved.controls.size(), parameterCount) << when;
+    ASSERT_EQ ((int) saved.ports.size(), parameterCount) << when;
+    ASSERT_EQ ((int) saved.state.size(), parameterCount) << when;
+
+    for (int row = 0; row < parameterCount; ++row)
+    {
+        EXPECT_NEAR (saved.controls.at (row), saved.ports.at (row), 1.0e-6)
+            << parameterTable[row].id << ", " << when;
+        EXPECT_NEAR (saved.ports.at (row), saved.state.at (row), 1.0e-6)
+            << parameterTable[row].id << ", " << when;
+    }
+}
+
+struct Run
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+Run run (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+    Run result;
+    if (!process.start (command))
+        return result;
+    result.output = process.readAllProcessOutput();
+    if (!process.waitForProcessToFinish (180000))
+    {
+        (void) process.kill();
+        result.output << "\n(stopped after three minutes)";
+        return result;
+    }
+    result.exitCode = (int) process.getExitCode();
+    return result;
+}
+
+bool ardourIsInstalled()
+{
+    return velmora::test::isOnPath ("ardour7-lua") && ::access (scanner, X_OK) == 0;
+}
+} // namespace
+
+TEST (ArdourSession, Vst3HostAgreesWithTheInstrumentAfterControllersPresetAndReload)
+{
+    VELMORA_REQUIRE_TOOL (ardourIsInstalled(), "Ardour 7 (ardour7-lua and its VST3 scanner; package ardour)");
+
+    const velmora::test::TemporaryFolder folder ("velmora-ardour-");
+    const juce::File root (juce::String (folder.path.string()));
+    const auto home = root.getChildFile ("home");
+    const auto session = root.getChildFile ("session");
+    const auto audioFiles = session.getChildFile ("interchange/session/audiofiles"); // the folder's name
+    const auto bundle = home.getChildFile (".vst3/Velmora.vst3");
+    const auto presets = home.getChildFile (".vst3/presets/Orvane/Velmora");
+    const auto ardourConfig = home.getChildFile (".config/ardour7");
+
+    // A home of the session's own: Ardour finds the bundle and its presets where it
+    // looks in a user's home, and nothing else; the instrument keeps its files there.
+    ASSERT_TRUE (presets.createDirectory());
+    ASSERT_TRUE (ardourConfig.getChildFile ("scripts").createDirectory());
+    ASSERT_TRUE (juce::File (VELMORA_VST3_BUNDLE).createSymbolicLink (bundle, true));
+    for (const auto& preset : juce::File (VELMORA_SOURCE_DIR)
+                                  .getChildFile ("packaging/vst3-presets")
+                                  .findChildFiles (juce::File::findFiles, false, "*.vstpreset"))
+        ASSERT_TRUE (preset.copyFileTo (presets.getChildFile (preset.getFileName())));
+    ASSERT_TRUE (ardourConfig.getChildFile ("scripts/velmora_test_events.lua")
+                     .replaceWithText (generatorScript (allEvents())));
+
+    const auto previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("VST3_PATH");
+
+    // Ardour lists only plug-ins its scanner has indexed.
+    const auto scan =
+        run ({"env", "LD_LIBRARY_PATH=/usr/lib/ardour7", scanner, "-q", "-f", bundle.getFullPathName()});
+    ASSERT_EQ (scan.exitCode, 0) << scan.output;
+
+    const auto sessionArguments = [&] (const char* phase)
+    {
+        return juce::StringArray ("ardour7-lua", VELMORA_ARDOUR_SCRIPT, phase, session.getFullPathName(),
+                                  juce::String (length));
+    };
+    const auto created = run (sessionArguments ("create"));
+    const auto firstTakeNames = fileNames (audioFiles);
+    const auto firstTake = newTake (audioFiles, {});
+    const auto reloaded = run (sessionArguments ("reload"));
+    const auto secondTake = newTake (audioFiles, firstTakeNames);
+    setenv ("HOME", previousHome.toRawUTF8(), 1);
+    ASSERT_EQ (created.exitCode, 0) << created.output;
+    ASSERT_EQ (reloaded.exitCode, 0) << reloaded.output;
+
+    // After the controllers: Ardour's controls hold the instrument's values, which are
+    // the controllers' (amplifier on, BASS, the shortest delay).
+    const auto afterControllers = readSession (session.getChildFile ("velmora.ardour"));
+    expectAgreement (afterControllers, "after the controllers");
+    EXPECT_EQ (afterControllers.controls.at (ParameterIndex::ampSwitch), 1.0);
+    EXPECT_EQ (afterControllers.controls.at (ParameterIndex::ampType), 1.0);
+    EXPECT_EQ (afterControllers.controls.at (ParameterIndex::delayTime), 0.0);
+
+    // After the preset from Ardour's list: the program's values everywhere.
+    const auto afterPreset = readSession (session.getChildFile ("preset.ardour"));
+    expectAgreement (afterPreset, "after the preset");
+    juce::MemoryBlock presetFile;
+    ASSERT_TRUE (presets.getChildFile ("Trampled.vstpreset").loadFileAsData (presetFile));
+    SavedPlugIn trampled;
+    readState (presetChunks (presetFile)["Comp"], trampled);
+    EXPECT_EQ (afterPreset.programName, "Trampled");
+    EXPECT_EQ (afterPreset.program, trampled.program);
+    for (int row = 0; row < parameterCount && !trampled.state.empty(); ++row)
+        EXPECT_NEAR (afterPreset.controls.at (row), trampled.state.at (row), 1.0e-6)
+            << parameterTable[row].id;
+
+    // Saved and loaded again: the same values.
+    const auto afterReload = readSession (session.getChildFile ("reloaded.ardour"));
+    expectAgreement (afterReload, "after loading the session again");
+    for (int row = 0; row < parameterCount && afterReload.controls.size() == afterControllers.controls.size();
+         ++row)
+        EXPECT_NEAR (afterReload.controls.at (row), afterControllers.controls.at (row), 1.0e-6)
+            << parameterTable[row].id;
+
+    // The sound: Ardour's recording as the instrument renders the same events, and the
+    // same after the session was loaded again; the controllers are in it.
+    const auto settings = root.getChildFile ("render-settings");
+    ASSERT_TRUE (home.getChildFile (".config/Orvane/Velmora").copyDirectoryTo (settings));
+    const auto reference = render (allEvents(), settings);
+    const auto withoutControllers = render (notes, settings);
+    ASSERT_EQ ((int) reference.left.size(), length);
+    for (const auto* take : {&firstTake, &secondTake})
+    {
+        ASSERT_EQ ((int) take->left.size(), length);
+        ASSERT_EQ ((int) take->right.size(), length);
+    }
+
+    const auto delay = delayBetween (reference, firstTake);
+    EXPECT_EQ (delayBetween (reference, secondTake), delay);
+    EXPECT_LE (largestEnergyDifference (reference, firstTake, delay), toleranceDb) << "delay " << delay;
+    EXPECT_LE (largestEnergyDifference (firstTake, secondTake, 0), toleranceDb);
+    EXPECT_GT (largestEnergyDifference (withoutControllers, firstTake, delay), 3.0);
+}
