@@ -31,7 +31,7 @@ ClaviEngine::ClaviEngine (float rate, float pitch, const std::filesystem::path& 
         if (std::filesystem::is_directory (base, ignored))
             base /= "ClaviTuning.bin";
     }
-    tuningFilePath = TuningData::fileForRate (base, sampleRate).string();
+    tuningFilePath = TuningData::fileForRate (base, sampleRate);
 
     computeNoteFrequencies (referencePitch, noteFrequency);
 

@@ -131,7 +131,7 @@ public:
     static int defaultTuningThreadCount();
 
     // State ---------------------------------------------------------------------------
-    std::string tuningFilePath; // the file actually used for this rate; empty: none
+    std::filesystem::path tuningFilePath; // the file actually used for this rate; empty: none
     float referencePitch;
     float sampleRate;
     float noteFrequency[128] = {};

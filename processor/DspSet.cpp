@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-DspSet::DspSet (float rate, float referencePitch, const std::string& tuningFilePath,
+DspSet::DspSet (float rate, float referencePitch, const std::filesystem::path& tuningFilePath,
                 ClickFreeSwitcher::Target* switchTarget)
     : sampleRate (rate), engine (std::make_unique<ClaviEngineHandle> (rate, referencePitch, tuningFilePath)),
       wah (std::make_unique<WahFilterHandle> (rate)), phaser (std::make_unique<Phaser> (rate)),

@@ -10,8 +10,8 @@
 #include "StereoReverb.h"
 #include "WahFilterHandle.h"
 
+#include <filesystem>
 #include <memory>
-#include <string>
 
 // Everything the block callback renders with, built whole for one model rate. A rate
 // change builds a new set rather than re-rating objects in place; new objects start from
@@ -19,7 +19,7 @@
 struct DspSet
 {
     // switchTarget receives the click-free switcher's actions at its silent point.
-    DspSet (float sampleRate, float referencePitch, const std::string& tuningFilePath,
+    DspSet (float sampleRate, float referencePitch, const std::filesystem::path& tuningFilePath,
             ClickFreeSwitcher::Target* switchTarget);
 
     // The effects of this set as the block callback plays them.

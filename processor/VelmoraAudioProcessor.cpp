@@ -164,9 +164,12 @@ void VelmoraAudioProcessor::restartHold() noexcept
     heldRight = 0.0f;
 }
 
-std::string VelmoraAudioProcessor::getTuningFilePath() const
+// From the path's UTF-8, not its 8-bit text: MinGW's C library reads 8-bit paths in the
+// ANSI code page, where a user's folder outside it (C:\Users\jörg) cannot be named.
+std::filesystem::path VelmoraAudioProcessor::getTuningFilePath() const
 {
-    return settingsFolder.getChildFile ("ClaviTuning.bin").getFullPathName().toStdString();
+    return std::filesystem::u8path (
+        settingsFolder.getChildFile ("ClaviTuning.bin").getFullPathName().toRawUTF8());
 }
 
 //==============================================================================

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -258,7 +259,7 @@ private:
     void restartHold() noexcept;
 
     bool isAudioThreadContext() const noexcept;
-    std::string getTuningFilePath() const;
+    std::filesystem::path getTuningFilePath() const;
     void startRetune();
     void retune();
     bool stopRetune();

@@ -51,6 +51,8 @@ windows=(
     # library sources for it: cmake/WindowsCodecs.cmake).
     dpkg-dev mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
     wine wine64 nsis
+    # Reads the icons and version resources back from the built binaries (tests/windows).
+    icoutils
     # The X and OpenGL libraries Wine loads as it runs, which its packages only recommend:
     # without OpenGL, Direct3D under Wine finds no display adapter and the framework's
     # window code, which counts on one, fails as the program opens its first window.

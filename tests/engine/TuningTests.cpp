@@ -134,7 +134,7 @@ TEST (ClaviEngineTuning, EachRateReadsItsOwnFile)
     ASSERT_FALSE (std::filesystem::exists (base)); // only ClaviTuning48000.bin exists
     ClaviEngine e48 (48000.0f, 440.0f, base);
     EXPECT_TRUE (e48.tuningLoadedFromFile);
-    EXPECT_EQ (e48.tuningFilePath, (folder.path / "ClaviTuning48000.bin").string());
+    EXPECT_EQ (e48.tuningFilePath.string(), (folder.path / "ClaviTuning48000.bin").string());
     EXPECT_EQ (e48.strings[0].nominalDelay,
                48000.0f / (e48.tuningData.target[0] + e48.tuningData.adjust[0]) - 1.0f);
 

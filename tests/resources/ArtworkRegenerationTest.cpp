@@ -40,7 +40,8 @@ TEST (ArtworkRegeneration, TheGeneratorRepaintsEveryCommittedPictureByteForByte)
     }
 
     // Every picture in the resources folder comes from the generator.
-    for (const auto& file : resourceFolder().findChildFiles (juce::File::findFiles, true, "*.png;*.jpg"))
+    for (const auto& file :
+         resourceFolder().findChildFiles (juce::File::findFiles, true, "*.png;*.jpg;*.ico"))
     {
         const auto name = file.getRelativePathFrom (resourceFolder());
         EXPECT_TRUE (writtenNames.contains (name)) << name << " is not generated";

@@ -2,6 +2,9 @@
 # The installer, run silently in the run's prefix, and its uninstaller:
 #   tests/windows/installer.sh install <prefix> <setup.exe> <state file>
 #   tests/windows/installer.sh uninstall <prefix> <state file>
+#   tests/windows/installer.sh refuses-while-running <prefix> <setup.exe> <artefacts folder> <holder.exe>
+# The last runs the installer and the uninstaller while the installed program runs, and
+# again while a host (velmora-plugin-holder) holds the plug-in: both must refuse.
 # What the prefix holds outside the users' own folders (files and the programs the
 # system lists for removal) is recorded before installing; the uninstaller must leave
 # exactly that again.
@@ -38,6 +41,125 @@ case "$action" in
             grep -Eq "$value" <<< "$listed" || fail "the removal entry has no $value: $listed"
         done
         echo "listed for removal: Velmora by Orvane"
+
+        # The factory programs, byte for byte, where VST3 hosts look for every user's presets.
+        presets=0
+        for preset in "$repository"/packaging/vst3-presets/*.vstpreset; do
+            installed="$prefix/drive_c/ProgramData/VST3 Presets/Orvane/Velmora/$(basename "$preset")"
+            cmp -s "$preset" "$installed" || fail "preset not installed as it is: ${installed#"$prefix/"}"
+            presets=$((presets + 1))
+        done
+        [ "$presets" -eq 11 ] || fail "$presets factory presets in packaging/vst3-presets, not 11"
+        echo "installed: $presets factory programs as VST3 presets"
+
+        # Its size in kilobytes, as the files take it, within a tenth.
+        estimated=$(grep -o 'EstimatedSize.*0x[0-9a-fA-F]*' <<< "$listed" | grep -o '0x[0-9a-fA-F]*$') \
+            || fail "the removal entry has no EstimatedSize: $listed"
+        actual=$(du -sk --apparent-size "$(installed_program_folder)" "$(installed_plugin_bundle)" | awk '{ s += $1 } END { print s }')
+        [ $((estimated * 10)) -ge $((actual * 9)) ] && [ $((estimated * 10)) -le $((actual * 11)) ] \
+            || fail "EstimatedSize is $((estimated)) KB, the files take $actual KB"
+        for value in 'URLInfoAbout.*https://' 'HelpLink.*https://'; do
+            grep -Eq "$value" <<< "$listed" || fail "the removal entry has no $value: $listed"
+        done
+        echo "removal entry: $((estimated)) KB, links to the maker and the manual"
+
+        # The Start menu's shortcut starts the program in its own folder (the link's
+        # working folder, read from the shell link's string data).
+        working_folder=$(python3 - "$(start_menu_entry)" << 'PYTHON'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+flags = struct.unpack_from("<I", data, 20)[0]
+position = 76
+if flags & 0x1:  # the target's item list
+    position += 2 + struct.unpack_from("<H", data, position)[0]
+if flags & 0x2:  # the target's link information
+    position += struct.unpack_from("<I", data, position)[0]
+wide = flags & 0x80
+strings = {}
+for bit, name in ((0x4, "name"), (0x8, "relative path"), (0x10, "working folder"), (0x20, "arguments"), (0x40, "icon")):
+    if flags & bit:
+        count = struct.unpack_from("<H", data, position)[0]
+        size = count * (2 if wide else 1)
+        strings[name] = data[position + 2 : position + 2 + size].decode("utf-16-le" if wide else "latin-1")
+        position += 2 + size
+print(strings.get("working folder", "").rstrip("\0"))
+PYTHON
+        )
+        [ "$working_folder" = "$program_files\\Orvane\\Velmora" ] \
+            || fail "the shortcut starts in '$working_folder', not in the program's folder"
+        echo "the shortcut starts in $working_folder"
+        ;;
+    refuses-while-running)
+        setup=$3
+        artefacts=$4
+        holder=$5
+        require_display
+        mkdir -p "$artefacts"
+        # What the installation is: its files with their sizes and times, and its entry.
+        installation() {
+            (cd "$prefix/drive_c" && find "Program Files/Orvane" "Program Files/Common Files/VST3" \
+                "ProgramData/Microsoft/Windows/Start Menu/Programs" -printf '%p %s %T@\n' | LC_ALL=C sort)
+            wine_run reg query "$uninstall_key" 2> /dev/null | tr -d '\r'
+        }
+        unchanged() {
+            [ "$(installation)" = "$before" ] || fail "$1 changed the installation: $(diff <(echo "$before") <(installation))"
+        }
+        # The uninstaller's copy in %TEMP%\~nsuN.tmp, while it runs in this prefix.
+        copy_running() {
+            local pid
+            for pid in $(pgrep -f '~nsu[0-9]*\.tmp\\Un' 2> /dev/null); do
+                tr '\0' '\n' < "/proc/$pid/environ" 2> /dev/null | grep -qx "WINEPREFIX=$prefix" && return 0
+            done
+            return 1
+        }
+        copy_ended() { ! copy_running; }
+
+        # Installer and uninstaller, each refused with status 2 and nothing changed while
+        # <what> holds the installation.
+        expect_refusal() {
+            local what=$1 status=0
+            before=$(installation)
+            wine_run "$(windows_path "$setup")" /S || status=$?
+            [ "$status" -eq 2 ] || fail "the installer ended with status $status while $what, not 2"
+            unchanged "the refused installer"
+            echo "while $what: the installer refuses, status 2, nothing changed"
+
+            # The uninstaller as it runs itself from its copy: in the program's folder, given
+            # after _?= as the rest of the command line, where its status is its own.
+            status=0
+            wine_run "$program_files\\Orvane\\Velmora\\Uninstall.exe" /S '_?=C:\Program' 'Files\Orvane\Velmora' || status=$?
+            [ "$status" -eq 2 ] || fail "the uninstaller ended with status $status while $what, not 2"
+            unchanged "the refused uninstaller"
+            echo "while $what: the uninstaller refuses, status 2, nothing changed"
+
+            # As a user starts it: it hands over to its copy and ends at once, with status 0
+            # (the copy decides; Windows has started the copy by then); the copy must leave
+            # everything as it was too.
+            wine_run "$program_files\\Orvane\\Velmora\\Uninstall.exe" /S || fail "the uninstaller did not start its copy"
+            wait_until 120 copy_ended || fail "the uninstaller's copy did not end within 120 s"
+            unchanged "the refused uninstaller, started as a user starts it,"
+            echo "while $what: the uninstaller started as a user starts it leaves everything installed"
+        }
+
+        start_program "$program_files\\Orvane\\Velmora\\Velmora.exe" "$artefacts/program.log"
+        wait_until 120 find_main_window || fail "no main window within 120 s"
+        expect_refusal "the program runs"
+        close_program
+
+        # A host that holds the plug-in loaded.
+        flag="$artefacts/plugin-held"
+        rm -f "$flag"
+        wine_run "$holder" "$program_files\\Common Files\\VST3\\Velmora.vst3\\Contents\\x86_64-win\\Velmora.vst3" \
+            "$(windows_path "$flag")" > "$artefacts/holder.log" 2>&1 &
+        holder_process=$!
+        trap 'rm -f "$flag"; kill $holder_process 2> /dev/null || true' EXIT
+        held() {
+            [ -e "$flag" ] || { kill -0 "$holder_process" 2> /dev/null || fail "the host ended: $(cat "$artefacts/holder.log")"; return 1; }
+        }
+        wait_until 120 held || fail "the host did not load the plug-in within 120 s"
+        expect_refusal "a host holds the plug-in"
+        rm -f "$flag"
+        wait "$holder_process" || fail "the host ended with status $?: $(cat "$artefacts/holder.log")"
         ;;
     uninstall)
         state=$3

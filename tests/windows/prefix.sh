@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Makes the run's own Wine prefix afresh: tests/windows/prefix.sh <prefix>
+# Makes the run's own Wine prefix afresh: tests/windows/prefix.sh <prefix> [<user>]
+# With a user name, the prefix's user (and profile folder) is named so rather than after
+# this machine's user, in every program that runs in it (tools/windows/wine-run.sh).
 set -euo pipefail
 prefix=$1
+user=${2:-}
 source "$(dirname "$0")/common.sh"
 require_display
 
@@ -10,6 +13,10 @@ if [ -e "$prefix" ]; then
     WINEPREFIX="$prefix" wineserver -k 2> /dev/null || true
     WINEPREFIX="$prefix" wineserver -w 2> /dev/null || true
     rm -rf "$prefix" "$prefix.lock"
+fi
+if [ -n "$user" ]; then
+    mkdir -p "$prefix"
+    printf '%s\n' "$user" > "$prefix/.user"
 fi
 wine_run cmd /c exit 0
 user_folder > /dev/null || fail "the new prefix has no user folder"

@@ -85,4 +85,94 @@ juce::Image paintApplicationIcon (int size)
 
     return image;
 }
+
+namespace
+{
+void writeLittleEndian (juce::MemoryOutputStream& out, unsigned value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.writeByte ((char) ((value >> (8 * i)) & 0xFF));
+}
+
+// A bitmap as an icon holds it: the header, with the height of colour and mask together;
+// straight (not premultiplied) blue, green, red, alpha rows from the bottom up; then the
+// one-bit mask, set where the icon is fully transparent, rows padded to four bytes.
+juce::MemoryBlock iconBitmap (const juce::Image& image)
+{
+    const auto size = image.getWidth();
+    const auto maskRowBytes = ((size + 31) / 32) * 4;
+    juce::MemoryOutputStream out;
+    writeLittleEndian (out, 40, 4);
+    writeLittleEndian (out, (unsigned) size, 4);
+    writeLittleEndian (out, (unsigned) size * 2, 4);
+    writeLittleEndian (out, 1, 2);  // planes
+    writeLittleEndian (out, 32, 2); // bits per pixel
+    writeLittleEndian (out, 0, 4);  // no compression
+    writeLittleEndian (out, (unsigned) (size * size * 4 + maskRowBytes * size), 4);
+    for (int i = 0; i < 4; ++i)
+        writeLittleEndian (out, 0, 4); // resolution and colour table: none
+
+    for (int y = size - 1; y >= 0; --y)
+        for (int x = 0; x < size; ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            out.writeByte ((char) c.getBlue());
+            out.writeByte ((char) c.getGreen());
+            out.writeByte ((char) c.getRed());
+            out.writeByte ((char) c.getAlpha());
+        }
+
+    for (int y = size - 1; y >= 0; --y)
+    {
+        std::vector<unsigned char> row ((size_t) maskRowBytes, 0);
+        for (int x = 0; x < size; ++x)
+            if (image.getPixelAt (x, y).getAlpha() == 0)
+                row[(size_t) (x / 8)] |= (unsigned char) (0x80 >> (x % 8));
+        out.write (row.data(), row.size());
+    }
+    return out.getMemoryBlock();
+}
+} // namespace
+
+juce::MemoryBlock encodeWindowsIcon()
+{
+    std::vector<juce::MemoryBlock> entries;
+    for (const auto size : windowsIconSizes)
+    {
+        const auto image = paintApplicationIcon (size);
+        if (size >= 256)
+        {
+            juce::MemoryOutputStream png;
+            juce::PNGImageFormat().writeImageToStream (image, png);
+            entries.push_back (png.getMemoryBlock());
+        }
+        else
+        {
+            entries.push_back (iconBitmap (image));
+        }
+    }
+
+    // The directory: a 6-byte header and a 16-byte entry per picture, the pictures after it.
+    juce::MemoryOutputStream out;
+    writeLittleEndian (out, 0, 2);
+    writeLittleEndian (out, 1, 2); // an icon, not a cursor
+    writeLittleEndian (out, (unsigned) entries.size(), 2);
+    auto offset = 6 + 16 * (unsigned) entries.size();
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const auto size = (unsigned) windowsIconSizes[i];
+        writeLittleEndian (out, size >= 256 ? 0 : size, 1); // 0 means 256
+        writeLittleEndian (out, size >= 256 ? 0 : size, 1);
+        writeLittleEndian (out, 0, 1); // no palette
+        writeLittleEndian (out, 0, 1);
+        writeLittleEndian (out, 1, 2);  // planes
+        writeLittleEndian (out, 32, 2); // bits per pixel
+        writeLittleEndian (out, (unsigned) entries[i].getSize(), 4);
+        writeLittleEndian (out, offset, 4);
+        offset += (unsigned) entries[i].getSize();
+    }
+    for (const auto& entry : entries)
+        out.write (entry.getData(), entry.getSize());
+    return out.getMemoryBlock();
+}
 } // namespace artwork

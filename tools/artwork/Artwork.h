@@ -68,6 +68,14 @@ juce::Image paintApplicationIcon (int size);
 /** The sizes the program's icon is drawn at, as the desktop's icon theme folders name them. */
 inline constexpr int applicationIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
+/** The program's icon as a Windows icon file (for the program, its installer and
+    uninstaller): the sizes Windows shows (windowsIconSizes), each drawn for its size, the
+    largest as PNG and the others as 32-bit bitmaps with their transparency mask, which
+    every Windows version and every resource tool reads. */
+juce::MemoryBlock encodeWindowsIcon();
+
+inline constexpr int windowsIconSizes[] = {16, 24, 32, 48, 64, 256};
+
 enum class WindowPicture
 {
     toneTabs,

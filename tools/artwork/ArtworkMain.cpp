@@ -77,6 +77,18 @@ int main (int argc, char** argv)
                   << (picture.isWindowPicture ? "  (from the window)" : "") << "\n";
     }
 
+    // The same icon for Windows, all its sizes in one file.
+    const auto windowsIcon = artwork::encodeWindowsIcon();
+    const auto iconFile = folder.getChildFile ("icons/velmora.ico");
+    if (!iconFile.replaceWithData (windowsIcon.getData(), windowsIcon.getSize()))
+    {
+        std::cerr << "cannot write " << iconFile.getFullPathName() << "\n";
+        return 1;
+    }
+    total += windowsIcon.getSize();
+    std::cout << juce::String ("icons/velmora.ico").paddedRight (' ', 24)
+              << juce::String ((int) windowsIcon.getSize()).paddedLeft (' ', 8) << " bytes\n";
+
     std::cout << juce::String ("total").paddedRight (' ', 24)
               << juce::String ((int) total).paddedLeft (' ', 8) << " bytes\n";
     return 0;

@@ -22,6 +22,12 @@ export WINEARCH=win64
 # killed the program (status 137) after a clean quit. A Windows user's program has no
 # such thread; without the cache it has none here either.
 export MESA_SHADER_CACHE_DISABLE=true
+# A prefix made for a user of its own (tests/windows/prefix.sh) names it in ".user": Wine
+# takes the user's name, and the profile folder's, from the environment.
+if [ -f "$prefix/.user" ]; then
+    USER=$(cat "$prefix/.user")
+    export USER LOGNAME=$USER
+fi
 
 if [ ! -e "$prefix/.made" ]; then
     (
