@@ -112,15 +112,24 @@ void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    (void) restoreStateInformation (data, sizeInBytes);
+}
+
+bool VelmoraAudioProcessor::restoreStateInformation (const void* data, int sizeInBytes)
+{
     // Never through the framework's own reader of these blocks: its parser recurses once
     // per nesting level and expands entities, so a hostile block could take the host down.
     auto element = ExternalDocument::readStateBlock (data, sizeInBytes);
 
     // A block that is not ours changes nothing and announces nothing.
     if (element == nullptr)
-        return;
+        return false;
 
+    // A document that is not the bank's state changes nothing either, but was read: the
+    // window hears of it as of any other. The host is told it was refused.
+    const auto isState = programBank->isState (*element);
     (void) programBank->setStateFromXml (element->toString());
 
     sendActionMessage (EditorMessages::programChanged);
+    return isState;
 }

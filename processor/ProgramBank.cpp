@@ -565,26 +565,32 @@ juce::String ProgramBank::getStateAsXml() const
     return root.toString();
 }
 
+namespace
+{
+const juce::XmlElement* firstProgramOf (const juce::XmlElement& root)
+{
+    for (auto* child : root.getChildIterator())
+        if (BankFile::isProgram (*child))
+            return child;
+
+    return nullptr;
+}
+} // namespace
+
+bool ProgramBank::isState (const juce::XmlElement& root) const
+{
+    return BankFile::belongsToBank (root, bankName) && firstProgramOf (root) != nullptr;
+}
+
 juce::String ProgramBank::setStateFromXml (const juce::String& text)
 {
     const juce::ScopedLock sl (lock);
 
     auto root = ExternalDocument::parse (text);
-    if (root == nullptr || !BankFile::belongsToBank (*root, bankName))
+    if (root == nullptr || !isState (*root))
         return {};
 
-    const juce::XmlElement* program = nullptr;
-    for (auto* child : root->getChildIterator())
-    {
-        if (BankFile::isProgram (*child))
-        {
-            program = child;
-            break;
-        }
-    }
-
-    if (program == nullptr)
-        return {};
+    const auto* program = firstProgramOf (*root);
 
     const auto index = BankFile::readInt (*program, "ProgramIndex", 0);
     if (juce::isPositiveAndBelow (index, programs.size()))

@@ -128,6 +128,10 @@ public:
         name it carries; empty text and no change when the text holds no usable document. */
     juce::String setStateFromXml (const juce::String& text);
 
+    /** Whether a document is a state of this bank, one setStateFromXml takes: its root is
+        the bank's and holds a program. */
+    bool isState (const juce::XmlElement& root) const;
+
     juce::String getProgramName (int index) const;
     juce::String getCurrentProgramName() const;
     juce::Array<ProgramInfo> getPrograms() const;

@@ -113,6 +113,9 @@ public:
     void changeProgramName (int index, const juce::String& newName) override;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // False for a block that is not the instrument's: nothing changes, and the plug-in
+    // clients tell the host.
+    bool restoreStateInformation (const void* data, int sizeInBytes) override;
 
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}

@@ -300,6 +300,73 @@ void Instance::restoreState (const LilvState& state)
     lilv_state_restore (&state, instance, setPortValue, this, 0, features.data());
 }
 
+namespace
+{
+struct PropertyStore
+{
+    UridMap& urids;
+    std::vector<StateProperty> properties;
+};
+
+LV2_State_Status storeProperty (LV2_State_Handle handle, uint32_t key, const void* value, size_t size,
+                                uint32_t type, uint32_t flags)
+{
+    auto& store = *static_cast<PropertyStore*> (handle);
+    const auto* keyUri = store.urids.unmap (key);
+    const auto* typeUri = store.urids.unmap (type);
+    if (keyUri == nullptr || typeUri == nullptr)
+        return LV2_STATE_ERR_UNKNOWN;
+
+    store.properties.push_back (
+        {keyUri, typeUri, std::string (static_cast<const char*> (value), size), flags});
+    return LV2_STATE_SUCCESS;
+}
+
+const void* retrieveProperty (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
+                              uint32_t* flags)
+{
+    auto& store = *static_cast<PropertyStore*> (handle);
+    const auto* keyUri = store.urids.unmap (key);
+
+    for (const auto& property : store.properties)
+    {
+        if (keyUri != nullptr && property.key == keyUri)
+        {
+            *size = property.value.size();
+            *type = store.urids.map (property.type.c_str());
+            *flags = property.flags;
+            return property.value.data();
+        }
+    }
+
+    return nullptr;
+}
+} // namespace
+
+std::vector<StateProperty> Instance::storeProperties()
+{
+    const auto* state = static_cast<const LV2_State_Interface*> (
+        lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+    PropertyStore store{world.urids, {}};
+
+    if (state != nullptr)
+        (void) state->save (lilv_instance_get_handle (instance), storeProperty, &store,
+                            LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
+
+    return store.properties;
+}
+
+LV2_State_Status Instance::restoreProperties (const std::vector<StateProperty>& properties)
+{
+    const auto* state = static_cast<const LV2_State_Interface*> (
+        lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+    if (state == nullptr)
+        return LV2_STATE_ERR_UNKNOWN;
+
+    PropertyStore store{world.urids, properties};
+    return state->restore (lilv_instance_get_handle (instance), retrieveProperty, &store, 0, features.data());
+}
+
 float Instance::getControl (const std::string& symbol) const
 {
     return *controls.at (symbol);

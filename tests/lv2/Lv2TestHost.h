@@ -3,6 +3,7 @@
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/options/options.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include <array>
@@ -71,6 +72,15 @@ struct ParameterChange
     float value = 0.0f;
 };
 
+// One property of a plug-in's state as a host keeps it: key and type by URI, the bytes.
+struct StateProperty
+{
+    std::string key;
+    std::string type;
+    std::string value;
+    uint32_t flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+};
+
 // One instance, instantiated, connected and activated; stereo output, as the instrument
 // has it.
 class Instance
@@ -105,6 +115,12 @@ public:
     // The state keeps the input control ports' values as well, as lilv's hosts save them.
     LilvState* saveState();
     void restoreState (const LilvState& state);
+
+    // Straight through the plug-in's state interface, as a host that keeps the properties
+    // itself: what the plug-in stores, and its answer to exactly these properties (a
+    // property asked for and not given is missing). No interface: LV2_STATE_ERR_UNKNOWN.
+    std::vector<StateProperty> storeProperties();
+    LV2_State_Status restoreProperties (const std::vector<StateProperty>& properties);
 
     LilvInstance* get() const noexcept { return instance; }
 

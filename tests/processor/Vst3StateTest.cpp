@@ -1,4 +1,5 @@
 #include "ParameterTable.h"
+#include "common/HostileInput.h"
 #include "StateBlockValues.h"
 #include "Vst3HostedInstrument.h"
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,14 +32,15 @@ struct LoadedInstrument
     LoadedInstrument() : instrument (*module.factory) {}
 
     // As a host restores a project: the component takes the block, then the controller
-    // hears of it.
-    void restore (const std::vector<char>& block)
+    // hears of it. The component's answer.
+    tresult restore (const std::vector<char>& block)
     {
         Vst3TestHost::MemoryStream stream;
         stream.bytes = block;
-        (void) instrument.component->setState (&stream);
+        const auto answer = instrument.component->setState (&stream);
         stream.rewind();
         (void) instrument.controller->setComponentState (&stream);
+        return answer;
     }
 
     std::vector<char> state()
@@ -203,4 +206,64 @@ TEST (HostileStateBlocks, NoneCrashesReadsOutsideOrChangesAValue)
         expectValuesNear (loaded.shownValues(), values, what);
         EXPECT_EQ (loaded.bypass(), 0.0) << what;
     }
+}
+
+// A host learns whether the instrument took a block: every block it saved, by any build,
+// is answered kResultTrue; a block that is not the instrument's (damaged, crafted, another
+// plug-in's) kResultFalse, and the state stays exactly as it was.
+TEST (StateAnswers, TheHostIsToldWhetherABlockWasTaken)
+{
+    LoadedInstrument loaded;
+    ASSERT_TRUE (loaded.instrument.ready);
+    const auto original = loaded.state();
+
+    const auto bytes = [] (const std::string& text) { return std::vector<char> (text.begin(), text.end()); };
+
+    // The instrument's own blocks whose numbers it does not take: taken, and nothing
+    // changes.
+    const std::set<std::string> instrumentsOwn = {
+        "number with a ten-digit exponent",
+        "numbers that are not finite",
+        "infinite numbers",
+    };
+
+    for (const auto& block : HostileInput::stateBlocks (0))
+    {
+        SCOPED_TRACE (block.what);
+        EXPECT_EQ (loaded.restore (bytes (block.bytes)),
+                   instrumentsOwn.count (block.what) != 0 ? kResultTrue : kResultFalse);
+        EXPECT_EQ (loaded.state(), original);
+    }
+
+    // The framework's tail with nothing of the instrument's in front of it, and a block
+    // of another plug-in in the framework's own form.
+    std::vector<char> tailOnly (8, 0);
+    const std::string identifier = "JUCEPrivateData";
+    tailOnly.insert (tailOnly.end(), 8, 0);
+    tailOnly.insert (tailOnly.end(), identifier.begin(), identifier.end());
+    EXPECT_EQ (loaded.restore (tailOnly), kResultFalse);
+    EXPECT_EQ (loaded.restore (
+                   bytes (HostileInput::stateBlock ("<OtherSynth><Patch Volume=\"0.5\"/></OtherSynth>"))),
+               kResultFalse);
+    EXPECT_EQ (loaded.state(), original);
+
+    // A block that would switch the bypass on, whose instrument's part is damaged: the
+    // framework's part of it is not taken either.
+    auto damagedButBypassed = readFixture ("program3-edited-bypassed.vststate");
+    ASSERT_EQ (std::string (damagedButBypassed.data(), 4), "VC2!");
+    damagedButBypassed[2] = '3';
+    EXPECT_EQ (loaded.restore (damagedButBypassed), kResultFalse);
+    EXPECT_EQ (loaded.state(), original);
+    EXPECT_EQ (loaded.bypass(), 0.0);
+
+    for (const auto* fixture :
+         {"default.vststate", "program3-edited.vststate", "program3-edited-bypassed.vststate"})
+    {
+        const auto block = readFixture (fixture);
+        EXPECT_EQ (loaded.restore (block), kResultTrue) << fixture;
+        EXPECT_EQ (loaded.state(), block) << fixture;
+    }
+
+    EXPECT_EQ (loaded.restore (original), kResultTrue);
+    EXPECT_EQ (loaded.state(), original);
 }
