@@ -275,7 +275,9 @@ class DisplayZeroWatch
 public:
     DisplayZeroWatch()
     {
-        if (::unshare (CLONE_NEWNET) != 0)
+        // Without the right to make one (not root), a user namespace of its own gives it,
+        // where the machine lets users have them and the process runs one thread so far.
+        if (::unshare (CLONE_NEWNET) != 0 && ::unshare (CLONE_NEWUSER | CLONE_NEWNET) != 0)
             return;
 
         listener = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
