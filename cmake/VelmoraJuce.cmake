@@ -76,6 +76,11 @@ target_include_directories(velmora_juce SYSTEM
     INTERFACE
         $<TARGET_PROPERTY:velmora_juce,INCLUDE_DIRECTORIES>)
 
+# Debian's hardening flags warn of __DATE__, which the framework's own compilation date
+# reads; that is the framework's choice, not ours to warn about (a module compiled from a
+# patched copy is no longer on a path the compiler keeps quiet about).
+target_compile_options(velmora_juce PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU,Clang>:-Wno-date-time>)
+
 set_target_properties(velmora_juce PROPERTIES
     POSITION_INDEPENDENT_CODE TRUE
     VISIBILITY_INLINES_HIDDEN TRUE
