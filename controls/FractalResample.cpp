@@ -36,23 +36,7 @@ void FractalResample::prepare (const FractalUpscale::Picture& newPicture,
             span.upperRow = span.lowerRow = -1;
     }
 
-    int lane[4] = {juce::PixelRGB::indexR, juce::PixelRGB::indexG, juce::PixelRGB::indexB, 3};
-    std::uint64_t alpha = 0;
-    if (targetFormat == juce::Image::ARGB)
-    {
-        lane[0] = juce::PixelARGB::indexR;
-        lane[1] = juce::PixelARGB::indexG;
-        lane[2] = juce::PixelARGB::indexB;
-        alpha = (std::uint64_t) 255 << (16 * juce::PixelARGB::indexA);
-    }
-    colourWords.resize ((size_t) picture->numColours);
-    for (int i = 0; i < picture->numColours; ++i)
-    {
-        const auto& colour = picture->colours[i];
-        colourWords[(size_t) i] = alpha | ((std::uint64_t) colour.getRed() << (16 * lane[0])) |
-                                  ((std::uint64_t) colour.getGreen() << (16 * lane[1])) |
-                                  ((std::uint64_t) colour.getBlue() << (16 * lane[2]));
-    }
+    FractalUpscale::makeColourWords (*picture, targetFormat, colourWords);
 }
 
 void FractalResample::positions (int x, int y, int count, std::vector<int>& into) const

@@ -76,6 +76,28 @@ void FractalUpscale::rowPass (const Picture& picture, int row, std::vector<std::
                    at.data(), after.data());
 }
 
+void FractalUpscale::makeColourWords (const Picture& picture, juce::Image::PixelFormat format,
+                                      std::vector<std::uint64_t>& words)
+{
+    int lane[4] = {juce::PixelRGB::indexR, juce::PixelRGB::indexG, juce::PixelRGB::indexB, 3};
+    std::uint64_t alpha = 0;
+    if (format == juce::Image::ARGB)
+    {
+        lane[0] = juce::PixelARGB::indexR;
+        lane[1] = juce::PixelARGB::indexG;
+        lane[2] = juce::PixelARGB::indexB;
+        alpha = (std::uint64_t) 255 << (16 * juce::PixelARGB::indexA);
+    }
+    words.resize ((size_t) picture.numColours);
+    for (int i = 0; i < picture.numColours; ++i)
+    {
+        const auto& colour = picture.colours[i];
+        words[(size_t) i] = alpha | ((std::uint64_t) colour.getRed() << (16 * lane[0])) |
+                            ((std::uint64_t) colour.getGreen() << (16 * lane[1])) |
+                            ((std::uint64_t) colour.getBlue() << (16 * lane[2]));
+    }
+}
+
 void FractalUpscale::draw (const Picture& picture, int newFactor, const juce::Image::BitmapData& target,
                            juce::Rectangle<int> area, juce::Point<int> offset)
 {
@@ -90,23 +112,7 @@ void FractalUpscale::draw (const Picture& picture, int newFactor, const juce::Im
     if (factor != newFactor || width != picture.width || targetFormat != target.pixelFormat)
         prepare (picture.width, newFactor, target.pixelFormat);
 
-    int lane[4] = {juce::PixelRGB::indexR, juce::PixelRGB::indexG, juce::PixelRGB::indexB, 3};
-    std::uint64_t alpha = 0;
-    if (targetFormat == juce::Image::ARGB)
-    {
-        lane[0] = juce::PixelARGB::indexR;
-        lane[1] = juce::PixelARGB::indexG;
-        lane[2] = juce::PixelARGB::indexB;
-        alpha = (std::uint64_t) 255 << (16 * juce::PixelARGB::indexA);
-    }
-    colourWords.resize ((size_t) picture.numColours);
-    for (int i = 0; i < picture.numColours; ++i)
-    {
-        const auto& colour = picture.colours[i];
-        colourWords[(size_t) i] = alpha | ((std::uint64_t) colour.getRed() << (16 * lane[0])) |
-                                  ((std::uint64_t) colour.getGreen() << (16 * lane[1])) |
-                                  ((std::uint64_t) colour.getBlue() << (16 * lane[2]));
-    }
+    makeColourWords (picture, targetFormat, colourWords);
 
     int upperRow = -1, lowerRow = -1; // the source rows whose passes upper and lower hold
     const auto rounding = (std::uint16_t) (2 * factor * factor);

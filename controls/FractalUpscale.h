@@ -45,6 +45,12 @@ public:
         int numColours;
     };
 
+    // Each of the picture's colours as four 16-bit lanes in the byte order of `format`
+    // (opaque alpha in ARGB): what the stretches blend. With three bytes to an RGB pixel
+    // the fourth lane is overwritten by the next pixel.
+    static void makeColourWords (const Picture& picture, juce::Image::PixelFormat format,
+                                 std::vector<std::uint64_t>& words);
+
     // Draws the part `area` of the stretched picture (times `factor`) into `target` (RGB
     // or ARGB, made opaque), picture pixel (x, y) on target pixel (x, y) + `offset`.
     void draw (const Picture& picture, int factor, const juce::Image::BitmapData& target,
@@ -73,8 +79,5 @@ private:
     // Per target byte, the k of the repeated row f pixels before, at and f pixels after.
     std::vector<std::uint16_t> before, at, after;
     std::vector<std::uint16_t> upper, lower; // the row passes of the two source rows in use
-    // Each colour as four 16-bit lanes in the target's byte order (opaque alpha in an ARGB
-    // target); with three bytes to a target pixel the fourth lane is overwritten by the
-    // next pixel.
-    std::vector<std::uint64_t> colourWords;
+    std::vector<std::uint64_t> colourWords;  // makeColourWords
 };

@@ -20,28 +20,10 @@ instrument_files="$appdata/Orvane/Velmora"
 settings_file="$appdata/Velmora/Velmora.settings"
 rm -rf "$instrument_files" "$appdata/Velmora"
 
-# Started straight, not through a function, so that its process is the program's own.
-"$repository/tools/windows/wine-run.sh" "$prefix" "$program_files\\Orvane\\Velmora\\Velmora.exe" \
-    > "$artefacts/standalone.log" 2>&1 &
-program=$!
-trap 'kill $program 2> /dev/null || true' EXIT
+start_program "$program_files\\Orvane\\Velmora\\Velmora.exe" "$artefacts/standalone.log"
 
-# The main window: the splash screen that comes first carries the same title but is
-# smaller than the design surface. Only a shown window counts: the program sizes and
-# places its window before showing it, and a window found earlier may still move.
-window_id=""
-find_main_window() {
-    local id
-    for id in $(xdotool search --onlyvisible --name '^Velmora$' 2> /dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id" 2> /dev/null)" || continue
-        if [ "${WIDTH:-0}" -ge 1024 ] && [ "${HEIGHT:-0}" -ge 512 ]; then
-            window_id=$id
-            return 0
-        fi
-    done
-    kill -0 "$program" 2> /dev/null || fail "the program ended before showing its window: $(cat "$artefacts/standalone.log")"
-    return 1
-}
+# Only a shown window counts: the program sizes and places its window before showing
+# it, and a window found earlier may still move.
 wait_until 120 find_main_window || fail "no main window within 120 s"
 echo "main window: ${WIDTH} x ${HEIGHT} at ${X},${Y}"
 

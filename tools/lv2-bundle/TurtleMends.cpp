@@ -30,7 +30,7 @@ void CheckedText::replace (const juce::String& from, const juce::String& to, int
         text = text.replace (from, to);
 }
 
-void CheckedText::editStatement (const juce::String& subject, const std::function<void (CheckedText&)>& edit)
+std::optional<juce::Range<int>> CheckedText::findStatement (const juce::String& subject)
 {
     auto start = text.startsWith (subject + "\n") ? 0 : text.indexOf ("\n" + subject + "\n");
     if (start > 0)
@@ -41,8 +41,17 @@ void CheckedText::editStatement (const juce::String& subject, const std::functio
     if (end < 0)
     {
         errors.add (fileName + ": no statement about " + subject);
-        return;
+        return std::nullopt;
     }
+    return juce::Range<int> (start, end);
+}
+
+void CheckedText::editStatement (const juce::String& subject, const std::function<void (CheckedText&)>& edit)
+{
+    const auto statementRange = findStatement (subject);
+    if (!statementRange)
+        return;
+    const auto start = statementRange->getStart(), end = statementRange->getEnd();
 
     CheckedText statement (text.substring (start, end), fileName + " (" + subject + ")");
     edit (statement);
@@ -65,17 +74,10 @@ void CheckedText::cutFrom (const juce::String& marker)
 
 void CheckedText::cutStatement (const juce::String& subject)
 {
-    auto start = text.startsWith (subject + "\n") ? 0 : text.indexOf ("\n" + subject + "\n");
-    if (start > 0)
-        ++start; // past the line end before it
-
-    const auto end = start >= 0 ? text.indexOf (start, " .\n") : -1;
-
-    if (end < 0)
-    {
-        errors.add (fileName + ": no statement about " + subject);
+    const auto statementRange = findStatement (subject);
+    if (!statementRange)
         return;
-    }
+    const auto start = statementRange->getStart(), end = statementRange->getEnd();
 
     auto after = end + 3;
     if (text.substring (after, after + 1) == "\n")

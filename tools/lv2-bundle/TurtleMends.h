@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <vector>
 
 /** Mends of the LV2 description that the framework's plug-in writes (manifest.ttl,
@@ -51,6 +52,10 @@ public:
     const juce::StringArray& getErrors() const noexcept { return errors; }
 
 private:
+    /** Where the statement about `subject` starts (at the start of its line) and where its
+        closing " .\n" is; an error and nothing when there is none. */
+    std::optional<juce::Range<int>> findStatement (const juce::String& subject);
+
     juce::String text, fileName;
     juce::StringArray errors;
 };
