@@ -110,13 +110,15 @@ void resampleColumn (std::uint32_t w, const std::uint16_t* __restrict top,
     std::size_t q = 0;
     for (; q + 32 <= bytes; q += 32)
     {
-        const auto first = resampleLanes (_mm256_loadu_si256 ((const __m256i*) (top + q)),
-                                          _mm256_loadu_si256 ((const __m256i*) (bottom + q)), w0, w1);
-        const auto second = resampleLanes (_mm256_loadu_si256 ((const __m256i*) (top + q + 16)),
-                                           _mm256_loadu_si256 ((const __m256i*) (bottom + q + 16)), w0, w1);
+        const auto first =
+            resampleLanes (_mm256_loadu_si256 ((const __m256i*) (const void*) (top + q)),
+                           _mm256_loadu_si256 ((const __m256i*) (const void*) (bottom + q)), w0, w1);
+        const auto second =
+            resampleLanes (_mm256_loadu_si256 ((const __m256i*) (const void*) (top + q + 16)),
+                           _mm256_loadu_si256 ((const __m256i*) (const void*) (bottom + q + 16)), w0, w1);
         // The pack works within each 128-bit half: the quarters put back in order.
         const auto packed = _mm256_permute4x64_epi64 (_mm256_packus_epi16 (first, second), 0xd8);
-        _mm256_storeu_si256 ((__m256i*) (line + q), packed);
+        _mm256_storeu_si256 ((__m256i*) (void*) (line + q), packed);
     }
     for (; q < bytes; ++q)
         line[q] = resampleByte (256 - w, w, top[q], bottom[q]);
@@ -140,11 +142,13 @@ void resampleColumn (std::uint32_t w, const std::uint16_t* __restrict top,
     std::size_t q = 0;
     for (; q + 16 <= bytes; q += 16)
     {
-        const auto first = resampleLanes (_mm_loadu_si128 ((const __m128i*) (top + q)),
-                                          _mm_loadu_si128 ((const __m128i*) (bottom + q)), w0, w1);
-        const auto second = resampleLanes (_mm_loadu_si128 ((const __m128i*) (top + q + 8)),
-                                           _mm_loadu_si128 ((const __m128i*) (bottom + q + 8)), w0, w1);
-        _mm_storeu_si128 ((__m128i*) (line + q), _mm_packus_epi16 (first, second));
+        const auto first =
+            resampleLanes (_mm_loadu_si128 ((const __m128i*) (const void*) (top + q)),
+                           _mm_loadu_si128 ((const __m128i*) (const void*) (bottom + q)), w0, w1);
+        const auto second =
+            resampleLanes (_mm_loadu_si128 ((const __m128i*) (const void*) (top + q + 8)),
+                           _mm_loadu_si128 ((const __m128i*) (const void*) (bottom + q + 8)), w0, w1);
+        _mm_storeu_si128 ((__m128i*) (void*) (line + q), _mm_packus_epi16 (first, second));
     }
     for (; q < bytes; ++q)
         line[q] = resampleByte (256 - w, w, top[q], bottom[q]);
