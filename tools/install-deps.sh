@@ -43,7 +43,7 @@ test=(
     # program and the LV2 plug-in.
     jackd2 jalv
     # A real host in the gate: Ardour 7's headless session tool (ardour7-lua) and its
-    # VST3 scanner run the VST3 plug-in (tests/ardour).
+    # VST3 scanner run the VST3 and LV2 plug-ins (tests/ardour).
     ardour
 )
 windows=(

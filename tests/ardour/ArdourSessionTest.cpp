@@ -1,3 +1,4 @@
+#include "ParameterPorts.h"
 #include "ParameterTable.h"
 #include "ProcessorRenderer.h"
 #include "RenderScript.h"
@@ -110,10 +111,11 @@ std::string generatorScript (const std::vector<MidiEvent>& events)
     return script.str();
 }
 
-std::string renderScript (const std::vector<MidiEvent>& events)
+// `settings`: further lines of the script, such as parameters set before the first block.
+std::string renderScript (const std::vector<MidiEvent>& events, const std::string& settings)
 {
     std::ostringstream script;
-    script << "rate " << sampleRate << "\nlength " << length << "\n";
+    script << "rate " << sampleRate << "\nlength " << length << "\n" << settings;
     for (const auto& event : events)
     {
         script << "at " << event.at << " midi";
@@ -129,11 +131,12 @@ struct Stereo
     std::vector<float> left, right;
 };
 
-Stereo render (const std::vector<MidiEvent>& events, const juce::File& settings)
+Stereo render (const std::vector<MidiEvent>& events, const juce::File& settings,
+               const std::string& scriptSettings = {})
 {
     RenderScript script;
     std::string error;
-    std::istringstream text (renderScript (events));
+    std::istringstream text (renderScript (events, scriptSettings));
     EXPECT_TRUE (script.parse (text, error)) << error;
     ProcessorRenderer::Options options;
     options.blockSize = blockSize;
@@ -441,7 +444,9 @@ TEST (ArdourSession, Vst3HostAgreesWithTheInstrumentAfterControllersPresetAndRel
         return juce::StringArray ("ardour7-lua", VELMORA_ARDOUR_SCRIPT, phase, session.getFullPathName(),
                                   juce::String (length));
     };
-    const auto created = run (sessionArguments ("create"));
+    auto creation = sessionArguments ("create");
+    creation.addArray (juce::StringArray ("vst3", "Trampled"));
+    const auto created = run (creation);
     const auto firstTakeNames = fileNames (audioFiles);
     const auto firstTake = newTake (audioFiles, {});
     const auto reloaded = run (sessionArguments ("reload"));
@@ -498,3 +503,220 @@ TEST (ArdourSession, Vst3HostAgreesWithTheInstrumentAfterControllersPresetAndRel
     EXPECT_LE (largestEnergyDifference (firstTake, secondTake, 0), toleranceDb);
     EXPECT_GT (largestEnergyDifference (withoutControllers, firstTake, delay), 3.0);
 }
+
+#ifdef VELMORA_LV2_BUNDLE
+// The LV2 plug-in in the same session: what LV2 lets a host and a plug-in agree on. LV2
+// gives a plug-in no way to change its own input ports, so with no window open (none in a
+// headless session) the host's controls do not follow the instrument's own controllers;
+// this session plays notes only. A control written by Ardour must reach the sound and be
+// saved; a factory preset from Ardour's list must set every control to the program's
+// value; the session loaded again must hold the same values and sound the same. The sound
+// is compared as the VST3 plug-in's is, within the same 0.5 dB (measured: Ardour against
+// the render 0.14 dB at most; from take to take mostly under 0.1 dB, in about one run of
+// ten 0.36 dB, the reloaded take louder evenly over its whole length), while the same
+// notes without Ardour's writes are 9 dB away.
+namespace
+{
+// Ardour numbers a plug-in's parameters by their LV2 port: the 32 parameters follow the
+// plug-in's fixed ports (the MIDI and atom ports, the audio ports, latency and freewheel).
+constexpr int firstParameterPort = 7;
+
+// What a saved session holds of the LV2 plug-in, by parameter row: the automation controls
+// and Ardour's copy of the port values, both named by the port's symbol.
+struct SavedLv2PlugIn
+{
+    std::map<int, double> controls;
+    std::map<int, double> ports;
+};
+
+SavedLv2PlugIn readLv2Session (const juce::File& file)
+{
+    SavedLv2PlugIn saved;
+    const auto session = parseXmlSafely (file.loadFileAsString(), 64);
+    if (session == nullptr)
+    {
+        ADD_FAILURE() << "cannot read " << file.getFullPathName();
+        return saved;
+    }
+
+    const juce::XmlElement* plugIn = nullptr;
+    std::vector<const juce::XmlElement*> pending{session.get()};
+    while (!pending.empty() && plugIn == nullptr)
+    {
+        const auto* element = pending.back();
+        pending.pop_back();
+        if (element->hasTagName ("Processor") && element->getStringAttribute ("type") == "lv2")
+            plugIn = element;
+        for (const auto* child : element->getChildIterator())
+            pending.push_back (child);
+    }
+
+    if (plugIn == nullptr)
+    {
+        ADD_FAILURE() << "no LV2 plug-in in " << file.getFullPathName();
+        return saved;
+    }
+
+    for (const auto* control : plugIn->getChildWithTagNameIterator ("Controllable"))
+        if (const auto row = findParameterIndex (control->getStringAttribute ("symbol")); row >= 0)
+        {
+            EXPECT_EQ (SafeNumberReader::readIntAttribute (*control, "parameter", -1),
+                       firstParameterPort + row)
+                << parameterTable[row].id;
+            saved.controls[row] = SafeNumberReader::readDoubleAttribute (*control, "value", -1.0);
+        }
+
+    if (const auto* lv2 = plugIn->getChildByName ("lv2"))
+        for (const auto* port : lv2->getChildWithTagNameIterator ("Port"))
+            if (const auto row = findParameterIndex (port->getStringAttribute ("symbol")); row >= 0)
+                saved.ports[row] = SafeNumberReader::readDoubleAttribute (*port, "value", -1.0);
+
+    return saved;
+}
+
+// Every parameter's control and port hold `expected` (port values, by row).
+void expectLv2Values (const SavedLv2PlugIn& saved, const std::map<int, double>& expected,
+                      const std::string& when)
+{
+    ASSERT_EQ ((int) saved.controls.size(), parameterCount) << when;
+    ASSERT_EQ ((int) saved.ports.size(), parameterCount) << when;
+    ASSERT_EQ ((int) expected.size(), parameterCount) << when;
+    for (int row = 0; row < parameterCount; ++row)
+    {
+        const auto tolerance = 1.0e-5 * std::max (1.0, std::abs (expected.at (row)));
+        EXPECT_NEAR (saved.controls.at (row), expected.at (row), tolerance)
+            << parameterTable[row].id << ", " << when;
+        EXPECT_NEAR (saved.ports.at (row), expected.at (row), tolerance)
+            << parameterTable[row].id << ", " << when;
+    }
+}
+
+// The port values of the factory program named `name`, from the factory bank itself.
+std::map<int, double> factoryProgramPortValues (const juce::String& name)
+{
+    std::map<int, double> values;
+    const auto bank = parseXmlSafely (
+        juce::File (VELMORA_SOURCE_DIR).getChildFile ("resources/Velmora_FactoryBank.xml").loadFileAsString(),
+        64);
+    if (bank == nullptr)
+    {
+        ADD_FAILURE() << "cannot read the factory bank";
+        return values;
+    }
+
+    for (const auto* program : bank->getChildWithTagNameIterator ("Program"))
+        if (program->getStringAttribute ("Name") == name)
+            for (const auto* parameter : program->getChildWithTagNameIterator ("Parameter"))
+                if (const auto row = findParameterIndex (parameter->getStringAttribute ("ID")); row >= 0)
+                    values[row] = ParameterPorts::portValue (
+                        row, (float) SafeNumberReader::readDoubleAttribute (*parameter, "Value", -1.0));
+    return values;
+}
+} // namespace
+
+TEST (ArdourSession, Lv2HostWritesReachTheSoundPresetSetsTheControlsAndReloadKeepsThem)
+{
+    VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("ardour7-lua"), "Ardour 7 (ardour7-lua; package ardour)");
+
+    const velmora::test::TemporaryFolder folder ("velmora-ardour-lv2-");
+    const juce::File root (juce::String (folder.path.string()));
+    const auto home = root.getChildFile ("home");
+    const auto session = root.getChildFile ("session");
+    const auto audioFiles = session.getChildFile ("interchange/session/audiofiles");
+    const auto lv2Folder = home.getChildFile (".lv2");
+    const auto ardourConfig = home.getChildFile (".config/ardour7");
+
+    // A home of the session's own, whose ~/.lv2 is the only place Ardour looks for LV2
+    // bundles: it finds ours and no installed copy.
+    ASSERT_TRUE (lv2Folder.createDirectory());
+    ASSERT_TRUE (ardourConfig.getChildFile ("scripts").createDirectory());
+    ASSERT_TRUE (
+        juce::File (VELMORA_LV2_BUNDLE).createSymbolicLink (lv2Folder.getChildFile ("Velmora.lv2"), true));
+    ASSERT_TRUE (ardourConfig.getChildFile ("scripts/velmora_test_events.lua")
+                     .replaceWithText (generatorScript (notes)));
+
+    // Written by Ardour before the roll, in the ports' units: the amplifier on, BASS, and a
+    // delay of 120 ms (the default is 300.4 ms).
+    const std::map<int, double> written = {
+        {ParameterIndex::ampSwitch, 1.0},
+        {ParameterIndex::ampType, 4.0},
+        {ParameterIndex::delayTime, 120.0},
+    };
+    const juce::String preset = "Jiminet";
+
+    const auto previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    const auto previousLv2Path = juce::SystemStats::getEnvironmentVariable ("LV2_PATH", {});
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv ("LV2_PATH", lv2Folder.getFullPathName().toRawUTF8(), 1);
+
+    const auto sessionArguments = [&] (const char* phase)
+    {
+        return juce::StringArray ("ardour7-lua", VELMORA_ARDOUR_SCRIPT, phase, session.getFullPathName(),
+                                  juce::String (length));
+    };
+    auto creation = sessionArguments ("create");
+    creation.addArray (juce::StringArray ("lv2", preset));
+    for (const auto& [row, value] : written)
+        creation.add (juce::String (firstParameterPort + row) + "=" + juce::String (value));
+    const auto created = run (creation);
+    const auto firstTakeNames = fileNames (audioFiles);
+    const auto firstTake = newTake (audioFiles, {});
+    const auto reloaded = run (sessionArguments ("reload"));
+    const auto secondTake = newTake (audioFiles, firstTakeNames);
+    setenv ("HOME", previousHome.toRawUTF8(), 1);
+    if (previousLv2Path.isEmpty())
+        unsetenv ("LV2_PATH");
+    else
+        setenv ("LV2_PATH", previousLv2Path.toRawUTF8(), 1);
+    ASSERT_EQ (created.exitCode, 0) << created.output;
+    ASSERT_EQ (reloaded.exitCode, 0) << reloaded.output;
+
+    // Saved after the roll: the written values, every other parameter at its default.
+    std::map<int, double> expected;
+    for (int row = 0; row < parameterCount; ++row)
+        expected[row] =
+            written.count (row) != 0
+                ? written.at (row)
+                : ParameterPorts::portValue (
+                      row, normaliseParameterValue (parameterTable[row].id, parameterTable[row].value));
+    const auto afterWrites = readLv2Session (session.getChildFile ("velmora.ardour"));
+    expectLv2Values (afterWrites, expected, "after Ardour's writes");
+    EXPECT_TRUE (session.getChildFile ("velmora.ardour")
+                     .loadFileAsString()
+                     .contains ("<Port symbol=\"sld_DelayTime\" value=\"120\"/>"));
+
+    // The factory preset from Ardour's list: the program's values in every control.
+    const auto program = factoryProgramPortValues (preset);
+    expectLv2Values (readLv2Session (session.getChildFile ("preset.ardour")), program, "after the preset");
+    EXPECT_NE (program.at (ParameterIndex::delayTime), written.at (ParameterIndex::delayTime));
+
+    // Saved and loaded again: the same values.
+    expectLv2Values (readLv2Session (session.getChildFile ("reloaded.ardour")), expected,
+                     "after loading again");
+
+    // The sound: as the instrument renders the notes with the written values set before
+    // the first block, and the same after the session was loaded again; without the
+    // written values it is far from both.
+    std::ostringstream settingsLines;
+    settingsLines.precision (9);
+    for (const auto& [row, value] : written)
+        settingsLines << "at 0 param " << parameterTable[row].id << ' '
+                      << ParameterPorts::normalisedValue (row, (float) value) << "\n";
+    const auto settings = root.getChildFile ("render-settings");
+    ASSERT_TRUE (home.getChildFile (".config/Orvane/Velmora").copyDirectoryTo (settings));
+    const auto reference = render (notes, settings, settingsLines.str());
+    const auto untouched = render (notes, settings);
+    ASSERT_EQ ((int) reference.left.size(), length);
+    for (const auto* take : {&firstTake, &secondTake})
+    {
+        ASSERT_EQ ((int) take->left.size(), length);
+        ASSERT_EQ ((int) take->right.size(), length);
+    }
+
+    const auto delay = delayBetween (reference, firstTake);
+    EXPECT_EQ (delayBetween (reference, secondTake), delay);
+    EXPECT_LE (largestEnergyDifference (reference, firstTake, delay), toleranceDb) << "delay " << delay;
+    EXPECT_LE (largestEnergyDifference (firstTake, secondTake, 0), toleranceDb);
+    EXPECT_GT (largestEnergyDifference (untouched, firstTake, delay), 3.0);
+}
+#endif

@@ -1,13 +1,15 @@
--- Ardour's headless session tool (ardour7-lua) driving the VST3 plug-in as a musician's
--- session would; run by ArdourSessionTest.cpp, which reads what it leaves behind.
+-- Ardour's headless session tool (ardour7-lua) driving the plug-in, VST3 or LV2, as a
+-- musician's session would; run by ArdourSessionTest.cpp, which reads what it leaves behind.
 --
---   ardour7-lua velmora-session.lua create <session folder> <samples>
---     a new session at 48 kHz: a MIDI track with the plug-in, fed by the "Velmora test
---     events" generator (the test writes it: the notes and controllers at fixed samples
---     from the start of the roll), and an audio track recording its output; the
---     transport rolls from the start for <samples> samples and stops; the session is saved
---     ("velmora"); then the factory preset "Trampled" is loaded from the host's preset
---     list and the session saved as the snapshot "preset".
+--   ardour7-lua velmora-session.lua create <session folder> <samples> <format> <preset> [<control>=<value>...]
+--     a new session at 48 kHz: a MIDI track with the plug-in in <format> ("vst3" or
+--     "lv2"), fed by the "Velmora test events" generator (the test writes it: the notes and
+--     controllers at fixed samples from the start of the roll), and an audio track
+--     recording its output; each <control> (Ardour's number of the plug-in's parameter) is
+--     set to <value> through its automation control; the transport rolls from the start
+--     for <samples> samples and stops; the session is saved ("velmora"); then the factory
+--     preset <preset> is loaded from the host's preset list and the session saved as the
+--     snapshot "preset".
 --   ardour7-lua velmora-session.lua reload <session folder> <samples>
 --     the saved session "velmora" loaded and saved as "reloaded", then played and
 --     recorded again the same way.
@@ -19,7 +21,13 @@
 -- Any failure ends the script with an error, which the tool reports with status 1.
 
 local phase, folder, samples = arg[1], arg[2], tonumber (arg[3])
-assert (phase and folder and samples, "usage: create|reload <session> <samples>")
+assert (phase and folder and samples, "usage: create|reload <session> <samples> [<format> <preset> [<control>=<value>...]]")
+
+-- How Ardour lists the plug-in in each format: the VST3 by its name, the LV2 by its URI.
+local formats = {
+	vst3 = { name = "Velmora", type = ARDOUR.PluginType.VST3 },
+	lv2 = { name = "https://orvane.example/velmora", type = ARDOUR.PluginType.LV2 },
+}
 
 local function track_named (name)
 	local route = Session:route_by_name (name)
@@ -71,9 +79,11 @@ end
 -- collected before the session closes: a track still held after close_session would be
 -- destroyed after its session, when the interpreter ends.
 local function create ()
+	local format, preset_label = formats[arg[4]], arg[5]
+	assert (format and preset_label, "create needs a format (vst3 or lv2) and a preset")
 	assert (create_session (folder, "velmora", 48000), "cannot create the session")
-	local info = ARDOUR.LuaAPI.new_plugin_info ("Velmora", ARDOUR.PluginType.VST3)
-	assert (not info:isnil (), "Ardour does not list the VST3 plug-in")
+	local info = ARDOUR.LuaAPI.new_plugin_info (format.name, format.type)
+	assert (not info:isnil (), "Ardour does not list the " .. arg[4] .. " plug-in")
 	local tracks = Session:new_midi_track (
 		ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1), ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
 		true, info, nil, nil, 1, "Velmora", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal,
@@ -95,12 +105,23 @@ local function create ()
 	end
 	capture:rec_enable_control ():set_value (1, PBD.GroupControlDisposition.NoGroup)
 
+	local automatable = instrument (track):to_automatable ()
+	for i = 6, #arg do
+		local number, value = arg[i]:match ("^(%d+)=(.+)$")
+		assert (number and tonumber (value), "not <control>=<value>: " .. arg[i])
+		local control = automatable:automation_control (
+			Evoral.Parameter (ARDOUR.AutomationType.PluginAutomation, 0, tonumber (number)), false)
+		assert (not control:isnil (), "no control " .. number)
+		control:set_value (tonumber (value), PBD.GroupControlDisposition.NoGroup)
+	end
+	automatable = nil
+
 	play ()
 	assert (Session:save_state ("", false, false, false, false, false) == 0, "cannot save")
 
 	local plugin = instrument (track):plugin (0)
-	local preset = plugin:preset_by_label ("Trampled")
-	assert (preset, "the preset list has no \"Trampled\"")
+	local preset = plugin:preset_by_label (preset_label)
+	assert (preset, "the preset list has no \"" .. preset_label .. "\"")
 	assert (plugin:load_preset (preset), "the preset did not load")
 	assert (Session:save_state ("preset", false, false, false, false, false) == 0, "cannot save the snapshot")
 end
