@@ -307,33 +307,46 @@ void readState (const std::vector<char>& component, SavedPlugIn& saved)
             saved.programName = program->getStringAttribute ("Name");
 }
 
-SavedPlugIn readSession (const juce::File& file)
+// A saved session and the plug-in processor of that type ("vst3", "lv2") in it; a failure,
+// and no processor, when the file cannot be read or holds none.
+struct SessionPlugIn
 {
-    SavedPlugIn saved;
-    const auto session = parseXmlSafely (file.loadFileAsString(), 64);
-    if (session == nullptr)
+    std::unique_ptr<juce::XmlElement> document;
+    const juce::XmlElement* plugIn = nullptr;
+};
+
+SessionPlugIn readSessionPlugIn (const juce::File& file, const juce::String& type)
+{
+    SessionPlugIn session{parseXmlSafely (file.loadFileAsString(), 64)};
+    if (session.document == nullptr)
     {
         ADD_FAILURE() << "cannot read " << file.getFullPathName();
-        return saved;
+        return session;
     }
 
-    const juce::XmlElement* plugIn = nullptr;
-    std::vector<const juce::XmlElement*> pending{session.get()};
-    while (!pending.empty() && plugIn == nullptr)
+    std::vector<const juce::XmlElement*> pending{session.document.get()};
+    while (!pending.empty() && session.plugIn == nullptr)
     {
         const auto* element = pending.back();
         pending.pop_back();
-        if (element->hasTagName ("Processor") && element->getStringAttribute ("type") == "vst3")
-            plugIn = element;
+        if (element->hasTagName ("Processor") && element->getStringAttribute ("type") == type)
+            session.plugIn = element;
         for (const auto* child : element->getChildIterator())
             pending.push_back (child);
     }
 
+    if (session.plugIn == nullptr)
+        ADD_FAILURE() << "no " << type << " plug-in in " << file.getFullPathName();
+    return session;
+}
+
+SavedPlugIn readSession (const juce::File& file)
+{
+    SavedPlugIn saved;
+    const auto session = readSessionPlugIn (file, "vst3");
+    const auto* plugIn = session.plugIn;
     if (plugIn == nullptr)
-    {
-        ADD_FAILURE() << "no VST3 plug-in in " << file.getFullPathName();
         return saved;
-    }
 
     for (const auto* control : plugIn->getChildWithTagNameIterator ("Controllable"))
         if (const auto row = SafeNumberReader::readIntAttribute (*control, "parameter", -1);
@@ -532,30 +545,10 @@ struct SavedLv2PlugIn
 SavedLv2PlugIn readLv2Session (const juce::File& file)
 {
     SavedLv2PlugIn saved;
-    const auto session = parseXmlSafely (file.loadFileAsString(), 64);
-    if (session == nullptr)
-    {
-        ADD_FAILURE() << "cannot read " << file.getFullPathName();
-        return saved;
-    }
-
-    const juce::XmlElement* plugIn = nullptr;
-    std::vector<const juce::XmlElement*> pending{session.get()};
-    while (!pending.empty() && plugIn == nullptr)
-    {
-        const auto* element = pending.back();
-        pending.pop_back();
-        if (element->hasTagName ("Processor") && element->getStringAttribute ("type") == "lv2")
-            plugIn = element;
-        for (const auto* child : element->getChildIterator())
-            pending.push_back (child);
-    }
-
+    const auto session = readSessionPlugIn (file, "lv2");
+    const auto* plugIn = session.plugIn;
     if (plugIn == nullptr)
-    {
-        ADD_FAILURE() << "no LV2 plug-in in " << file.getFullPathName();
         return saved;
-    }
 
     for (const auto* control : plugIn->getChildWithTagNameIterator ("Controllable"))
         if (const auto row = findParameterIndex (control->getStringAttribute ("symbol")); row >= 0)
