@@ -263,6 +263,24 @@ double largestEnergyDifference (const Stereo& early, const Stereo& late, int del
     return largest;
 }
 
+// Each take sounds as the instrument renders the same events (`reference`), and far from
+// the rendering without what the test set (`without`). Each take is aligned by itself:
+// Ardour splits its cycles differently from run to run and the instrument acts on a
+// block's events at the block's start, so a take's onset moves by part of a cycle.
+void expectTakesSoundAsRendered (const Stereo& reference, const Stereo& without,
+                                 const std::vector<std::pair<const char*, const Stereo*>>& takes)
+{
+    for (const auto& [name, take] : takes)
+    {
+        ASSERT_EQ (take->left.size(), reference.left.size()) << name;
+        ASSERT_EQ (take->right.size(), reference.right.size()) << name;
+        const auto delay = delayBetween (reference, *take);
+        EXPECT_LE (largestEnergyDifference (reference, *take, delay), toleranceDb)
+            << name << ", delay " << delay;
+        EXPECT_GT (largestEnergyDifference (without, *take, delay), 3.0) << name << ", delay " << delay;
+    }
+}
+
 // What a saved session holds of the plug-in, by parameter row.
 struct SavedPlugIn
 {
@@ -504,17 +522,8 @@ TEST (ArdourSession, Vst3HostAgreesWithTheInstrumentAfterControllersPresetAndRel
     const auto reference = render (allEvents(), settings);
     const auto withoutControllers = render (notes, settings);
     ASSERT_EQ ((int) reference.left.size(), length);
-    for (const auto* take : {&firstTake, &secondTake})
-    {
-        ASSERT_EQ ((int) take->left.size(), length);
-        ASSERT_EQ ((int) take->right.size(), length);
-    }
-
-    const auto delay = delayBetween (reference, firstTake);
-    EXPECT_EQ (delayBetween (reference, secondTake), delay);
-    EXPECT_LE (largestEnergyDifference (reference, firstTake, delay), toleranceDb) << "delay " << delay;
-    EXPECT_LE (largestEnergyDifference (firstTake, secondTake, 0), toleranceDb);
-    EXPECT_GT (largestEnergyDifference (withoutControllers, firstTake, delay), 3.0);
+    expectTakesSoundAsRendered (reference, withoutControllers,
+                                {{"first take", &firstTake}, {"second take", &secondTake}});
 }
 
 #ifdef VELMORA_LV2_BUNDLE
@@ -700,16 +709,7 @@ TEST (ArdourSession, Lv2HostWritesReachTheSoundPresetSetsTheControlsAndReloadKee
     const auto reference = render (notes, settings, settingsLines.str());
     const auto untouched = render (notes, settings);
     ASSERT_EQ ((int) reference.left.size(), length);
-    for (const auto* take : {&firstTake, &secondTake})
-    {
-        ASSERT_EQ ((int) take->left.size(), length);
-        ASSERT_EQ ((int) take->right.size(), length);
-    }
-
-    const auto delay = delayBetween (reference, firstTake);
-    EXPECT_EQ (delayBetween (reference, secondTake), delay);
-    EXPECT_LE (largestEnergyDifference (reference, firstTake, delay), toleranceDb) << "delay " << delay;
-    EXPECT_LE (largestEnergyDifference (firstTake, secondTake, 0), toleranceDb);
-    EXPECT_GT (largestEnergyDifference (untouched, firstTake, delay), 3.0);
+    expectTakesSoundAsRendered (reference, untouched,
+                                {{"first take", &firstTake}, {"second take", &secondTake}});
 }
 #endif
