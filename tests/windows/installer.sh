@@ -22,6 +22,12 @@ prefix_state() {
         | tr -d '\r' | LC_ALL=C sort
 }
 
+# The uninstaller's copies of itself (%TEMP%\~nsuN.tmp) are all gone from the users'
+# folders: it removes the one it ran from once that has ended.
+no_uninstaller_copies() {
+    ! find "$prefix/drive_c/users" -maxdepth 3 -name '~nsu*.tmp' | grep -q .
+}
+
 case "$action" in
     install)
         setup=$3
@@ -138,7 +144,9 @@ PYTHON
             wine_run "$program_files\\Orvane\\Velmora\\Uninstall.exe" /S || fail "the uninstaller did not start its copy"
             wait_until 120 copy_ended || fail "the uninstaller's copy did not end within 120 s"
             unchanged "the refused uninstaller, started as a user starts it,"
-            echo "while $what: the uninstaller started as a user starts it leaves everything installed"
+            wait_until 60 no_uninstaller_copies \
+                || fail "the refused uninstaller left its copy: $(find "$prefix/drive_c/users" -name '~nsu*.tmp')"
+            echo "while $what: the uninstaller started as a user starts it leaves everything installed, and no copy of itself"
         }
 
         start_program "$program_files\\Orvane\\Velmora\\Velmora.exe" "$artefacts/program.log"
@@ -174,6 +182,9 @@ PYTHON
             fail "the uninstaller left the prefix different from before the installation (above)"
         fi
         echo "the prefix holds again exactly what it held before the installation"
+        wait_until 60 no_uninstaller_copies \
+            || fail "the uninstaller left its copy: $(find "$prefix/drive_c/users" -name '~nsu*.tmp')"
+        echo "and %TEMP% holds no copy of the uninstaller"
         ;;
     *)
         fail "unknown action $action"
