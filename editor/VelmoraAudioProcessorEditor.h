@@ -116,12 +116,13 @@ private:
     using Command = void (*) (VelmoraAudioProcessorEditor& editor, const juce::String& controlID,
                               double value);
     static const std::map<juce::String, Command>& commands();
+    static std::map<juce::String, Command> withGlobalSettings (std::map<juce::String, Command> table);
     void handleParameterChange (const juce::String& controlID, double value);
     void showMainPanel();
     void stepProgram (int step);
     void handleFileMenu (int itemId);
     void changeSetting (const juce::String& controlID, double value);
-    void changeGlobalTuning (int itemId);
+    void changeGlobalTuning (const juce::String& text);
     void showSavePrompt();
     void showSearchPrompt();
     void findNextSearchHit();
