@@ -24,25 +24,25 @@ const char* const keptBackupSuffix = ".kept";
 } // namespace
 
 //==============================================================================
-ProgramBank::ProcessorParameters::ProcessorParameters (
+ProgramBank::ParameterListTarget::ParameterListTarget (
     const juce::Array<juce::AudioProcessorParameter*>& list)
     : parameters (list)
 {
 }
 
-float ProgramBank::ProcessorParameters::getParameterValue (int index) const
+float ProgramBank::ParameterListTarget::getParameterValue (int index) const
 {
     auto* parameter = parameters[index];
     return parameter != nullptr ? parameter->getValue() : 0.0f;
 }
 
-juce::String ProgramBank::ProcessorParameters::getParameterName (int index) const
+juce::String ProgramBank::ParameterListTarget::getParameterName (int index) const
 {
     auto* parameter = parameters[index];
     return parameter != nullptr ? parameter->getName (9999) : juce::String();
 }
 
-void ProgramBank::ProcessorParameters::setParameterValueNotifyingHost (int index, float normalisedValue)
+void ProgramBank::ParameterListTarget::setParameterValueNotifyingHost (int index, float normalisedValue)
 {
     if (auto* parameter = parameters[index])
         parameter->setValueNotifyingHost (normalisedValue);

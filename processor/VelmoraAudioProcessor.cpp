@@ -88,7 +88,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
 
     retuner = std::make_unique<Retuner> (*this);
 
-    bankParameters = std::make_unique<ProgramBank::ProcessorParameters> (getParameters());
+    bankParameters = std::make_unique<ProgramBank::ParameterListTarget> (getParameters());
     programBank = std::make_unique<ProgramBank> (
         settingsFolder, juce::String (ProductInfo::name).replace (" ", "-"), *bankParameters, tell);
     programBank->setSnapshotTarget (this);

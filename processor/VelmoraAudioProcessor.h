@@ -280,7 +280,7 @@ private:
 
     //==============================================================================
     bool isMobileStandalone = false;
-    std::unique_ptr<ProgramBank::ProcessorParameters> bankParameters;
+    std::unique_ptr<ProgramBank::ParameterListTarget> bankParameters;
     std::unique_ptr<ProgramBank> programBank;
     std::unique_ptr<KeyboardMidiFifo> keyboardMidi;
     std::atomic<float> internalSampleRate{44100.0f};
