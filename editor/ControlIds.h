@@ -2,9 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-/** The IDs of the controls the editor acts on besides the sound parameters (those come
-    from the parameter table, whose rows say what kind each is), as the instrument's UI
-    description names them. */
+/** The IDs of the controls the editor acts on besides the sound parameters and the
+    global settings (those come from their tables, whose rows say what each control
+    does), as the instrument's UI description names them. */
 namespace ControlId
 {
 // Panels.
@@ -20,15 +20,6 @@ inline const juce::String searchHelp{"btn_Help_search"};
 inline const juce::String nextSearchHit{"btn_Help_next"};
 inline const juce::String helpBack{"btn_Help_back"};
 inline const juce::String helpText{"text_Help"};
-
-// Global settings.
-inline const juce::String globalTuning{"cmb_GlobalTuning"};
-inline const juce::String midiChannel{"cmb_MidiChannel"};
-inline const juce::String wahControl{"cmb_WahControl"};
-inline const juce::String octaveShift{"cmb_OctaveShift"};
-inline const juce::String receiveProgramChange{"btn_ReceiveMidiPC"};
-inline const juce::String useAftertouch{"btn_UseAftertouch"};
-inline const juce::String usePitchBend{"btn_UsePitchBend"};
 
 // Programs.
 inline const juce::String previousProgram{"btn_Prev"};

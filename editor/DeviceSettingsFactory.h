@@ -1,8 +1,9 @@
 #pragma once
 
+#include "InstalledMaker.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
 #include <memory>
 
 /** Where the window gets the audio and MIDI device panel of its "DEVICE SETTINGS" page.
@@ -14,7 +15,8 @@
 */
 namespace DeviceSettingsFactory
 {
-using Maker = std::function<std::unique_ptr<juce::Component>()>;
+using Installed = InstalledMaker<std::unique_ptr<juce::Component>()>;
+using Maker = Installed::Maker;
 
 /** Message thread; an empty maker removes the installed one. */
 void install (Maker maker);

@@ -5,18 +5,26 @@
 #include "VelmoraAudioProcessorEditor.h"
 
 #include "ControlIds.h"
+#include "GlobalSettingsRules.h"
 #include "VelmoraAudioProcessor.h"
+
+// The global settings the processor keeps: each by its control, as their rows say.
+std::map<juce::String, VelmoraAudioProcessorEditor::Command>
+VelmoraAudioProcessorEditor::withGlobalSettings (std::map<juce::String, Command> table)
+{
+    for (const auto& row : GlobalSettingsRules::rows)
+        table.emplace (row.controlID, [] (VelmoraAudioProcessorEditor& editor, const juce::String& id,
+                                          double value) { editor.changeSetting (id, value); });
+
+    return table;
+}
 
 const std::map<juce::String, VelmoraAudioProcessorEditor::Command>& VelmoraAudioProcessorEditor::commands()
 {
     using Editor = VelmoraAudioProcessorEditor;
     using Id = const juce::String&;
 
-    // The global settings the processor keeps: each goes to it under its control's ID.
-    const Command changeSetting = [] (Editor& editor, Id id, double value)
-    { editor.changeSetting (id, value); };
-
-    static const std::map<juce::String, Command> table{
+    static const auto table = withGlobalSettings ({
         // Pages.
         {ControlId::settings,
          [] (Editor& editor, Id, double) { editor.pluginUI->showPanel (PanelName::settings); }},
@@ -34,16 +42,6 @@ const std::map<juce::String, VelmoraAudioProcessorEditor::Command>& VelmoraAudio
         {ControlId::nextSearchHit, [] (Editor& editor, Id, double) { editor.findNextSearchHit(); }},
         {ControlId::helpBack, [] (Editor& editor, Id, double) { editor.helpViewer.goBack(); }},
 
-        // Global settings.
-        {ControlId::globalTuning,
-         [] (Editor& editor, Id, double value) { editor.changeGlobalTuning ((int) value); }},
-        {ControlId::midiChannel, changeSetting},
-        {ControlId::wahControl, changeSetting},
-        {ControlId::octaveShift, changeSetting},
-        {ControlId::receiveProgramChange, changeSetting},
-        {ControlId::useAftertouch, changeSetting},
-        {ControlId::usePitchBend, changeSetting},
-
         // Programs.
         {ControlId::previousProgram, [] (Editor& editor, Id, double) { editor.stepProgram (-1); }},
         {ControlId::nextProgram, [] (Editor& editor, Id, double) { editor.stepProgram (1); }},
@@ -56,7 +54,7 @@ const std::map<juce::String, VelmoraAudioProcessorEditor::Command>& VelmoraAudio
         // of key 0.
         {ControlId::specialSample,
          [] (Editor& editor, Id, double) { editor.audioProcessor.triggerSpecialSample(); }},
-    };
+    });
     return table;
 }
 

@@ -17,11 +17,13 @@ bool mouseButtonHeld()
 }
 } // namespace
 
-// An ID that is neither a command nor a parameter's changes nothing.
+// An ID that is neither a command nor a parameter's changes nothing. The row is looked up
+// once; everything after goes by its index.
 void VelmoraAudioProcessorEditor::handleParameterChange (const juce::String& controlID, double value)
 {
     const auto index = findParameterIndex (controlID);
-    if (index < 0 || audioProcessor.getParameters()[index] == nullptr)
+    auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (audioProcessor.getParameters()[index]);
+    if (index < 0 || parameter == nullptr)
         return;
 
     // Choice boxes carry 1-based item IDs; the choices count from 0.
@@ -30,15 +32,14 @@ void VelmoraAudioProcessorEditor::handleParameterChange (const juce::String& con
 
     // The processor's listener runs now, on this thread, and the host hears of the user's
     // change within the gesture it belongs to.
-    gestures.set (index, normaliseParameterValue (controlID, (float) value), mouseButtonHeld());
+    gestures.set (index, parameter->convertTo0to1 ((float) value), mouseButtonHeld());
 
-    showValueBubble (controlID, value);
+    showValueBubble (index, value);
 }
 
-void VelmoraAudioProcessorEditor::showValueBubble (const juce::String& controlID, double value)
+void VelmoraAudioProcessorEditor::showValueBubble (int index, double value)
 {
-    const auto index = findParameterIndex (controlID);
-    if (index < 0)
+    if (!juce::isPositiveAndBelow (index, parameterCount))
         return;
 
     // The pickup selector's A/B speaks of what C/D makes of it.

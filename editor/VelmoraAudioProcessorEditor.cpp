@@ -249,7 +249,7 @@ void VelmoraAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
     {
         // The press begins the edit a host records, whether or not the value moves.
         gestures.pressed (index);
-        showValueBubble (id, denormaliseParameterValue (id, parameter->getValue()));
+        showValueBubble (index, denormaliseParameterValue (id, parameter->getValue()));
     }
 }
 

@@ -74,9 +74,9 @@ public:
     /** The IDs of the controls that are commands (EditorCommands.cpp), for tests. */
     static juce::StringArray getCommandIds();
 
-    /** Shows a parameter's value (in the table's units) in the bubble above the control
-        pressed last; nothing for parameters without a value text. */
-    void showValueBubble (const juce::String& controlID, double value);
+    /** Shows the value of the parameter of row `index` (in the table's units) in the
+        bubble above the control pressed last; nothing for parameters without a value text. */
+    void showValueBubble (int index, double value);
 
     /** Refills the program selector from the bank and posts "ProgramChanged" to itself. */
     void refreshProgramList();
@@ -116,12 +116,13 @@ private:
     using Command = void (*) (VelmoraAudioProcessorEditor& editor, const juce::String& controlID,
                               double value);
     static const std::map<juce::String, Command>& commands();
+    static std::map<juce::String, Command> withGlobalSettings (std::map<juce::String, Command> table);
     void handleParameterChange (const juce::String& controlID, double value);
     void showMainPanel();
     void stepProgram (int step);
     void handleFileMenu (int itemId);
     void changeSetting (const juce::String& controlID, double value);
-    void changeGlobalTuning (int itemId);
+    void changeGlobalTuning (const juce::String& text);
     void showSavePrompt();
     void showSearchPrompt();
     void findNextSearchHit();

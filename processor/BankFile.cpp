@@ -46,7 +46,7 @@ bool belongsToBank (const juce::XmlElement& root, const juce::String& bankName)
 
 bool isProgram (const juce::XmlElement& element)
 {
-    return element.getTagName() == "Program";
+    return element.getTagName() == Tag::program;
 }
 
 int readInt (const juce::XmlElement& element, const juce::String& attributeName, int defaultValue)
@@ -74,23 +74,23 @@ int readInt (const juce::XmlElement& element, const juce::String& attributeName,
 ProgramInfo readProgram (const juce::XmlElement& program)
 {
     ProgramInfo info;
-    info.id = readInt (program, "ID", 0);
-    info.name = program.getStringAttribute ("Name");
-    info.description = program.getStringAttribute ("Description");
+    info.id = readInt (program, Attribute::id, 0);
+    info.name = program.getStringAttribute (Attribute::name);
+    info.description = program.getStringAttribute (Attribute::description);
     info.auxInt = 0;
-    info.favorite = program.getBoolAttribute ("Favorite", false);
-    info.programChange = readInt (program, "ProgramChange", 0);
+    info.favorite = program.getBoolAttribute (Attribute::favorite, false);
+    info.programChange = readInt (program, Attribute::programChange, 0);
 
     for (auto* child : program.getChildIterator())
     {
-        if (child->getTagName() != "Parameter")
+        if (child->getTagName() != Tag::parameter)
             continue;
 
         ParameterInfo parameter;
-        parameter.id = child->getStringAttribute ("ID");
-        parameter.name = child->getStringAttribute ("Name");
-        parameter.value = SafeNumberReader::readFloat (child->getStringAttribute ("Value"), 0.0f);
-        parameter.valueString = child->getStringAttribute ("ValueString");
+        parameter.id = child->getStringAttribute (Attribute::id);
+        parameter.name = child->getStringAttribute (Attribute::name);
+        parameter.value = SafeNumberReader::readFloat (child->getStringAttribute (Attribute::value), 0.0f);
+        parameter.valueString = child->getStringAttribute (Attribute::valueString);
         info.parameters.add (parameter);
     }
 
@@ -99,21 +99,21 @@ ProgramInfo readProgram (const juce::XmlElement& program)
 
 juce::XmlElement* addProgram (juce::XmlElement& root, int id, const juce::String& name)
 {
-    auto* program = root.createNewChildElement ("Program");
-    program->setAttribute ("ID", id);
-    program->setAttribute ("Name", name);
-    program->setAttribute ("Description", juce::String());
-    program->setAttribute ("Favorite", 0);
-    program->setAttribute ("ProgramChange", -1);
+    auto* program = root.createNewChildElement (Tag::program);
+    program->setAttribute (Attribute::id, id);
+    program->setAttribute (Attribute::name, name);
+    program->setAttribute (Attribute::description, juce::String());
+    program->setAttribute (Attribute::favorite, 0);
+    program->setAttribute (Attribute::programChange, -1);
     return program;
 }
 
 void addParameter (juce::XmlElement& program, const juce::String& id, const juce::String& name, double value)
 {
-    auto* element = program.createNewChildElement ("Parameter");
-    element->setAttribute ("ID", id);
-    element->setAttribute ("Name", name);
-    element->setAttribute ("Value", value);
+    auto* element = program.createNewChildElement (Tag::parameter);
+    element->setAttribute (Attribute::id, id);
+    element->setAttribute (Attribute::name, name);
+    element->setAttribute (Attribute::value, value);
 }
 
 std::vector<ParameterChange> readParameterChanges (const juce::XmlElement& program)
@@ -126,14 +126,15 @@ std::vector<ParameterChange> readParameterChanges (const juce::XmlElement& progr
 
         for (auto* child : program.getChildIterator())
         {
-            if (child->getStringAttribute ("ID") != id)
+            if (child->getStringAttribute (Attribute::id) != id)
                 continue;
 
             // Missing, the value is 0; present but no number (damaged, "nan", "inf"), it
             // is left out like a negative one.
-            const auto value = child->hasAttribute ("Value")
-                                   ? SafeNumberReader::parseDouble (child->getStringAttribute ("Value"))
-                                   : std::optional<double> (0.0);
+            const auto value =
+                child->hasAttribute (Attribute::value)
+                    ? SafeNumberReader::parseDouble (child->getStringAttribute (Attribute::value))
+                    : std::optional<double> (0.0);
 
             if (!value.has_value() || *value < 0.0)
                 continue;

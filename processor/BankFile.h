@@ -10,6 +10,25 @@
     plug-in state document share these. */
 namespace BankFile
 {
+/** The tags and attribute names of bank files and state documents, case-sensitive. */
+namespace Tag
+{
+inline const juce::String program{"Program"};
+inline const juce::String parameter{"Parameter"};
+} // namespace Tag
+
+namespace Attribute
+{
+inline const juce::String id{"ID"};
+inline const juce::String name{"Name"};
+inline const juce::String description{"Description"};
+inline const juce::String favorite{"Favorite"};
+inline const juce::String programChange{"ProgramChange"};
+inline const juce::String value{"Value"};
+inline const juce::String valueString{"ValueString"};
+inline const juce::String programIndex{"ProgramIndex"}; // a state's current position
+} // namespace Attribute
+
 /** The document in `file`, or null when it is missing, unreadable or not well-formed. */
 std::unique_ptr<juce::XmlElement> read (const juce::File& file);
 

@@ -4,23 +4,14 @@
 
 namespace EditorFactory
 {
-namespace
-{
-Maker& installedMaker()
-{
-    static Maker maker;
-    return maker;
-}
-} // namespace
-
 void install (Maker maker)
 {
-    installedMaker() = std::move (maker);
+    Installed::install (std::move (maker));
 }
 
 juce::AudioProcessorEditor* create (VelmoraAudioProcessor& processor)
 {
-    if (const auto& maker = installedMaker())
+    if (const auto& maker = Installed::get())
         if (auto* editor = maker (processor))
             return editor;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "InstalledMaker.h"
 
-#include <functional>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 class VelmoraAudioProcessor;
 
@@ -13,7 +13,8 @@ class VelmoraAudioProcessor;
 */
 namespace EditorFactory
 {
-using Maker = std::function<juce::AudioProcessorEditor*(VelmoraAudioProcessor&)>;
+using Installed = InstalledMaker<juce::AudioProcessorEditor*(VelmoraAudioProcessor&)>;
+using Maker = Installed::Maker;
 
 /** Message thread, before any processor asks; an empty maker removes the installed one. */
 void install (Maker maker);

@@ -93,7 +93,7 @@ void VelmoraAudioProcessor::handleMidiEvent (const juce::uint8* data, int size)
     const int data2 = size > 2 ? data[2] : 0;
     const int kind = status & 0xF0;
 
-    const auto channel = midiChannel.load (std::memory_order_relaxed);
+    const auto channel = settingValues.midiChannel.load (std::memory_order_relaxed);
 
     if (channel < 17)
     {
@@ -103,7 +103,7 @@ void VelmoraAudioProcessor::handleMidiEvent (const juce::uint8* data, int size)
             return;
     }
 
-    const auto shift = octaveShift.load (std::memory_order_relaxed);
+    const auto shift = settingValues.octaveShift.load (std::memory_order_relaxed);
 
     if (kind == 0x90 && data2 != 0)
         dsp->engine->noteOn (data1 + shift, data2);
@@ -111,16 +111,16 @@ void VelmoraAudioProcessor::handleMidiEvent (const juce::uint8* data, int size)
     if (kind == 0x80 || (kind == 0x90 && data2 == 0))
         dsp->engine->noteOff (data1 + shift);
 
-    if (kind == 0xE0 && usePitchBend.load (std::memory_order_relaxed))
+    if (kind == 0xE0 && settingValues.usePitchBend.load (std::memory_order_relaxed))
         dsp->engine->setPitchBend (static_cast<float> ((data2 << 7) | data1) / 16383.0f - 0.5f);
 
-    if (kind == 0xD0 && useAftertouch.load (std::memory_order_relaxed))
+    if (kind == 0xD0 && settingValues.useAftertouch.load (std::memory_order_relaxed))
         dsp->engine->setAftertouch (static_cast<float> (data1) / 127.0f);
 
     if (kind == 0xB0)
         handleController (data1, data2);
 
-    if (kind == 0xC0 && receiveProgramChange.load (std::memory_order_relaxed))
+    if (kind == 0xC0 && settingValues.receiveProgramChange.load (std::memory_order_relaxed))
         handleMidiProgramChange (data1);
 }
 
@@ -128,7 +128,7 @@ void VelmoraAudioProcessor::handleController (int controller, int value)
 {
     const auto x = static_cast<float> (value) / 127.0f;
 
-    if (controller == wahControllerCC.load (std::memory_order_relaxed))
+    if (controller == settingValues.wahControllerCC.load (std::memory_order_relaxed))
     {
         dsp->wah->setPedal (x);
         return;

@@ -98,7 +98,7 @@ const juce::String VelmoraAudioProcessor::getProgramName (int index)
 
 void VelmoraAudioProcessor::changeProgramName (int index, const juce::String& newName)
 {
-    (void) programBank->setProgramAttribute (index, "Name", newName);
+    (void) programBank->setProgramAttribute (index, BankFile::Attribute::name, newName);
 }
 
 //==============================================================================

@@ -22,19 +22,8 @@ void VelmoraAudioProcessor::loadGlobalSettings()
     (void) SafeSettingsFile::reload (*globalSettings, Rules::allKeys(),
                                      [this] (const FileNotice& notice) { tellAboutFile (notice); });
 
-    midiChannel.store (
-        Rules::midiChannelFor (getGlobalSetting (Rules::midiChannelKey, Rules::midiChannelDefault)));
-    receiveProgramChange.store (
-        Rules::isSwitchOn (getGlobalSetting (Rules::receiveProgramChangeKey, Rules::switchDefault)));
-    useAftertouch.store (
-        Rules::isSwitchOn (getGlobalSetting (Rules::useAftertouchKey, Rules::switchDefault)));
-    usePitchBend.store (Rules::isSwitchOn (getGlobalSetting (Rules::usePitchBendKey, Rules::switchDefault)));
-    wahControllerCC.store (
-        Rules::wahControllerFor (getGlobalSetting (Rules::wahControlKey, Rules::wahControlDefault)));
-    octaveShift.store (
-        Rules::octaveShiftFor (getGlobalSetting (Rules::octaveShiftKey, Rules::octaveShiftDefault)));
-    globalTuning.store (
-        Rules::referencePitchFor (getGlobalSetting (Rules::globalTuningKey, Rules::globalTuningDefault)));
+    for (const auto& row : Rules::rows)
+        (void) row.store (settingValues, getGlobalSetting (row.key, row.defaultText));
 }
 
 // Message thread.
@@ -44,54 +33,35 @@ void VelmoraAudioProcessor::saveGlobalSettings()
         (void) globalSettings->saveIfNeeded();
 }
 
-// Message thread.
+// Message thread. Any other key is only stored.
 void VelmoraAudioProcessor::setGlobalSetting (const juce::String& key, const juce::String& value)
 {
     globalSettings->setValue (key, value);
 
-    if (key.isEmpty())
+    const auto* row = Rules::findByKey (key);
+    if (row == nullptr)
         return;
 
-    if (key == Rules::globalTuningKey)
-    {
-        globalTuning.store (Rules::referencePitchFor (value));
-        startRetune();
-    }
-    else if (key == Rules::midiChannelKey)
-    {
-        const auto channel = Rules::midiChannelFor (value);
-
-        if (midiChannel.exchange (channel) != channel)
-            tellHostOfControllerMapping();
-    }
-    else if (key == Rules::receiveProgramChangeKey)
-    {
-        receiveProgramChange.store (Rules::isSwitchOn (value));
-    }
-    else if (key == Rules::useAftertouchKey)
-    {
-        useAftertouch.store (Rules::isSwitchOn (value));
-    }
-    else if (key == Rules::usePitchBendKey)
-    {
-        usePitchBend.store (Rules::isSwitchOn (value));
-    }
-    else if (key == Rules::wahControlKey)
-    {
-        const auto wah =
-            Rules::wahControllerFor (getGlobalSetting (Rules::wahControlKey, Rules::wahControlDefault));
-
-        if (wahControllerCC.exchange (wah) != wah)
-            tellHostOfControllerMapping();
-    }
-    else if (key == Rules::octaveShiftKey)
-    {
-        // Held keys are released before the shift changes, so that no note-off arrives
-        // for a key the engine never struck. The release happens at the start of the
-        // next block, before that block's MIDI.
+    // The release happens at the start of the next block, before that block's MIDI.
+    if (row->consequence == Rules::Consequence::releaseNotesFirst)
         requests.raise (allNotesOffRequest);
-        octaveShift.store (
-            Rules::octaveShiftFor (getGlobalSetting (Rules::octaveShiftKey, Rules::octaveShiftDefault)));
+
+    const auto text =
+        row->changeTakesDefaultWhenEmpty ? getGlobalSetting (row->key, row->defaultText) : value;
+    const auto changed = row->store (settingValues, text);
+
+    switch (row->consequence)
+    {
+        case Rules::Consequence::retune:
+            startRetune();
+            break;
+        case Rules::Consequence::controllerMapping:
+            if (changed)
+                tellHostOfControllerMapping();
+            break;
+        case Rules::Consequence::none:
+        case Rules::Consequence::releaseNotesFirst:
+            break;
     }
 }
 
@@ -101,10 +71,10 @@ int VelmoraAudioProcessor::getParameterIndexForMidiController (int channel, int 
     if (controllersAsEdits.load (std::memory_order_relaxed))
         return -1;
 
-    const auto selected = midiChannel.load (std::memory_order_relaxed);
+    const auto selected = settingValues.midiChannel.load (std::memory_order_relaxed);
 
     if ((selected < 17 && channel + 1 != selected) ||
-        controller == wahControllerCC.load (std::memory_order_relaxed))
+        controller == settingValues.wahControllerCC.load (std::memory_order_relaxed))
         return -1;
 
     for (int index = 0; index < parameterCount; ++index)
@@ -165,7 +135,7 @@ void VelmoraAudioProcessor::retune()
     {
         disposeRetiredEngine();
 
-        const auto pitch = globalTuning.load();
+        const auto pitch = settingValues.globalTuning.load();
         auto engine = std::make_unique<ClaviEngineHandle> (internalSampleRate.load(), pitch,
                                                            getTuningFilePath(), &abortRetune);
 
@@ -184,7 +154,7 @@ void VelmoraAudioProcessor::retune()
 
         resendAllParameters();
 
-        if (globalTuning.load() == pitch)
+        if (settingValues.globalTuning.load() == pitch)
         {
             sendActionMessage (EditorMessages::closeDialog);
             return;

@@ -24,25 +24,25 @@ const char* const keptBackupSuffix = ".kept";
 } // namespace
 
 //==============================================================================
-ProgramBank::ProcessorParameters::ProcessorParameters (
+ProgramBank::ParameterListTarget::ParameterListTarget (
     const juce::Array<juce::AudioProcessorParameter*>& list)
     : parameters (list)
 {
 }
 
-float ProgramBank::ProcessorParameters::getParameterValue (int index) const
+float ProgramBank::ParameterListTarget::getParameterValue (int index) const
 {
     auto* parameter = parameters[index];
     return parameter != nullptr ? parameter->getValue() : 0.0f;
 }
 
-juce::String ProgramBank::ProcessorParameters::getParameterName (int index) const
+juce::String ProgramBank::ParameterListTarget::getParameterName (int index) const
 {
     auto* parameter = parameters[index];
     return parameter != nullptr ? parameter->getName (9999) : juce::String();
 }
 
-void ProgramBank::ProcessorParameters::setParameterValueNotifyingHost (int index, float normalisedValue)
+void ProgramBank::ParameterListTarget::setParameterValueNotifyingHost (int index, float normalisedValue)
 {
     if (auto* parameter = parameters[index])
         parameter->setValueNotifyingHost (normalisedValue);
@@ -128,7 +128,7 @@ void ProgramBank::publishSnapshot (const juce::XmlElement* root, const BankFile:
         std::map<int, const juce::XmlElement*> elements;
         for (auto* child : root->getChildIterator())
             if (BankFile::isProgram (*child))
-                elements.emplace (BankFile::readInt (*child, "ID", 0), child);
+                elements.emplace (BankFile::readInt (*child, BankFile::Attribute::id, 0), child);
 
         for (int index = 0; index < programs.size(); ++index)
         {
@@ -252,10 +252,10 @@ int ProgramBank::saveProgramLocked (const juce::String& name)
 
     for (auto* child : root->getChildIterator())
     {
-        if (BankFile::isProgram (*child) && child->getStringAttribute ("Name") == name)
+        if (BankFile::isProgram (*child) && child->getStringAttribute (BankFile::Attribute::name) == name)
         {
             program = child;
-            id = BankFile::readInt (*child, "ID", 0);
+            id = BankFile::readInt (*child, BankFile::Attribute::id, 0);
             break;
         }
     }
@@ -294,22 +294,23 @@ void ProgramBank::storeCurrentValues (juce::XmlElement& program)
             if (child->isTextElement())
                 continue;
 
-            const auto childId = child->getStringAttribute ("ID");
+            const auto childId = child->getStringAttribute (BankFile::Attribute::id);
 
             if (childId == id)
             {
-                child->setAttribute ("Value", value);
+                child->setAttribute (BankFile::Attribute::value, value);
                 hasElementWithId = true;
             }
             else if (olderElement == nullptr && displayName.isNotEmpty() &&
-                     child->getStringAttribute ("Name") == displayName && findParameterIndex (childId) < 0)
+                     child->getStringAttribute (BankFile::Attribute::name) == displayName &&
+                     findParameterIndex (childId) < 0)
             {
                 olderElement = child;
             }
         }
 
         if (olderElement != nullptr)
-            olderElement->setAttribute ("Value", value);
+            olderElement->setAttribute (BankFile::Attribute::value, value);
 
         if (!hasElementWithId)
             BankFile::addParameter (program, id, displayName, value);
@@ -454,7 +455,7 @@ juce::XmlElement* ProgramBank::findProgramElement (juce::XmlElement& root, int i
     const auto id = programs.getReference (index).id;
 
     for (auto* child : root.getChildIterator())
-        if (BankFile::isProgram (*child) && BankFile::readInt (*child, "ID", 0) == id)
+        if (BankFile::isProgram (*child) && BankFile::readInt (*child, BankFile::Attribute::id, 0) == id)
             return child;
 
     return nullptr;
@@ -479,7 +480,7 @@ int ProgramBank::nextProgramIdFor (const juce::XmlElement* root) const
     if (root != nullptr)
         for (auto* child : root->getChildIterator())
             if (BankFile::isProgram (*child))
-                ids.insert (BankFile::readInt (*child, "ID", 0));
+                ids.insert (BankFile::readInt (*child, BankFile::Attribute::id, 0));
 
     if (ids.empty())
         return 0;
@@ -556,7 +557,7 @@ juce::String ProgramBank::getStateAsXml() const
 
     juce::XmlElement root (bankName);
     auto* program = BankFile::addProgram (root, 0, getCurrentProgramName());
-    program->setAttribute ("ProgramIndex", currentIndex.load());
+    program->setAttribute (BankFile::Attribute::programIndex, currentIndex.load());
 
     for (int index = 0; index < parameterCount; ++index)
         BankFile::addParameter (*program, parameterTable[index].id, parameters.getParameterName (index),
@@ -592,10 +593,10 @@ juce::String ProgramBank::setStateFromXml (const juce::String& text)
 
     const auto* program = firstProgramOf (*root);
 
-    const auto index = BankFile::readInt (*program, "ProgramIndex", 0);
+    const auto index = BankFile::readInt (*program, BankFile::Attribute::programIndex, 0);
     if (juce::isPositiveAndBelow (index, programs.size()))
         currentIndex = index;
 
     applyChanges (*program);
-    return program->getStringAttribute ("Name");
+    return program->getStringAttribute (BankFile::Attribute::name);
 }

@@ -27,7 +27,7 @@ class ProgramBank
 {
 public:
     /** The parameters the bank reads and applies, by row of `parameterTable`. The
-        processor hands over its own parameters (see ProcessorParameters); tests can
+        processor hands over its own parameters (see ParameterListTarget); tests can
         plug in anything. */
     class ParameterTarget
     {
@@ -41,10 +41,10 @@ public:
     };
 
     /** ParameterTarget over the processor's parameter list (a parameter's index is its row). */
-    class ProcessorParameters final : public ParameterTarget
+    class ParameterListTarget final : public ParameterTarget
     {
     public:
-        explicit ProcessorParameters (const juce::Array<juce::AudioProcessorParameter*>& parameters);
+        explicit ParameterListTarget (const juce::Array<juce::AudioProcessorParameter*>& parameters);
         float getParameterValue (int index) const override;
         juce::String getParameterName (int index) const override;
         void setParameterValueNotifyingHost (int index, float normalisedValue) override;

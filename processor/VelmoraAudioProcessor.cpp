@@ -88,7 +88,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor (const juce::File& folder)
 
     retuner = std::make_unique<Retuner> (*this);
 
-    bankParameters = std::make_unique<ProgramBank::ProcessorParameters> (getParameters());
+    bankParameters = std::make_unique<ProgramBank::ParameterListTarget> (getParameters());
     programBank = std::make_unique<ProgramBank> (
         settingsFolder, juce::String (ProductInfo::name).replace (" ", "-"), *bankParameters, tell);
     programBank->setSnapshotTarget (this);
@@ -167,7 +167,7 @@ void VelmoraAudioProcessor::buildParameters()
 
 void VelmoraAudioProcessor::initialiseDsp (float sampleRate)
 {
-    const auto pitch = globalTuning.load();
+    const auto pitch = settingValues.globalTuning.load();
     dsp = std::make_unique<DspSet> (sampleRate, pitch, getTuningFilePath(),
                                     static_cast<ClickFreeSwitcher::Target*> (this));
     builtPitch.store (pitch);
@@ -223,7 +223,7 @@ void VelmoraAudioProcessor::prepareToPlay (double hostSampleRate, int)
 
     if (interruptedRetune)
     {
-        if (builtPitch.load() == globalTuning.load())
+        if (builtPitch.load() == settingValues.globalTuning.load())
             sendActionMessage (EditorMessages::closeDialog);
         else
             startRetune();
@@ -316,7 +316,8 @@ void VelmoraAudioProcessor::runMessageThreadWork()
     disposeRetiredEngine();
 
     // A pitch change that arrived just as a retune was finishing could not start a new one.
-    if (retuner != nullptr && !retuner->isThreadRunning() && builtPitch.load() != globalTuning.load())
+    if (retuner != nullptr && !retuner->isThreadRunning() &&
+        builtPitch.load() != settingValues.globalTuning.load())
         startRetune();
 }
 

@@ -2,6 +2,7 @@
 
 #include "AudioThreadHandover.h"
 #include "DspSet.h"
+#include "GlobalSettingsRules.h"
 #include "KeyboardMidiFifo.h"
 #include "ParameterPorts.h"
 #include "ParameterTable.h"
@@ -155,13 +156,13 @@ public:
     // goes): for a program that must end without deleting it.
     void saveGlobalSettings();
 
-    int getMidiChannel() const noexcept { return midiChannel.load(); }
-    bool getReceiveProgramChange() const noexcept { return receiveProgramChange.load(); }
-    bool getUseAftertouch() const noexcept { return useAftertouch.load(); }
-    bool getUsePitchBend() const noexcept { return usePitchBend.load(); }
-    int getWahControllerCC() const noexcept { return wahControllerCC.load(); }
-    int getOctaveShift() const noexcept { return octaveShift.load(); }
-    float getGlobalTuning() const noexcept { return globalTuning.load(); }
+    int getMidiChannel() const noexcept { return settingValues.midiChannel.load(); }
+    bool getReceiveProgramChange() const noexcept { return settingValues.receiveProgramChange.load(); }
+    bool getUseAftertouch() const noexcept { return settingValues.useAftertouch.load(); }
+    bool getUsePitchBend() const noexcept { return settingValues.usePitchBend.load(); }
+    int getWahControllerCC() const noexcept { return settingValues.wahControllerCC.load(); }
+    int getOctaveShift() const noexcept { return settingValues.octaveShift.load(); }
+    float getGlobalTuning() const noexcept { return settingValues.globalTuning.load(); }
     float getPickupFeedback() const noexcept { return pickupFeedback.load(); }
 
     // Whether a retune is still building or waiting to be taken over.
@@ -279,7 +280,7 @@ private:
 
     //==============================================================================
     bool isMobileStandalone = false;
-    std::unique_ptr<ProgramBank::ProcessorParameters> bankParameters;
+    std::unique_ptr<ProgramBank::ParameterListTarget> bankParameters;
     std::unique_ptr<ProgramBank> programBank;
     std::unique_ptr<KeyboardMidiFifo> keyboardMidi;
     std::atomic<float> internalSampleRate{44100.0f};
@@ -295,13 +296,7 @@ private:
     std::unique_ptr<Retuner> retuner;
     juce::File settingsFolder;
     std::unique_ptr<juce::PropertiesFile> globalSettings;
-    std::atomic<bool> receiveProgramChange{true};
-    std::atomic<bool> useAftertouch{true};
-    std::atomic<bool> usePitchBend{true};
-    std::atomic<int> midiChannel{17};
-    std::atomic<int> wahControllerCC{11};
-    std::atomic<int> octaveShift{0};
-    std::atomic<float> globalTuning{440.0f};
+    GlobalSettingsRules::Values settingValues;
     std::atomic<float> pickupFeedback{0.0f};
 
     // Crossings, see the class comment.

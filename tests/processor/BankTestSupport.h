@@ -44,7 +44,7 @@ public:
             owned.add (parameter.release());
         }
 
-        adapter = std::make_unique<ProgramBank::ProcessorParameters> (list);
+        adapter = std::make_unique<ProgramBank::ParameterListTarget> (list);
     }
 
     ~TestParameters()
@@ -84,7 +84,7 @@ private:
     juce::OwnedArray<juce::AudioProcessorParameter> owned;
     juce::Array<juce::AudioProcessorParameter*> list;
     std::vector<std::unique_ptr<Recorder>> recorders;
-    std::unique_ptr<ProgramBank::ProcessorParameters> adapter;
+    std::unique_ptr<ProgramBank::ParameterListTarget> adapter;
 };
 
 /** A settings folder in a fresh temporary folder, the parameters a bank applies to, and

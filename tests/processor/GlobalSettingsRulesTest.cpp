@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace Rules = GlobalSettingsRules;
 
 TEST (GlobalSettingsRules, LeadingIntegerOfAText)
@@ -71,6 +73,61 @@ TEST (GlobalSettingsRules, OnlyTheTextOneSwitchesOnAndTheChannelIsUnlimited)
     EXPECT_EQ (Rules::midiChannelFor ("0"), 0);
     EXPECT_EQ (Rules::midiChannelFor ("-3"), -3);
     EXPECT_EQ (Rules::midiChannelFor ("40"), 40);
+}
+
+TEST (GlobalSettingsRules, EachSettingHasItsKeyDefaultAndControl)
+{
+    // The file's keys and defaults and the settings page's controls, as users' files and
+    // the window description have them.
+    const struct
+    {
+        const char* key;
+        const char* defaultText;
+        const char* controlID;
+        int itemOffset;
+    } expected[] = {
+        {"GlobalTuning", "11", "cmb_GlobalTuning", 0},  {"MidiChannel", "17", "cmb_MidiChannel", 0},
+        {"WahControl", "2", "cmb_WahControl", 1},       {"OctaveShift", "0", "cmb_OctaveShift", 1},
+        {"ReceiveMidiPC", "1", "btn_ReceiveMidiPC", 0}, {"UseAftertouch", "1", "btn_UseAftertouch", 0},
+        {"UsePitchBend", "1", "btn_UsePitchBend", 0},
+    };
+
+    ASSERT_EQ (std::distance (Rules::rows.begin(), Rules::rows.end()), (std::ptrdiff_t) std::size (expected));
+
+    const auto* row = Rules::rows.begin();
+    for (const auto& e : expected)
+    {
+        EXPECT_EQ (row->key, e.key);
+        EXPECT_EQ (row->defaultText, e.defaultText) << e.key;
+        EXPECT_EQ (row->controlID, e.controlID) << e.key;
+        EXPECT_EQ (row->itemOffset, e.itemOffset) << e.key;
+        EXPECT_EQ (Rules::findByKey (e.key), row) << e.key;
+        EXPECT_EQ (Rules::findByControl (e.controlID), row) << e.key;
+        ++row;
+    }
+
+    EXPECT_EQ (Rules::allKeys().size(), (int) std::size (expected));
+}
+
+TEST (GlobalSettingsRules, OnlyExactKeysAndControlsAreSettings)
+{
+    for (const auto* key : {"", "midichannel", "MidiChannel ", "SomethingElse", "cmb_MidiChannel"})
+        EXPECT_EQ (Rules::findByKey (key), nullptr) << "'" << key << "'";
+
+    for (const auto* id : {"", "cmb_midichannel", "MidiChannel", "sld_Volume"})
+        EXPECT_EQ (Rules::findByControl (id), nullptr) << "'" << id << "'";
+}
+
+TEST (GlobalSettingsRules, ValuesStartAtTheDefaults)
+{
+    const Rules::Values values;
+    EXPECT_EQ (values.midiChannel.load(), 17);
+    EXPECT_TRUE (values.receiveProgramChange.load());
+    EXPECT_TRUE (values.useAftertouch.load());
+    EXPECT_TRUE (values.usePitchBend.load());
+    EXPECT_EQ (values.wahControllerCC.load(), 11);
+    EXPECT_EQ (values.octaveShift.load(), 0);
+    EXPECT_EQ (values.globalTuning.load(), 440.0f);
 }
 
 TEST (InternalRate, FamiliesAndHoldFactors)

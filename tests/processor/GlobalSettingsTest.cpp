@@ -136,3 +136,45 @@ TEST (GlobalSettings, ChannelFilterFollowsTheSetting)
     instrument.processor->setGlobalSetting ("MidiChannel", "0");
     EXPECT_LT (peakAfter ({noteOn (60, 127, 1)}), 1.0e-4f);
 }
+
+TEST (GlobalSettings, AChangeAndTheNextStartReadATextAlikeExceptEmptyText)
+{
+    // Reading the file, empty text counts as absent and takes the default. A change to
+    // empty text takes the default only for the wah controller and the octave shift; the
+    // others store what the text means (channel 0 drops every channel, a switch is off).
+    using Getter = float (*) (const VelmoraAudioProcessor&);
+    const Getter channel = [] (const VelmoraAudioProcessor& p) { return (float) p.getMidiChannel(); };
+    const Getter programChange = [] (const VelmoraAudioProcessor& p)
+    { return (float) p.getReceiveProgramChange(); };
+    const Getter pitchBend = [] (const VelmoraAudioProcessor& p) { return (float) p.getUsePitchBend(); };
+    const Getter wah = [] (const VelmoraAudioProcessor& p) { return (float) p.getWahControllerCC(); };
+    const Getter shift = [] (const VelmoraAudioProcessor& p) { return (float) p.getOctaveShift(); };
+
+    const struct
+    {
+        const char* key;
+        const char* text;
+        Getter get;
+        float afterChange;
+        float afterStart;
+    } cases[] = {
+        {"MidiChannel", "", channel, 0.0f, 17.0f},   {"MidiChannel", " 12x", channel, 12.0f, 12.0f},
+        {"UsePitchBend", "", pitchBend, 0.0f, 1.0f}, {"ReceiveMidiPC", "true", programChange, 0.0f, 0.0f},
+        {"WahControl", "", wah, 11.0f, 11.0f},       {"WahControl", "1", wah, 4.0f, 4.0f},
+        {"OctaveShift", "-4", shift, 0.0f, 0.0f},    {"OctaveShift", "2", shift, 12.0f, 12.0f},
+    };
+
+    for (const auto& c : cases)
+    {
+        const SettingsFolder folder;
+        {
+            VelmoraAudioProcessor processor (folder.get());
+            processor.setGlobalSetting ("WahControl", "0"); // away from its default
+            processor.setGlobalSetting (c.key, c.text);
+            EXPECT_EQ (c.get (processor), c.afterChange) << c.key << " '" << c.text << "'";
+        }
+
+        const VelmoraAudioProcessor reopened (folder.get());
+        EXPECT_EQ (c.get (reopened), c.afterStart) << c.key << " '" << c.text << "'";
+    }
+}
