@@ -3,11 +3,7 @@
 #include <cstring>
 #include <utility>
 
-FractalResample::FractalResample (InstructionSet set)
-    : loops (forInstructionSet<FractalUpscaleLoops (*)()> (
-          set, fractalUpscaleLoopsSse2, fractalUpscaleLoopsAvx2, fractalUpscaleLoopsAvx2)())
-{
-}
+FractalResample::FractalResample (InstructionSet set) : loops (fractalUpscaleLoopsFor (set)) {}
 
 bool FractalResample::handles (const juce::AffineTransform& t) noexcept
 {

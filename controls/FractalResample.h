@@ -2,7 +2,7 @@
 
 #include "FractalUpscale.h"
 #include "FractalUpscalePaths.h"
-#include "StringPass.h"
+#include "InstructionSet.h"
 
 #include <juce_graphics/juce_graphics.h>
 

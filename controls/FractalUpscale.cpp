@@ -3,11 +3,7 @@
 #include <cstring>
 #include <utility>
 
-FractalUpscale::FractalUpscale (InstructionSet set)
-    : loops (forInstructionSet<FractalUpscaleLoops (*)()> (
-          set, fractalUpscaleLoopsSse2, fractalUpscaleLoopsAvx2, fractalUpscaleLoopsAvx2)())
-{
-}
+FractalUpscale::FractalUpscale (InstructionSet set) : loops (fractalUpscaleLoopsFor (set)) {}
 
 void FractalUpscale::prepare (int sourceWidth, int newFactor, juce::Image::PixelFormat format)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FractalUpscalePaths.h"
-#include "StringPass.h"
+#include "InstructionSet.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,8 +1,7 @@
 // The stretch's loops sixteen 16-bit lanes to an AVX2 vector (eight with SSE2). Built
-// with AVX2; chosen only where the processor reports it (FractalUpscale.cpp).
+// for AVX2 (InstructionSet.h), which serves the AVX-512 path too; chosen only where the
+// processor reports it (FractalUpscale.cpp).
 #include "FractalUpscalePaths.h"
-
-#ifdef __AVX2__
 
 #include "FractalUpscaleKernel.h"
 
@@ -10,13 +9,3 @@ FractalUpscaleLoops fractalUpscaleLoopsAvx2()
 {
     return {upscaleRowSumsAnyApart, upscaleColumnAnyShift, resampleColumn};
 }
-
-#else
-
-// A build without the AVX2 unit: never chosen, but it links.
-FractalUpscaleLoops fractalUpscaleLoopsAvx2()
-{
-    return fractalUpscaleLoopsSse2();
-}
-
-#endif

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstructionSet.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -18,3 +20,7 @@ struct FractalUpscaleLoops
 
 FractalUpscaleLoops fractalUpscaleLoopsSse2();
 FractalUpscaleLoops fractalUpscaleLoopsAvx2();
+
+// The loops for `set`; AVX2's serve the AVX-512 path too (16-bit lanes on 512-bit vectors
+// need AVX-512BW, which that path does not ask for).
+FractalUpscaleLoops fractalUpscaleLoopsFor (InstructionSet set);

@@ -7,3 +7,11 @@ FractalUpscaleLoops fractalUpscaleLoopsSse2()
 {
     return {upscaleRowSumsAnyApart, upscaleColumnAnyShift, resampleColumn};
 }
+
+FractalUpscaleLoops fractalUpscaleLoopsFor (InstructionSet set)
+{
+    constexpr InstructionSetBuilds<FractalUpscaleLoops (*)()> builds{
+        fractalUpscaleLoopsSse2, VELMORA_WIDER_BUILD (fractalUpscaleLoopsAvx2),
+        VELMORA_WIDER_BUILD (fractalUpscaleLoopsAvx2)};
+    return builds.pick (set)();
+}

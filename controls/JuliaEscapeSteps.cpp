@@ -1,7 +1,6 @@
 #include "JuliaEscapeSteps.h"
 
 #include "JuliaEscapeStepsPaths.h"
-#include "StringPass.h"
 
 namespace JuliaEscapeSteps
 {
@@ -48,7 +47,10 @@ using Rows = void (*) (const double*, double, int, int, std::uint8_t*);
 
 Rows rowsFor (InstructionSet set)
 {
-    return forInstructionSet<Rows> (set, juliaEscapeRowsSse2, juliaEscapeRowsAvx2, juliaEscapeRowsAvx512);
+    constexpr InstructionSetBuilds<Rows> builds{juliaEscapeRowsSse2,
+                                                VELMORA_WIDER_BUILD (juliaEscapeRowsAvx2),
+                                                VELMORA_WIDER_BUILD (juliaEscapeRowsAvx512)};
+    return builds.pick (set);
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StringPass.h"
+#include "InstructionSet.h"
 
 #include <cstdint>
 
@@ -9,7 +9,7 @@
 // im = 2i / 256 - 1, iterated z = z^2 + c with c = -0.7 + imaginaryPart i in double
 // precision; the step k (0..63) after which |z|^2 first exceeds 4, or 64 where it never
 // does within 64 steps. Every point takes exactly the IEEE operations of that iteration,
-// in that order (no fused multiply-add), so the steps are those of one point at a time.
+// in that order (InstructionSet.h), so the steps are those of one point at a time.
 //
 // Faster than one point at a time in two ways. The points run several to a vector, as
 // wide as the processor allows (SSE2, AVX2, AVX-512). And half of them are not iterated:

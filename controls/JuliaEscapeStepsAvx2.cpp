@@ -1,10 +1,8 @@
 // The about screen's escape steps four points to an AVX vector, two vectors at a time
 // (more would not stay in the sixteen registers).
-// Built with AVX2 and nothing more (no fused multiply-add); runs only where the processor
-// reports AVX2 (JuliaEscapeSteps.cpp).
+// Built for AVX2 (InstructionSet.h); runs only where the processor reports it
+// (JuliaEscapeSteps.cpp).
 #include "JuliaEscapeStepsPaths.h"
-
-#ifdef __AVX2__
 
 #include <immintrin.h>
 
@@ -35,14 +33,3 @@ void juliaEscapeRowsAvx2 (const double* re, double imaginaryPart, int firstRow, 
 {
     escapeRows<Avx2Lanes> (re, imaginaryPart, firstRow, lastRow, steps);
 }
-
-#else
-
-// A build without the AVX2 unit: never chosen, but it links.
-void juliaEscapeRowsAvx2 (const double* re, double imaginaryPart, int firstRow, int lastRow,
-                          std::uint8_t* steps)
-{
-    juliaEscapeRowsSse2 (re, imaginaryPart, firstRow, lastRow, steps);
-}
-
-#endif

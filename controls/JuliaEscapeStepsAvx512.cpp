@@ -1,11 +1,7 @@
 // The about screen's escape steps eight points to an AVX-512 vector, four vectors at a
-// time. Built with AVX-512F (which holds fused multiply-adds: the engine's
-// -ffp-contract=off reaches this unit and keeps the compiler from forming any, and the
-// check in tests/checks proves it); runs only where the processor reports AVX-512
+// time. Built for AVX-512 (InstructionSet.h); runs only where the processor reports it
 // (JuliaEscapeSteps.cpp).
 #include "JuliaEscapeStepsPaths.h"
-
-#ifdef __AVX512F__
 
 #include <immintrin.h>
 
@@ -36,14 +32,3 @@ void juliaEscapeRowsAvx512 (const double* re, double imaginaryPart, int firstRow
 {
     escapeRows<Avx512Lanes> (re, imaginaryPart, firstRow, lastRow, steps);
 }
-
-#else
-
-// A build without the AVX-512 unit: never chosen, but it links.
-void juliaEscapeRowsAvx512 (const double* re, double imaginaryPart, int firstRow, int lastRow,
-                            std::uint8_t* steps)
-{
-    juliaEscapeRowsSse2 (re, imaginaryPart, firstRow, lastRow, steps);
-}
-
-#endif

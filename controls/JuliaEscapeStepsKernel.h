@@ -8,8 +8,7 @@
 // For the same reason this header calls nothing from other headers but the intrinsics.
 //
 // Each lane performs the IEEE operations of one point's iteration in the same order,
-// with an ordered comparison and no fused multiply-add, so every width gives the same
-// steps.
+// with an ordered comparison (InstructionSet.h), so every width gives the same steps.
 
 #include <cstdint>
 

@@ -205,41 +205,17 @@ void runStagesInPlace (EffectPath& path, float* samples, int count)
         });
 }
 
-// The same loop built once more for each wider instruction set, the string pass's sets:
-// with AVX's three-operand instructions fewer values are copied, and AVX-512's 32
-// registers hold every stage's state, so nothing goes through memory between samples.
-// `flatten` takes every function the loop calls into it, so all of its arithmetic is
-// built for the set; functions of other units (the runs' beginnings and ends) stay as
-// built for every processor. Each lane does the IEEE operations of the plain build in the
-// same order (no fused multiply-add: the engine builds with -ffp-contract=off). The
-// AVX-512 build keeps to 256-bit vectors, as the string pass does: its vector steps are
-// short, and 512-bit arithmetic lowers the clock of the core the strings then run on.
-#ifdef VELMORA_TARGET_ATTRIBUTES
-__attribute__ ((target ("avx2"), flatten)) void runStagesInPlaceAvx2 (EffectPath& path, float* samples,
-                                                                      int count)
-{
-    runStagesInPlace (path, samples, count);
-}
-
-__attribute__ ((target (VELMORA_AVX512_SHORT_RUNS), flatten)) void
-runStagesInPlaceAvx512 (EffectPath& path, float* samples, int count)
-{
-    runStagesInPlace (path, samples, count);
-}
-#endif
-
 using StagesInPlace = void (*) (EffectPath&, float*, int);
 
 // The stages for the instruction set the engine plays its strings on (which the
-// processor runs: the engine takes no other).
+// processor runs: the engine takes no other). With AVX's three-operand instructions fewer
+// values are copied, and AVX-512's 32 registers hold every stage's state, so nothing goes
+// through memory between samples; the functions of other units (the runs' beginnings and
+// ends) stay as built for every processor.
 StagesInPlace stagesInPlaceFor (InstructionSet set)
 {
-#ifdef VELMORA_TARGET_ATTRIBUTES
-    return forInstructionSet<StagesInPlace> (set, runStagesInPlace, runStagesInPlaceAvx2,
-                                             runStagesInPlaceAvx512);
-#else
-    return forInstructionSet<StagesInPlace> (set, runStagesInPlace, runStagesInPlace, runStagesInPlace);
-#endif
+    constexpr auto builds = builtForEachInstructionSet<static_cast<StagesInPlace> (runStagesInPlace)>();
+    return builds.pick (set);
 }
 
 // With the pickup feedback on, each sample's feedback reaches the engine before it

@@ -114,10 +114,9 @@ void StereoDelay::process (float x, float& outLeft, float& outRight)
     outRight = x + smoothedLevel * lastRight;
 }
 
-// The stretches built once more for AVX2 and AVX-512, as the effect path's stages are
-// (EffectPath.cpp): `flatten` takes the whole stretch into the function with the set's
-// target, so its loops run as the set's vectors (the reads as gathers); the same IEEE
-// operations in the same order.
+// The stretches built for every instruction set (InstructionSet.h), as the effect path's
+// stages are: the whole stretch in one function, so its loops run as the set's vectors
+// (the reads as gathers).
 struct StereoDelayWiderSets
 {
     using Chunk = bool (*) (StereoDelay&, const float*, float*, float*, int);
@@ -127,27 +126,10 @@ struct StereoDelayWiderSets
         return delay.processChunk (x, outLeft, outRight, count);
     }
 
-#ifdef VELMORA_TARGET_ATTRIBUTES
-    __attribute__ ((target ("avx2"), flatten)) static bool avx2 (StereoDelay& delay, const float* x,
-                                                                 float* outLeft, float* outRight, int count)
-    {
-        return delay.processChunk (x, outLeft, outRight, count);
-    }
-
-    __attribute__ ((target (VELMORA_AVX512_SHORT_RUNS), flatten)) static bool
-    avx512 (StereoDelay& delay, const float* x, float* outLeft, float* outRight, int count)
-    {
-        return delay.processChunk (x, outLeft, outRight, count);
-    }
-#endif
-
     static Chunk chunkFor (InstructionSet set)
     {
-#ifdef VELMORA_TARGET_ATTRIBUTES
-        return forInstructionSet<Chunk> (set, plain, avx2, avx512);
-#else
-        return forInstructionSet<Chunk> (set, plain, plain, plain);
-#endif
+        constexpr auto builds = builtForEachInstructionSet<plain>();
+        return builds.pick (set);
     }
 };
 

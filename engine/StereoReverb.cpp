@@ -104,10 +104,9 @@ void StereoReverb::process (float& left, float& right)
     right = right + vB * wetLevel;
 }
 
-// The stretches built once more for AVX2 and AVX-512, as the effect path's stages are
-// (EffectPath.cpp): `flatten` takes the whole stretch into the function with the set's
-// target, so its whole-line loops run as the set's vectors; the same IEEE operations in
-// the same order.
+// The stretches built for every instruction set (InstructionSet.h), as the effect path's
+// stages are: the whole stretch in one function, so its whole-line loops run as the set's
+// vectors.
 struct StereoReverbWiderSets
 {
     using Chunk = bool (*) (StereoReverb&, float*, float*, int);
@@ -117,27 +116,10 @@ struct StereoReverbWiderSets
         return reverb.processChunk (left, right, count);
     }
 
-#ifdef VELMORA_TARGET_ATTRIBUTES
-    __attribute__ ((target ("avx2"), flatten)) static bool avx2 (StereoReverb& reverb, float* left,
-                                                                 float* right, int count)
-    {
-        return reverb.processChunk (left, right, count);
-    }
-
-    __attribute__ ((target (VELMORA_AVX512_SHORT_RUNS), flatten)) static bool
-    avx512 (StereoReverb& reverb, float* left, float* right, int count)
-    {
-        return reverb.processChunk (left, right, count);
-    }
-#endif
-
     static Chunk chunkFor (InstructionSet set)
     {
-#ifdef VELMORA_TARGET_ATTRIBUTES
-        return forInstructionSet<Chunk> (set, plain, avx2, avx512);
-#else
-        return forInstructionSet<Chunk> (set, plain, plain, plain);
-#endif
+        constexpr auto builds = builtForEachInstructionSet<plain>();
+        return builds.pick (set);
     }
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DelayLine.h"
-#include "StringPass.h"
+#include "InstructionSet.h"
 
 #include <array>
 #include <atomic>

@@ -1,9 +1,6 @@
-// The strings' pass eight strings at a time. Built with AVX2 and nothing more (no fused
-// multiply-add: the engine builds with -ffp-contract=off and this unit does not enable
-// FMA). Runs only where the processor reports AVX2 (StringPass.cpp).
+// The strings' pass eight strings at a time, built for AVX2 (InstructionSet.h); runs only
+// where the processor reports it (StringPass.cpp).
 #include "StringPass.h"
-
-#ifdef __AVX2__
 
 #include <immintrin.h>
 
@@ -172,18 +169,3 @@ void runStringPassAvx2Loads (StringPass& pass)
 {
     runStringPassWith<Avx2LoadLanes> (pass);
 }
-
-#else
-
-// A build without the AVX2 unit: never chosen (StringPass.cpp), but it links.
-void runStringPassAvx2 (StringPass& pass)
-{
-    runStringPassSse2 (pass);
-}
-
-void runStringPassAvx2Loads (StringPass& pass)
-{
-    runStringPassSse2 (pass);
-}
-
-#endif

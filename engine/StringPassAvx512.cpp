@@ -1,10 +1,6 @@
-// The strings' pass with AVX-512 (F and VL), eight strings at a time. No fused
-// multiply-add is ever formed: the engine builds with -ffp-contract=off and this unit keeps
-// it (tests/checks looks at the built code). Runs only where the processor reports both
-// (StringPass.cpp).
+// The strings' pass with AVX-512 (F and VL), eight strings at a time, built for that set
+// (InstructionSet.h); runs only where the processor reports both (StringPass.cpp).
 #include "StringPass.h"
-
-#if defined(__AVX512F__) && defined(__AVX512VL__)
 
 // GCC 12's AVX-512 intrinsics start many results from a deliberately "undefined" register
 // and then warn about it where they are inlined (fixed in GCC 13).
@@ -137,18 +133,3 @@ void runStringPassAvx512Loads (StringPass& pass)
 {
     runStringPassWith<Avx512LoadLanes> (pass);
 }
-
-#else
-
-// A build without the AVX-512 unit: never chosen (StringPass.cpp), but it links.
-void runStringPassAvx512 (StringPass& pass)
-{
-    runStringPassSse2 (pass);
-}
-
-void runStringPassAvx512Loads (StringPass& pass)
-{
-    runStringPassSse2 (pass);
-}
-
-#endif

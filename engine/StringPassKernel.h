@@ -20,7 +20,7 @@
 //
 // Each lane performs exactly the scalar pass's IEEE operations on its string, in the same
 // order, with the same comparisons (ordered, so a NaN compares false as in C++), the same
-// truncating conversions and no fused multiply-add, so every width renders the same bits.
+// truncating conversions (InstructionSet.h), so every width renders the same bits.
 // Strings that are not sounding are masked out of every store: their state stays as it is.
 
 #include "DispersionBank.h"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Fails when a built library holds a fused multiply-add instruction. The string model must
-# render the same samples to the bit on every instruction set it is built for; a fused
-# multiply-add rounds once where a multiply and an add round twice, so one would make a
-# path differ. The engine builds with -ffp-contract=off, and its wider units get
-# instruction sets (AVX-512F) that contain these instructions, so this looks at the code
-# the compiler actually produced.
+# Fails when a built library holds a fused multiply-add instruction. Every build of a
+# function for an instruction set must give the same results to the bit
+# (engine/instructionset/InstructionSet.h); a fused multiply-add rounds once where a
+# multiply and an add round twice, so one would make a path differ. Contraction is off,
+# but the wider sets (AVX-512F) contain these instructions, so this looks at the code the
+# compiler actually produced.
 #
 #   no-fused-multiply-add.sh <static library or object file>...
 set -euo pipefail

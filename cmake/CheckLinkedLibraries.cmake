@@ -1,0 +1,17 @@
+# Fails when a library reaches, through what it links, one it must stay below.
+#   cmake -DLIBRARY=<name> -DLINKED=<its libraries, ';' as '|'> -DFORBIDDEN=<names, '|'> -P CheckLinkedLibraries.cmake
+cmake_minimum_required(VERSION 3.22)
+string(REPLACE "|" ";" _linked "${LINKED}")
+string(REPLACE "|" ";" _forbidden "${FORBIDDEN}")
+set(_found "")
+foreach(library IN LISTS _forbidden)
+    if(library IN_LIST _linked)
+        list(APPEND _found "${library}")
+    endif()
+endforeach()
+if(_found)
+    string(REPLACE ";" ", " _found "${_found}")
+    message(FATAL_ERROR "${LIBRARY} links ${_found}")
+endif()
+string(REPLACE "|" ", " _forbidden "${FORBIDDEN}")
+message(STATUS "${LIBRARY} links none of ${_forbidden}")
