@@ -93,6 +93,7 @@ struct Instrument
     void setParameter (int index, float normalisedValue);
 
     const InstrumentCore& dsp() const { return processor->getCoreForInspection(); }
+    const ClaviEngine& engine() const { return *dsp().engine->engine; }
 
     SettingsFolder folder;
     std::unique_ptr<VelmoraAudioProcessor> processor;
