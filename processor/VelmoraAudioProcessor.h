@@ -135,6 +135,9 @@ public:
     int getWahControllerCC() const noexcept { return settingValues.wahControllerCC.load(); }
     int getOctaveShift() const noexcept { return settingValues.octaveShift.load(); }
     float getGlobalTuning() const noexcept { return settingValues.globalTuning.load(); }
+
+    // The pickup feedback's gain the core plays with; any thread but while the core is
+    // rebuilt (preparation, construction).
     float getPickupFeedback() const noexcept { return core->getPickupFeedback(); }
 
     // Whether a retune is still building or waiting to be taken over.
