@@ -5,7 +5,7 @@
 
 #include "BenchSupport.h"
 #include "ClaviEngine.h"
-#include "EffectChain.h"
+#include "InstrumentCore.h"
 #include "SoftClip.h"
 
 #include <benchmark/benchmark.h>
@@ -40,6 +40,22 @@ std::vector<float> noiseBlock()
     }
     return block;
 }
+
+// The effect chain as the render tool plays it: the instrument core's, fed one sample at
+// a time, with the pickup feedback into the core's own engine.
+struct EffectChain
+{
+    EffectChain() : core (sampleRate, 440.0f, cacheFolder()) {}
+
+    void process (float x, float& left, float& right) { core.renderChainSample (x, left, right); }
+
+    InstrumentCore core;
+    WahFilterHandle& wah = *core.wah;
+    Phaser& phaser = *core.phaser;
+    AmpSimulatorHandle& amp = *core.amp;
+    StereoDelay& delay = *core.delay;
+    StereoReverb& reverb = *core.reverb;
+};
 
 // Every effect in, at middling settings.
 void setUpChain (EffectChain& chain)
@@ -146,13 +162,13 @@ BENCHMARK (BM_StereoReverb);
 
 void BM_EffectChain (benchmark::State& state)
 {
-    EffectChain chain (sampleRate);
+    EffectChain chain;
     setUpChain (chain);
     runOverNoise (state,
                   [&] (float x)
                   {
                       float left, right;
-                      chain.process (x, nullptr, left, right);
+                      chain.process (x, left, right);
                       return left + right;
                   });
 }
@@ -198,7 +214,7 @@ struct PipelinedChain
 void BM_EffectChainPipelined (benchmark::State& state)
 {
     const ScopedFlushDenormals flushDenormals;
-    EffectChain chain (sampleRate);
+    EffectChain chain;
     setUpChain (chain);
     PipelinedChain pipelined (chain);
     const auto input = noiseBlock();
@@ -219,20 +235,21 @@ BENCHMARK (BM_EffectChainPipelined);
 void BM_AllKeysHeldThroughTheChain (benchmark::State& state)
 {
     const ScopedFlushDenormals flushDenormals;
-    const auto held = engineWithAllKeysStruck();
-    auto& engine = *held;
-    EffectChain chain (sampleRate);
+    EffectChain chain;
+    auto& engine = *chain.core.engine->engine;
+    for (int key = ClaviEngine::lowestKey; key <= ClaviEngine::highestKey; ++key)
+        engine.noteOn (key, 127);
     setUpChain (chain);
-    chain.pickupFeedback = 0.025f;
+    chain.core.setPickupFeedback (0.025f);
     float left = 0.0f, right = 0.0f;
     for (int n = 0; n < 44100; ++n) // past the attack
-        chain.process (engine.renderSample(), &engine, left, right);
+        chain.process (engine.renderSample(), left, right);
 
     float sink = 0.0f;
     for (auto _ : state)
         for (int n = 0; n < blockSize; ++n)
         {
-            chain.process (engine.renderSample(), &engine, left, right);
+            chain.process (engine.renderSample(), left, right);
             sink += left + right;
         }
     benchmark::DoNotOptimize (sink);
@@ -247,7 +264,7 @@ void BM_AllKeysHeldThenPipelinedChain (benchmark::State& state)
     const ScopedFlushDenormals flushDenormals;
     const auto held = engineWithAllKeysStruck();
     auto& engine = *held;
-    EffectChain chain (sampleRate);
+    EffectChain chain;
     setUpChain (chain);
     PipelinedChain pipelined (chain);
     for (int n = 0; n < 44100; ++n) // past the attack

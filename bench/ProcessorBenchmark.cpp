@@ -9,7 +9,7 @@
 // fraction of the block's duration.
 
 #include "BenchSupport.h"
-#include "DspSet.h"
+#include "InstrumentCore.h"
 #include "InstrumentLoad.h"
 #include "VelmoraAudioProcessor.h"
 
@@ -70,7 +70,7 @@ void processorEndToEnd (benchmark::State& state)
 
     for (auto [index, value] : effectSettings)
         processor.getParameters()[index]->setValueNotifyingHost (value);
-    if (!useArgumentInstructionSet (state, *processor.getDspSetForInspection().engine))
+    if (!useArgumentInstructionSet (state, *processor.getCoreForInspection().engine))
         return;
 
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -90,7 +90,7 @@ void processorEndToEnd (benchmark::State& state)
     report (state, hostRate, blockSize, clock);
 }
 
-// The same sound without the processor: one DSP set rendering the model samples as the
+// The same sound without the processor: one instrument core rendering the model samples as the
 // block callback does, each held for its host samples.
 void engineAndChainAlone (benchmark::State& state)
 {
@@ -101,10 +101,9 @@ void engineAndChainAlone (benchmark::State& state)
     const bool restrikes = state.range (2) != 0;
     const auto hold = static_cast<int> (hostRate / modelRate) - 1;
 
-    DspSet set (
+    InstrumentCore set (
         modelRate, 440.0f,
-        instrument_load::settingsFolder().getChildFile ("ClaviTuning.bin").getFullPathName().toStdString(),
-        nullptr);
+        instrument_load::settingsFolder().getChildFile ("ClaviTuning.bin").getFullPathName().toStdString());
     set.wah->setEnabled (true);
     set.wah->setMode (1);
     set.wah->setRate (2.5f);
@@ -135,10 +134,10 @@ void engineAndChainAlone (benchmark::State& state)
                 const int repeat = hold + 1;
                 const int modelSamples = blockSize / repeat;
 
-                for (int done = 0; done < modelSamples; done += DspSet::stretchLength)
+                for (int done = 0; done < modelSamples; done += InstrumentCore::stretchLength)
                 {
-                    const int count = std::min (DspSet::stretchLength, modelSamples - done);
-                    set.render (0.0f, set.spareLeft(), set.spareRight(), count);
+                    const int count = std::min (InstrumentCore::stretchLength, modelSamples - done);
+                    set.render (set.spareLeft(), set.spareRight(), count);
 
                     for (int model = 0; model < count; ++model)
                         for (int copy = 0; copy < repeat; ++copy)

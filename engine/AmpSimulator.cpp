@@ -1,5 +1,7 @@
 #include "AmpSimulator.h"
 
+#include "LimitedSetting.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,10 +24,9 @@ void AmpSimulator::setType (int newType)
 
 void AmpSimulator::setDrive (float overdrive)
 {
-    if (!std::isfinite (overdrive))
+    if (!limitFinite (overdrive, 0.0f, 1.0f))
         return;
 
-    overdrive = std::clamp (overdrive, 0.0f, 1.0f);
     const float drive = 65.0f * overdrive * overdrive + 1.0f;
     const float makeup = (overdrive + 0.5f) / (drive * 0.5f);
     driveGains.store (DriveGains{drive, makeup}, std::memory_order_relaxed);

@@ -13,11 +13,9 @@ class ClaviEngine;
 
 // The instrument's per-sample effect path after the string model: wah (fed twice the
 // engine's sample) -> phaser -> amplifier -> cubic soft clip -> stereo delay -> reverb,
-// with the pickup feedback taken after the soft clip. It owns nothing: the processor
-// (whose objects are rebuilt whole on a rate change) and the render tool's EffectChain
-// hand in their own, so that both play through the same arithmetic. What follows the
-// reverb (the processor's volume and level meter, the click-free switcher's gain) stays
-// with them.
+// with the pickup feedback taken after the soft clip. It owns nothing: the instrument
+// core hands in its own objects. What follows the reverb (the volume and level meter,
+// the click-free switcher's gain) stays with the core.
 struct EffectPath
 {
     WahFilterHandle& wah;
@@ -74,8 +72,4 @@ struct EffectPath
         delay.process (clipped, left, right, count, set);
         reverb.process (left, right, count, set);
     }
-
-    // What the click-free switcher applies at its silent point: the effect switches and
-    // the amplifier type. Audio thread.
-    void applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value);
 };

@@ -1,5 +1,7 @@
 #include "Phaser.h"
 
+#include "LimitedSetting.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,14 +19,12 @@ Phaser::Phaser (float sampleRate)
 
 void Phaser::setRate (float hz)
 {
-    if (std::isfinite (hz))
-        lfo.increment.store (std::clamp (hz * lfo.invSampleRate, 0.0f, 1.0f), std::memory_order_relaxed);
+    storeLimited (lfo.increment, hz * lfo.invSampleRate, 0.0f, 1.0f);
 }
 
 void Phaser::setDepth (float newDepth)
 {
-    if (std::isfinite (newDepth))
-        depth.store (std::clamp (newDepth, 0.0f, 0.99f), std::memory_order_relaxed);
+    storeLimited (depth, newDepth, 0.0f, 0.99f);
 }
 
 float Phaser::process (float x)

@@ -1,6 +1,7 @@
 #include "StereoDelay.h"
 
 #include "EnvelopeFollower.h"
+#include "LimitedSetting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,26 +33,22 @@ StereoDelay::StereoDelay (float sampleRate_)
 
 void StereoDelay::setLevel (float newLevel)
 {
-    if (std::isfinite (newLevel))
-        level.store (std::clamp (newLevel, 0.0f, 1.0f), std::memory_order_relaxed);
+    storeLimited (level, newLevel, 0.0f, 1.0f);
 }
 
 void StereoDelay::setTime (float newTime)
 {
-    if (std::isfinite (newTime))
-        time.store (std::clamp (newTime, 0.0f, 1.0f), std::memory_order_relaxed);
+    storeLimited (time, newTime, 0.0f, 1.0f);
 }
 
 void StereoDelay::setFeedback (float newFeedback)
 {
-    if (std::isfinite (newFeedback))
-        feedback.store (std::clamp (newFeedback, 0.0f, 0.95f), std::memory_order_relaxed);
+    storeLimited (feedback, newFeedback, 0.0f, 0.95f);
 }
 
 void StereoDelay::setSpread (float newSpread)
 {
-    if (std::isfinite (newSpread))
-        spread.store (std::clamp (newSpread, 0.0f, 1.0f), std::memory_order_relaxed);
+    storeLimited (spread, newSpread, 0.0f, 1.0f);
 }
 
 // Reads delayFraction * n + 1 samples back, interpolating linearly between neighbours.

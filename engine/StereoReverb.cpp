@@ -1,5 +1,7 @@
 #include "StereoReverb.h"
 
+#include "LimitedSetting.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,28 +29,25 @@ int StereoReverb::lengthFor (int line, float size) const
 
 void StereoReverb::setWetLevel (float newWet)
 {
-    if (std::isfinite (newWet))
-        wet.store (std::clamp (newWet, 0.0f, 1.0f), std::memory_order_relaxed);
+    storeLimited (wet, newWet, 0.0f, 1.0f);
 }
 
 void StereoReverb::setFeedback (float newFeedback)
 {
-    if (std::isfinite (newFeedback))
-        feedback.store (std::clamp (newFeedback, 0.0f, 0.85f), std::memory_order_relaxed);
+    storeLimited (feedback, newFeedback, 0.0f, 0.85f);
 }
 
 void StereoReverb::setDamping (float coefficient)
 {
-    if (std::isfinite (coefficient))
-        damping.store (std::clamp (coefficient, 0.0f, 1.0f), std::memory_order_relaxed);
+    storeLimited (damping, coefficient, 0.0f, 1.0f);
 }
 
 void StereoReverb::setSize (float size)
 {
-    if (!std::isfinite (size))
-        return;
     // Beyond the largest size every line is at its allocated length anyway.
-    requestedSize.store (std::clamp (size, 0.0f, largestSize), std::memory_order_relaxed);
+    if (!limitFinite (size, 0.0f, largestSize))
+        return;
+    requestedSize.store (size, std::memory_order_relaxed);
     sizeRequested.store (true, std::memory_order_release);
 }
 

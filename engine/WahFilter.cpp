@@ -1,5 +1,7 @@
 #include "WahFilter.h"
 
+#include "LimitedSetting.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,14 +19,13 @@ void WahFilter::setMode (int newMode)
 
 void WahFilter::setSensitivity (float x)
 {
-    if (std::isfinite (x))
-        sensitivity.store (15.0f * std::clamp (x, 0.0f, 1.0f), std::memory_order_relaxed);
+    if (limitFinite (x, 0.0f, 1.0f))
+        sensitivity.store (15.0f * x, std::memory_order_relaxed);
 }
 
 void WahFilter::setPedal (float x)
 {
-    if (std::isfinite (x))
-        pedal.store (std::clamp (x, 0.0f, 1.0f), std::memory_order_relaxed);
+    storeLimited (pedal, x, 0.0f, 1.0f);
 }
 
 float WahFilter::process (float x)

@@ -1,5 +1,7 @@
 #include "ParameterTable.h"
 
+#include "InstrumentCore.h"
+
 #include <array>
 #include <initializer_list>
 #include <iterator>
@@ -95,48 +97,80 @@ struct RowSource
     float maxValue;
     int midiCC;
     ParameterMeaning meaning;
+    SoundDrive drive;
 };
 
 using Row = ParameterIndex::Row;
+using Core = InstrumentCore;
+using Engine = ClaviEngineHandle;
+using Switch = ClickFreeSwitcher;
+constexpr auto engine = [] (auto setter) { return SoundDrive::engine (setter); };
+constexpr auto core =
+    [] (SoundDrive::CoreSetter setter, SoundDrive::CoreSetter alsoGivenThePosition = nullptr)
+{ return SoundDrive::core (setter, alsoGivenThePosition); };
+constexpr auto switched = [] (ClickFreeSwitcher::ActionKind kind) { return SoundDrive::switchedBy (kind); };
 
 constexpr RowSource rowSources[] = {
-    {Row::volume, "sld_Volume", "Volume", 1.0f, 1.0f, 7, percent()},
-    {Row::damper, "sld_Damper", "Damper", 0.0f, 1.0f, 8, percent (linear (1.2f))},
-    {Row::brilliant, "btn_Brilliant", "Brilliant", 1.0f, 1.0f, 12, toggle()},
-    {Row::treble, "btn_Treble", "Treble", 1.0f, 1.0f, 13, toggle()},
-    {Row::medium, "btn_Medium", "Medium", 1.0f, 1.0f, 14, toggle()},
-    {Row::soft, "btn_Soft", "Soft", 1.0f, 1.0f, 15, toggle()},
-    {Row::pickupSwitchCD, "btn_CD", "C/D", 1.0f, 1.0f, 16, toggle ("BOTH PICKUPS", "SINGLE PICKUP")},
+    {Row::volume, "sld_Volume", "Volume", 1.0f, 1.0f, 7, percent(), core (&Core::setVolume)},
+    {Row::damper, "sld_Damper", "Damper", 0.0f, 1.0f, 8, percent (linear (1.2f)),
+     engine (&Engine::setDamper)},
+    {Row::brilliant, "btn_Brilliant", "Brilliant", 1.0f, 1.0f, 12, toggle(), engine (&Engine::setBrilliant)},
+    {Row::treble, "btn_Treble", "Treble", 1.0f, 1.0f, 13, toggle(), engine (&Engine::setTreble)},
+    {Row::medium, "btn_Medium", "Medium", 1.0f, 1.0f, 14, toggle(), engine (&Engine::setMedium)},
+    {Row::soft, "btn_Soft", "Soft", 1.0f, 1.0f, 15, toggle(), engine (&Engine::setSoft)},
+    {Row::pickupSwitchCD, "btn_CD", "C/D", 1.0f, 1.0f, 16, toggle ("BOTH PICKUPS", "SINGLE PICKUP"),
+     engine (&Engine::setPickupSwitchCD)},
     {Row::pickupSwitchAB, "btn_AB", "A/B", 1.0f, 1.0f, 17,
-     toggle ("OUT OF PHASE", "IN PHASE", Row::pickupSwitchCD, "BRIDGE PICKUP", "NECK PICKUP")},
-    {Row::stringQuality, "sld_StringQuality", "Strings Quality", 0.5f, 1.0f, -1, percent()},
-    {Row::hammerTipsHardness, "sld_HammerTipsHardness", "HammerTips Hardness", 0.5f, 1.0f, -1, percent()},
-    {Row::releaseLength, "sld_ReleaseLength", "Release Length", 0.5f, 1.0f, -1, percent()},
-    {Row::woodNoise, "sld_WoodNoise", "Wood Noise", 0.5f, 1.0f, -1, percent()},
+     toggle ("OUT OF PHASE", "IN PHASE", Row::pickupSwitchCD, "BRIDGE PICKUP", "NECK PICKUP"),
+     engine (&Engine::setPickupSwitchAB)},
+    {Row::stringQuality, "sld_StringQuality", "Strings Quality", 0.5f, 1.0f, -1, percent(),
+     engine (&Engine::setStringQuality)},
+    {Row::hammerTipsHardness, "sld_HammerTipsHardness", "HammerTips Hardness", 0.5f, 1.0f, -1, percent(),
+     engine (&Engine::setHammerTipsHardness)},
+    {Row::releaseLength, "sld_ReleaseLength", "Release Length", 0.5f, 1.0f, -1, percent(),
+     engine (&Engine::setReleaseLength)},
+    {Row::woodNoise, "sld_WoodNoise", "Wood Noise", 0.5f, 1.0f, -1, percent(),
+     engine (&Engine::setWoodNoise)},
     {Row::bridgePickupPosition, "sld_BridgePickupPosition", "Bridge Pickup Position", 0.5f, 1.0f, -1,
-     percent()},
-    {Row::neckPickupPosition, "sld_NeckPickupPosition", "Neck Pickup Position", 0.5f, 1.0f, -1, percent()},
-    {Row::pickupFeedback, "sld_PickupFeedback", "Pickup Feedback", 0.0f, 1.0f, -1, percent (linear (0.05f))},
-    {Row::wahSwitch, "btn_WahSwitch", "WahWah On/Off", 0.0f, 1.0f, 81, toggle()},
+     percent(), engine (&Engine::setBridgePickupPosition)},
+    {Row::neckPickupPosition, "sld_NeckPickupPosition", "Neck Pickup Position", 0.5f, 1.0f, -1, percent(),
+     engine (&Engine::setNeckPickupPosition)},
+    {Row::pickupFeedback, "sld_PickupFeedback", "Pickup Feedback", 0.0f, 1.0f, -1, percent (linear (0.05f)),
+     core (&Core::setPickupFeedback)},
+    {Row::wahSwitch, "btn_WahSwitch", "WahWah On/Off", 0.0f, 1.0f, 81, toggle(),
+     switched (Switch::wahEnabled)},
     // The wah's fourth value, from the range of earlier versions, sounds as "Manual".
-    {Row::wahType, "cmb_WahType", "WahWah Type", 0.0f, 3.0f, 82, choice ({"LFO", "Dynamic", "Manual"})},
+    {Row::wahType, "cmb_WahType", "WahWah Type", 0.0f, 3.0f, 82, choice ({"LFO", "Dynamic", "Manual"}),
+     core (&Core::setWahType)},
     {Row::wahRateSensitivity, "sld_WahRateSens", "WahWah Rate/Sens", 0.5f, 1.0f, 83,
-     soundIn ("Hz", squared (10.0f))},
-    {Row::ampSwitch, "btn_AmpSwitch", "Amp On/Off", 0.0f, 1.0f, 84, toggle()},
-    {Row::ampType, "cmb_AmpType", "Amp Type", 0.0f, 4.0f, 85, choice ({"TWIN", "JCM", "AC", "RJC", "BASS"})},
-    {Row::overdrive, "sld_Overdrive", "Amp Overdrive", 0.1f, 1.0f, 86, percent()},
-    {Row::phaserSwitch, "btn_PhaserSwitch", "Phaser On/Off", 0.0f, 1.0f, 87, toggle()},
-    {Row::phaserRate, "sld_PhaserRate", "Phaser Rate", 0.2f, 1.0f, 88, soundIn ("Hz", squared (20.0f))},
-    {Row::phaserDepth, "sld_PhaserDepth", "Phaser Depth", 0.9f, 1.0f, 89, percent (linear (0.3f, 0.5f))},
-    {Row::delayLevel, "sld_DelayLevel", "Delay Level", 0.0f, 1.0f, 93, percent (squared (1.0f))},
+     soundIn ("Hz", squared (10.0f)), core (&Core::setWahRate, &Core::setWahSensitivity)},
+    {Row::ampSwitch, "btn_AmpSwitch", "Amp On/Off", 0.0f, 1.0f, 84, toggle(), switched (Switch::ampEnabled)},
+    {Row::ampType, "cmb_AmpType", "Amp Type", 0.0f, 4.0f, 85, choice ({"TWIN", "JCM", "AC", "RJC", "BASS"}),
+     switched (Switch::ampType)},
+    {Row::overdrive, "sld_Overdrive", "Amp Overdrive", 0.1f, 1.0f, 86, percent(), core (&Core::setAmpDrive)},
+    {Row::phaserSwitch, "btn_PhaserSwitch", "Phaser On/Off", 0.0f, 1.0f, 87, toggle(),
+     switched (Switch::phaserEnabled)},
+    {Row::phaserRate, "sld_PhaserRate", "Phaser Rate", 0.2f, 1.0f, 88, soundIn ("Hz", squared (20.0f)),
+     core (&Core::setPhaserRate)},
+    {Row::phaserDepth, "sld_PhaserDepth", "Phaser Depth", 0.9f, 1.0f, 89, percent (linear (0.3f, 0.5f)),
+     core (&Core::setPhaserDepth)},
+    {Row::delayLevel, "sld_DelayLevel", "Delay Level", 0.0f, 1.0f, 93, percent (squared (1.0f)),
+     core (&Core::setDelayLevel)},
     // The delay is given a share of its line; people read it in milliseconds.
-    {Row::delayTime, "sld_DelayTime", "Delay Time", 0.6f, 1.0f, 20, number ("ms", linear (499.0f, 1.0f))},
-    {Row::delayFeedback, "sld_DelayFeedback", "Delay Feedback", 0.4f, 1.0f, 21, percent (linear (0.95f))},
-    {Row::delaySpread, "sld_DelaySpread", "Delay Spread", 1.0f, 1.0f, 22, percent()},
-    {Row::reverbLevel, "sld_ReverbLevel", "Reverb Level", 0.3f, 1.0f, 91, percent (squared (1.0f))},
-    {Row::reverbDecay, "sld_ReverbDecay", "Reverb Decay", 0.5f, 1.0f, 23, percent (linear (0.85f))},
-    {Row::reverbDamping, "sld_ReverbDamp", "Reverb Damping", 0.5f, 1.0f, 24, percent()},
-    {Row::reverbSize, "sld_ReverbSize", "Reverb Size", 0.5f, 1.0f, 25, percent (linear (1.0f, 0.5f))},
+    {Row::delayTime, "sld_DelayTime", "Delay Time", 0.6f, 1.0f, 20, number ("ms", linear (499.0f, 1.0f)),
+     core (&Core::setDelayTime)},
+    {Row::delayFeedback, "sld_DelayFeedback", "Delay Feedback", 0.4f, 1.0f, 21, percent (linear (0.95f)),
+     core (&Core::setDelayFeedback)},
+    {Row::delaySpread, "sld_DelaySpread", "Delay Spread", 1.0f, 1.0f, 22, percent(),
+     core (&Core::setDelaySpread)},
+    {Row::reverbLevel, "sld_ReverbLevel", "Reverb Level", 0.3f, 1.0f, 91, percent (squared (1.0f)),
+     core (&Core::setReverbLevel)},
+    {Row::reverbDecay, "sld_ReverbDecay", "Reverb Decay", 0.5f, 1.0f, 23, percent (linear (0.85f)),
+     core (&Core::setReverbFeedback)},
+    {Row::reverbDamping, "sld_ReverbDamp", "Reverb Damping", 0.5f, 1.0f, 24, percent(),
+     core (&Core::setReverbDamping)},
+    {Row::reverbSize, "sld_ReverbSize", "Reverb Size", 0.5f, 1.0f, 25, percent (linear (1.0f, 0.5f)),
+     core (&Core::setReverbSize)},
 };
 
 constexpr bool everyRowAtItsIndex()
@@ -150,6 +184,17 @@ constexpr bool everyRowAtItsIndex()
 
 static_assert (std::size (rowSources) == parameterCount, "one row per parameter index");
 static_assert (everyRowAtItsIndex(), "rows in ParameterIndex order");
+
+constexpr bool everyRowDrivesTheSound()
+{
+    for (const auto& row : rowSources)
+        if (!row.drive.drivesSomething())
+            return false;
+
+    return true;
+}
+
+static_assert (everyRowDrivesTheSound(), "every row drives the core");
 
 // Only choices run past 1; a toggle has its two words, a choice at most one item per
 // value (values past the last item read as the last), and words follow a toggle of an
@@ -269,6 +314,12 @@ juce::NormalisableRange<float> parameterRange (int index) noexcept
         return {0.0f, 1.0f, 0.001f, 1.0f};
 
     return {0.0f, parameterTable[index].maxValue, 1.0f, 1.0f};
+}
+
+const SoundDrive& parameterDrive (int index) noexcept
+{
+    jassert (index >= 0 && index < parameterCount);
+    return rowSources[juce::jlimit (0, parameterCount - 1, index)].drive;
 }
 
 float parameterSoundValue (int index, float normalisedValue) noexcept

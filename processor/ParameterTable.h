@@ -4,6 +4,8 @@
 
 #include <array>
 
+struct SoundDrive;
+
 /** One row of the sound-parameter table, and the record a program keeps per parameter.
 
     In the table, `value` is the default in the parameter's own units (every default lies
@@ -162,6 +164,10 @@ float normaliseParameterValue (const juce::String& id, float value) noexcept;
     rows 0..1 in steps of 0.001, the others 0..maxValue in whole steps. The range always
     starts at 0. */
 juce::NormalisableRange<float> parameterRange (int index) noexcept;
+
+/** What row `index` drives in the instrument core: an engine or core setter given the
+    row's sound value, or a click-free switch. Any thread. */
+const SoundDrive& parameterDrive (int index) noexcept;
 
 /** What the sound is given for row `index` at a normalised value: the continuous rows'
     curve, a toggle's value, a choice's item. Any thread, the audio thread included. */

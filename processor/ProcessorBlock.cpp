@@ -13,13 +13,13 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const ScopedProcessorContext context (this, ProcessorContext::audio);
     audioThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
 
-    if (dsp == nullptr)
+    if (core == nullptr)
         return;
 
     adoptPendingEngine();
     adoptWaitingObject (pendingSnapshot, programSnapshot, retiredSnapshot);
     handleRequests();
-    applyDirtyParameters();
+    parameterHandover.applyHeld ([this] (int index, float value) { applyParameter (index, value); });
 
     buffer.clear();
 
@@ -37,7 +37,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 void VelmoraAudioProcessor::adoptPendingEngine()
 {
     // The parked engine is gone after the next timer tick.
-    adoptWaitingObject (pendingEngine, dsp->engine, retiredEngine);
+    adoptWaitingObject (pendingEngine, core->engine, retiredEngine);
 }
 
 void VelmoraAudioProcessor::handleRequests()
@@ -52,34 +52,25 @@ void VelmoraAudioProcessor::handleRequests()
     if (isSet (programResetRequest))
         resetForProgramChange();
     else if (isSet (allNotesOffRequest))
-        dsp->engine->allNotesOff();
+        core->engine->allNotesOff();
 
     if (isSet (pitchBendResetRequest))
-        dsp->engine->setPitchBend (0.0f);
+        core->engine->setPitchBend (0.0f);
 
     if (isSet (aftertouchResetRequest))
-        dsp->engine->setAftertouch (0.0f);
+        core->engine->setAftertouch (0.0f);
 
     if (isSet (specialSampleRequest))
-        dsp->engine->triggerSpecialSample();
-}
-
-void VelmoraAudioProcessor::applyDirtyParameters()
-{
-    const auto flags = dirtyParameters.takeAll();
-
-    for (int index = 0; index < parameterCount; ++index)
-        if ((flags >> index) & 1u)
-            applyParameter (index, latestValues[(size_t) index].load (std::memory_order_relaxed));
+        core->engine->triggerSpecialSample();
 }
 
 void VelmoraAudioProcessor::resetForProgramChange()
 {
-    dsp->engine->allNotesOff();
-    dsp->wah->reset();
-    dsp->amp->reset();
-    dsp->delay->clear();
-    dsp->reverb->clear();
+    core->engine->allNotesOff();
+    core->wah->reset();
+    core->amp->reset();
+    core->delay->clear();
+    core->reverb->clear();
 }
 
 //==============================================================================
@@ -106,16 +97,16 @@ void VelmoraAudioProcessor::handleMidiEvent (const juce::uint8* data, int size)
     const auto shift = settingValues.octaveShift.load (std::memory_order_relaxed);
 
     if (kind == 0x90 && data2 != 0)
-        dsp->engine->noteOn (data1 + shift, data2);
+        core->engine->noteOn (data1 + shift, data2);
 
     if (kind == 0x80 || (kind == 0x90 && data2 == 0))
-        dsp->engine->noteOff (data1 + shift);
+        core->engine->noteOff (data1 + shift);
 
     if (kind == 0xE0 && settingValues.usePitchBend.load (std::memory_order_relaxed))
-        dsp->engine->setPitchBend (static_cast<float> ((data2 << 7) | data1) / 16383.0f - 0.5f);
+        core->engine->setPitchBend (static_cast<float> ((data2 << 7) | data1) / 16383.0f - 0.5f);
 
     if (kind == 0xD0 && settingValues.useAftertouch.load (std::memory_order_relaxed))
-        dsp->engine->setAftertouch (static_cast<float> (data1) / 127.0f);
+        core->engine->setAftertouch (static_cast<float> (data1) / 127.0f);
 
     if (kind == 0xB0)
         handleController (data1, data2);
@@ -130,7 +121,7 @@ void VelmoraAudioProcessor::handleController (int controller, int value)
 
     if (controller == settingValues.wahControllerCC.load (std::memory_order_relaxed))
     {
-        dsp->wah->setPedal (x);
+        core->wah->setPedal (x);
         return;
     }
 
@@ -170,7 +161,7 @@ void VelmoraAudioProcessor::setFromAudioThread (int index, float x)
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
     }
 
-    pendingEditorNotifications.raise (index);
+    parameterHandover.notifyEditorLater (index);
     applyParameter (index, x);
 
     if (wrapperType == wrapperType_VST3 && controllersAsEdits.load (std::memory_order_relaxed))
@@ -192,7 +183,6 @@ void VelmoraAudioProcessor::handleMidiProgramChange (int program)
 //==============================================================================
 void VelmoraAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
 {
-    const auto feedbackGain = pickupFeedback.load (std::memory_order_relaxed);
     const auto channels = buffer.getNumChannels();
     auto* left = channels > 0 ? buffer.getWritePointer (0) : nullptr;
     auto* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
@@ -211,10 +201,11 @@ void VelmoraAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
         {
             // The model samples that start in this block, a stretch at a time: straight
             // into the host's buffer where each fills one host sample.
-            const int count = std::min ((total - sample + repeat - 1) / repeat, DspSet::stretchLength);
-            float* modelLeft = direct ? left + sample : dsp->spareLeft();
-            float* modelRight = direct ? right + sample : dsp->spareRight();
-            dsp->render (feedbackGain, modelLeft, modelRight, count);
+            const int count =
+                std::min ((total - sample + repeat - 1) / repeat, InstrumentCore::stretchLength);
+            float* modelLeft = direct ? left + sample : core->spareLeft();
+            float* modelRight = direct ? right + sample : core->spareRight();
+            core->render (modelLeft, modelRight, count);
             heldLeft = modelLeft[count - 1];
             heldRight = modelRight[count - 1];
 
@@ -247,5 +238,5 @@ void VelmoraAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
         holdPosition = (holdPosition + length) % repeat;
     }
 
-    outputPeak.store (dsp->outputLevel->getDisplayPeak(), std::memory_order_relaxed);
+    outputPeak.store (core->outputLevel->getDisplayPeak(), std::memory_order_relaxed);
 }

@@ -147,7 +147,8 @@ void VelmoraAudioProcessor::retune()
 
         for (int index = 0; index < parameterCount; ++index)
             if (auto* parameter = getParameterAt (index))
-                writeEngineSetting (*engine, index, parameter->getValue());
+                parameterDrive (index).writeEngine (*engine,
+                                                    parameterSoundValue (index, parameter->getValue()));
 
         delete pendingEngine.exchange (engine.release()); // an older one never reached the audio thread
         builtPitch.store (pitch);

@@ -168,8 +168,7 @@ void VelmoraAudioProcessor::buildParameters()
 void VelmoraAudioProcessor::initialiseDsp (float sampleRate)
 {
     const auto pitch = settingValues.globalTuning.load();
-    dsp = std::make_unique<DspSet> (sampleRate, pitch, getTuningFilePath(),
-                                    static_cast<ClickFreeSwitcher::Target*> (this));
+    core = std::make_unique<InstrumentCore> (sampleRate, pitch, getTuningFilePath());
     builtPitch.store (pitch);
     restartHold();
 }
@@ -209,13 +208,13 @@ void VelmoraAudioProcessor::prepareToPlay (double hostSampleRate, int)
     }
     else if (auto* fresh = pendingEngine.take())
     {
-        dsp->engine.reset (fresh);
+        core->engine.reset (fresh);
     }
 
     disposeRetiredEngine();
 
     // Everything is sent again below; values still waiting would only repeat it.
-    (void) dirtyParameters.takeAll();
+    parameterHandover.dropHeld();
     resendAllParameters();
 
     if (wrapperType == wrapperType_LV2)
@@ -233,9 +232,9 @@ void VelmoraAudioProcessor::prepareToPlay (double hostSampleRate, int)
 void VelmoraAudioProcessor::releaseResources()
 {
     const ScopedProcessorContext context (this, ProcessorContext::exclusive);
-    dsp->engine->allNotesOff();
-    dsp->delay->clear();
-    dsp->reverb->clear();
+    core->engine->allNotesOff();
+    core->delay->clear();
+    core->reverb->clear();
     restartHold();
 }
 
@@ -300,11 +299,8 @@ void VelmoraAudioProcessor::runMessageThreadWork()
     // Taken before the parameters' flags: the block raises it after theirs, so the
     // editor hears of a program's values before it hears that the program changed.
     const auto programApplied = programChangedOnAudioThread.exchange (false);
-    const auto editorFlags = pendingEditorNotifications.takeAll();
-
-    for (int index = 0; index < parameterCount; ++index)
-        if ((editorFlags >> index) & 1u)
-            sendActionMessage (EditorMessages::updateParameter (index));
+    parameterHandover.takeEditorNotifications (
+        [this] (int index) { sendActionMessage (EditorMessages::updateParameter (index)); });
 
     if (programApplied)
         sendActionMessage (EditorMessages::programChanged);

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "AudioThreadHandover.h"
-#include "DspSet.h"
 #include "GlobalSettingsRules.h"
+#include "InstrumentCore.h"
 #include "KeyboardMidiFifo.h"
+#include "ParameterHandover.h"
 #include "ParameterPorts.h"
 #include "ParameterTable.h"
 #include "ProgramBank.h"
@@ -21,68 +22,39 @@
 #include <thread>
 
 // The instrument as a host sees it: 32 parameters, MIDI in, stereo out, programs, state.
+// The sound itself is the InstrumentCore; this class keeps threads, host and programs.
 //
-// How data reaches the audio thread. Our code there neither allocates, waits, logs nor
-// touches files, and takes no lock of its own; telling the host of a value the
-// instrument changed goes through the framework, which does take locks there and, for a
-// program change, posts a message (the bullets on MIDI controllers and program changes
-// say where).
-// - The DSP set is used by the audio thread while blocks run; its setters are called on
-//   the audio thread, or where no block can run (constructor, prepareToPlay,
-//   releaseResources).
-// - A host may change parameters on its audio thread just before a block (the VST3
-//   client does so for automation); the thread of the latest block counts as the audio
-//   thread then too, unless it is the message thread.
-// - Parameter changes from other threads land in a latest-value slot per parameter plus
-//   a dirty flag; the block callback applies dirty parameters at its top, in index
-//   order, through the same function the audio thread uses directly.
-// - Changes made on the audio thread (MIDI controllers in the standalone program) are
-//   applied there at once and announced to the host's listeners there; the editor's
-//   "UpdateParameter=" messages for them are raised as flags that a message-thread timer
-//   turns into messages. A VST3 host turns those controllers into changes of the
-//   parameters itself, through the controller mapping (VST3MidiControllerParameters), so
-//   that its view, its automation and the instrument never disagree; except a host whose
-//   controls follow only edits the plug-in reports (Ardour: see setIHostApplication),
-//   which gets the controllers as MIDI, as the standalone program does, and hears of each
-//   parameter they moved from the message-thread timer, as an edit of the instrument's
-//   own (beginEdit, performEdit, endEdit through the framework's client). The announcement,
-//   juce::AudioProcessorParameter::sendValueChangedMessageToListeners in
-//   setFromAudioThread (a MIDI program's values take it too), holds that parameter's
-//   listener lock (a juce::CriticalSection) while it calls the listeners: the framework
-//   has no other way to tell its listeners, the plug-in clients among them, from the
-//   audio thread. Other threads take the lock only to add or remove a listener, to begin
-//   or end a gesture and to announce the same parameter (the window's edits, a host's
-//   automation), so a block waits at most for one such pass over that parameter's
-//   listeners, when it and another thread announce the same parameter at once.
-// - The re-send of every value after a preparation or a retune goes to this processor's
-//   own listener only: the host's values did not change, and a host told otherwise may
-//   write the stale values back over newer ones.
-// - Requests that act on the DSP set (all notes off, program-change resets, the
-//   editor's pitch resets and special sample) are flags handled at the top of a block.
-// - A MIDI program change (or a host's selection on its audio thread) is applied where it
-//   arrives, before any audio that follows it: the resets, then the program's values from
-//   a snapshot of the bank (ProgramSnapshot), announced to the host as a controller's are,
-//   so the host hears of them only from the thread that renders. The bank hands a new
-//   snapshot over whenever it reads its file (and the timer has it check the file on
-//   disk); the audio thread takes it at the top of a block and parks the old one for the
-//   timer to delete; the timer tells the editor. The host hears that the program changed
-//   from the audio thread too (updateHostDisplay), so that it is never called from two
-//   threads at once: that takes the processor's listener lock for each listener it looks
-//   up, and the VST3 client answers by asking the host for a restart, which posts one
-//   message to the message thread: the message queue's lock and, now and then, an
-//   allocation.
-// - A new engine from the retune thread waits in a hand-over slot; the audio thread
-//   swaps it in at a block boundary and parks the old one in a second slot, which the
-//   timer (or the next retune, or the destructor) empties. The audio thread never
-//   deletes; it leaves a new engine waiting while the parked one is still there.
-// - The global MIDI settings, the pickup feedback and the output peak are atomics.
+// Our code on the audio thread neither allocates, waits, logs nor touches files, and takes
+// no lock of its own. What crosses to it and back ("timer": runMessageThreadWork; the old
+// objects the audio thread replaces are parked for the timer, it never deletes):
+//
+// what                      from                   by                          drained where
+// a parameter's value       editor, host, retune   ParameterHandover::hold     block start, index order
+// a parameter's value       audio thread (MIDI)    applied at once, host told  -
+//                                                  there (setFromAudioThread)
+// its "UpdateParameter="    audio thread           notifyEditorLater flag      timer
+// a controller as an edit   audio thread           pendingHostReports          timer
+// notes off, resets         any thread             `requests` flags            block start
+// the bank's programs       bank (message thread)  pendingSnapshot slot        block start; timer deletes
+// a retuned engine          retune thread          pendingEngine slot          block start; timer deletes
+// the core, for a new rate  prepareToPlay          replaced whole              while no block runs
+// that the program changed  audio thread           updateHostDisplay; a flag   timer tells the editor
+// MIDI settings, peak       message / audio thread atomics                     read where used
+//
+// The thread of the latest block counts as the audio thread unless it is the message
+// thread (a VST3 host may automate there just before a block). Telling the host from the
+// audio thread goes through the framework, which takes the parameter's listener lock
+// (other threads hold it only briefly) and, for a program change, posts one message.
+// The re-send of every value after a preparation or a retune reaches only this
+// processor's own listener: a host told of values it did not change may write stale ones
+// back. A VST3 host maps controllers to parameters itself (VST3MidiControllerParameters)
+// unless its controls follow only the plug-in's own edits (see setIHostApplication).
 class VelmoraAudioProcessor : public juce::AudioProcessor,
                               public juce::VST3MidiControllerParameters,
                               public juce::LV2ControlPortValues,
                               public juce::VST3ClientExtensions,
                               public juce::ActionBroadcaster,
                               public juce::AudioProcessorParameter::Listener,
-                              private ClickFreeSwitcher::Target,
                               private ProgramBank::SnapshotTarget
 {
 public:
@@ -163,7 +135,10 @@ public:
     int getWahControllerCC() const noexcept { return settingValues.wahControllerCC.load(); }
     int getOctaveShift() const noexcept { return settingValues.octaveShift.load(); }
     float getGlobalTuning() const noexcept { return settingValues.globalTuning.load(); }
-    float getPickupFeedback() const noexcept { return pickupFeedback.load(); }
+
+    // The pickup feedback's gain the core plays with; any thread but while the core is
+    // rebuilt (preparation, construction).
+    float getPickupFeedback() const noexcept { return core->getPickupFeedback(); }
 
     // Whether a retune is still building or waiting to be taken over.
     bool isRetuning() const;
@@ -223,8 +198,8 @@ public:
     int getHoldFactor() const noexcept { return holdFactor; }
     const juce::File& getSettingsFolder() const noexcept { return settingsFolder; }
 
-    // Read-only look at the DSP set, for tests and tools; only safe while no block runs.
-    const DspSet& getDspSetForInspection() const noexcept { return *dsp; }
+    // Read-only look at the instrument core, for tests and tools; only safe while no block runs.
+    const InstrumentCore& getCoreForInspection() const noexcept { return *core; }
 
     class Retuner;
 
@@ -249,14 +224,10 @@ private:
     void resendAllParameters();
     void announceInitialValues();
     void applyParameter (int index, float value);
-    void postSwitchAction (int index, float value);
-    void applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value) override;
     void takeSnapshot (std::unique_ptr<ProgramSnapshot> snapshot) override;
-    static bool writeEngineSetting (ClaviEngineHandle& engine, int index, float value);
 
     void adoptPendingEngine();
     void handleRequests();
-    void applyDirtyParameters();
     void handleMidiEvent (const juce::uint8* data, int size);
     void handleController (int controller, int value);
     void tellHostOfControllerMapping();
@@ -292,19 +263,16 @@ private:
     int holdPosition = 0;
     float heldLeft = 0.0f;
     float heldRight = 0.0f;
-    std::unique_ptr<DspSet> dsp;
+    std::unique_ptr<InstrumentCore> core;
     std::unique_ptr<Retuner> retuner;
     juce::File settingsFolder;
     std::unique_ptr<juce::PropertiesFile> globalSettings;
     GlobalSettingsRules::Values settingValues;
-    std::atomic<float> pickupFeedback{0.0f};
 
-    // Crossings, see the class comment.
+    // Crossings: the table in the class comment.
     std::atomic<bool> dspReady{false};
     std::atomic<std::thread::id> audioThread{}; // the thread of the latest block
-    std::array<std::atomic<float>, parameterCount> latestValues{};
-    AtomicFlagSet dirtyParameters;
-    AtomicFlagSet pendingEditorNotifications;
+    ParameterHandover parameterHandover;
 
     // Controllers reported as the instrument's edits (setIHostApplication): the audio
     // thread raises a parameter's flag and keeps the value it set; the timer reports the

@@ -94,8 +94,8 @@ TEST (Denormals, TheEffectsFlushThemWhoeverCalls)
     StereoDelay delay (rate);
     StereoReverb reverb (rate);
     EffectPath path{wah, phaser, amp, delay, reverb};
-    path.applySwitchAction (ClickFreeSwitcher::wahEnabled, 1.0f);
-    path.applySwitchAction (ClickFreeSwitcher::ampEnabled, 1.0f);
+    wah.setEnabled (true);
+    amp.setEnabled (true);
     delay.setLevel (0.5f);
     delay.setFeedback (0.9f);
     reverb.setFeedback (0.85f);

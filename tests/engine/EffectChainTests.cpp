@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
-#include "EffectChain.h"
 #include "EffectTestSignals.h"
+#include "EngineTestSupport.h"
+#include "InstrumentCore.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,23 @@ using namespace effect_test;
 namespace
 {
 // The chain as the render tool runs it, with the wah and the amplifier switched in.
-struct Chain : EffectChain
+struct Chain
 {
-    explicit Chain (float rate) : EffectChain (rate)
+    explicit Chain (float rate) : core (rate, 440.0f, engine_test::writeCraftedCache (folder.path, rate))
     {
         wah.setEnabled (true);
         amp.setEnabled (true);
     }
 
-    void process (float x, float& left, float& right) { EffectChain::process (x, nullptr, left, right); }
+    void process (float x, float& left, float& right) { core.renderChainSample (x, left, right); }
+
+    engine_test::TemporaryFolder folder;
+    InstrumentCore core;
+    WahFilterHandle& wah = *core.wah;
+    Phaser& phaser = *core.phaser;
+    AmpSimulatorHandle& amp = *core.amp;
+    StereoDelay& delay = *core.delay;
+    StereoReverb& reverb = *core.reverb;
 };
 
 struct Signal

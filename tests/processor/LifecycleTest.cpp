@@ -58,15 +58,15 @@ TEST (Lifecycle, RateFamiliesDecideRebuildsAndHoldFactor)
     for (const auto& c : cases)
     {
         VelmoraAudioProcessor processor (folder.get());
-        const DspSet* before = nullptr;
+        const InstrumentCore* before = nullptr;
 
         for (auto rate : c.hostRates)
         {
-            before = &processor.getDspSetForInspection();
+            before = &processor.getCoreForInspection();
             processor.prepareToPlay (rate, 512);
         }
 
-        const auto* after = &processor.getDspSetForInspection();
+        const auto* after = &processor.getCoreForInspection();
         EXPECT_EQ (processor.getInternalSampleRate(), c.internalRate) << c.hostRates.back();
         EXPECT_EQ (processor.getHoldFactor(), c.holdFactor) << c.hostRates.back();
         EXPECT_EQ (before != after, c.rebuiltByLast) << c.hostRates.back();
@@ -114,7 +114,7 @@ TEST (Lifecycle, PreparationSendsEveryParameterAgainToTheInstrumentOnly)
 
     EXPECT_EQ (log.take(), expected);
     EXPECT_TRUE (host.changed.empty());
-    EXPECT_FLOAT_EQ (processor.getDspSetForInspection().reverb->getWetLevel(), 0.25f);
+    EXPECT_FLOAT_EQ (processor.getCoreForInspection().reverb->getWetLevel(), 0.25f);
     processor.removeListener (&host);
 }
 

@@ -92,7 +92,8 @@ struct Instrument
     // Sets a parameter the way the editor does (message thread) and lets one block apply it.
     void setParameter (int index, float normalisedValue);
 
-    const DspSet& dsp() const { return processor->getDspSetForInspection(); }
+    const InstrumentCore& dsp() const { return processor->getCoreForInspection(); }
+    const ClaviEngine& engine() const { return *dsp().engine->engine; }
 
     SettingsFolder folder;
     std::unique_ptr<VelmoraAudioProcessor> processor;

@@ -1,37 +1,34 @@
 #include "ChainRenderer.h"
 
-#include "ClaviEngine.h"
+#include "InstrumentCore.h"
 #include "ScopedFlushDenormals.h"
-#include "EffectChain.h"
 #include "EngineRenderer.h"
 
-#include <functional>
 #include <map>
 
 namespace
 {
-using Setter = std::function<void (EffectChain&, float)>;
-
-// Settings that take a number, in the units of the effect's own setter.
-const std::map<std::string, Setter>& numberSettings()
+// Settings that take a number, in the units of the effect's own setter: the script's
+// names for the instrument core's setters.
+const std::map<std::string, SoundDrive::CoreSetter>& numberSettings()
 {
-    static const std::map<std::string, Setter> settings = {
-        {"wah.mode", [] (EffectChain& c, float v) { c.wah.setMode ((int) v); }},
-        {"wah.rate", [] (EffectChain& c, float v) { c.wah.setRate (v); }},
-        {"wah.sensitivity", [] (EffectChain& c, float v) { c.wah.setSensitivity (v); }},
-        {"wah.pedal", [] (EffectChain& c, float v) { c.wah.setPedal (v); }},
-        {"phaser.rate", [] (EffectChain& c, float v) { c.phaser.setRate (v); }},
-        {"phaser.depth", [] (EffectChain& c, float v) { c.phaser.setDepth (v); }},
-        {"amp.drive", [] (EffectChain& c, float v) { c.amp.setDrive (v); }},
-        {"delay.level", [] (EffectChain& c, float v) { c.delay.setLevel (v); }},
-        {"delay.time", [] (EffectChain& c, float v) { c.delay.setTime (v); }},
-        {"delay.feedback", [] (EffectChain& c, float v) { c.delay.setFeedback (v); }},
-        {"delay.spread", [] (EffectChain& c, float v) { c.delay.setSpread (v); }},
-        {"reverb.wet", [] (EffectChain& c, float v) { c.reverb.setWetLevel (v); }},
-        {"reverb.feedback", [] (EffectChain& c, float v) { c.reverb.setFeedback (v); }},
-        {"reverb.damping", [] (EffectChain& c, float v) { c.reverb.setDamping (v); }},
-        {"reverb.size", [] (EffectChain& c, float v) { c.reverb.setSize (v); }},
-        {"pickupFeedback", [] (EffectChain& c, float v) { c.pickupFeedback = v; }},
+    static const std::map<std::string, SoundDrive::CoreSetter> settings = {
+        {"wah.mode", &InstrumentCore::setWahMode},
+        {"wah.rate", &InstrumentCore::setWahRate},
+        {"wah.sensitivity", &InstrumentCore::setWahSensitivity},
+        {"wah.pedal", &InstrumentCore::setWahPedal},
+        {"phaser.rate", &InstrumentCore::setPhaserRate},
+        {"phaser.depth", &InstrumentCore::setPhaserDepth},
+        {"amp.drive", &InstrumentCore::setAmpDrive},
+        {"delay.level", &InstrumentCore::setDelayLevel},
+        {"delay.time", &InstrumentCore::setDelayTime},
+        {"delay.feedback", &InstrumentCore::setDelayFeedback},
+        {"delay.spread", &InstrumentCore::setDelaySpread},
+        {"reverb.wet", &InstrumentCore::setReverbLevel},
+        {"reverb.feedback", &InstrumentCore::setReverbFeedback},
+        {"reverb.damping", &InstrumentCore::setReverbDamping},
+        {"reverb.size", &InstrumentCore::setReverbSize},
+        {"pickupFeedback", &InstrumentCore::setPickupFeedback},
     };
     return settings;
 }
@@ -48,8 +45,8 @@ const std::map<std::string, ClickFreeSwitcher::ActionKind>& switchSettings()
     return settings;
 }
 
-// Applies one event to the engine and the chain, or (both null) only checks it.
-bool apply (ClaviEngine* engine, EffectChain* chain, const RenderScript::Event& event, std::string& error)
+// Applies one event to the core, or (null) only checks it.
+bool apply (InstrumentCore* core, const RenderScript::Event& event, std::string& error)
 {
     const auto& args = event.arguments;
     const auto fail = [&] (const std::string& reason)
@@ -63,16 +60,16 @@ bool apply (ClaviEngine* engine, EffectChain* chain, const RenderScript::Event& 
         if (args.size() != 1 ||
             (args[0] != "wah" && args[0] != "amp" && args[0] != "delay" && args[0] != "reverb"))
             return fail ("expected: clear wah|amp|delay|reverb");
-        if (chain != nullptr)
+        if (core != nullptr)
         {
             if (args[0] == "wah")
-                chain->wah.reset();
+                core->wah->reset();
             else if (args[0] == "amp")
-                chain->amp.reset();
+                core->amp->reset();
             else if (args[0] == "delay")
-                chain->delay.clear();
+                core->delay->clear();
             else
-                chain->reverb.clear();
+                core->reverb->clear();
         }
         return true;
     }
@@ -85,8 +82,8 @@ bool apply (ClaviEngine* engine, EffectChain* chain, const RenderScript::Event& 
             float value = 0.0f;
             if (!RenderScript::readNumber (args[1], value))
                 return fail ("expected a number for " + args[0]);
-            if (chain != nullptr)
-                setting->second (*chain, value);
+            if (core != nullptr)
+                (core->*(setting->second)) (value);
             return true;
         }
 
@@ -108,26 +105,26 @@ bool apply (ClaviEngine* engine, EffectChain* chain, const RenderScript::Event& 
             {
                 return fail ("expected on/off for " + args[0]);
             }
-            if (chain != nullptr)
+            if (core != nullptr)
             {
                 // At sample 0 a switch is the initial state: no fade before the first sound.
                 if (event.at == 0)
-                    chain->applySwitchAction (switched->second, value);
+                    core->applySwitchAction (switched->second, value);
                 else
-                    chain->postSwitch (switched->second, value);
+                    core->postSwitch (switched->second, value);
             }
             return true;
         }
     }
 
-    return EngineRenderer::applyEvent (engine, event, error);
+    return EngineRenderer::applyEvent (core != nullptr ? core->engine->engine.get() : nullptr, event, error);
 }
 } // namespace
 
 bool ChainRenderer::check (const RenderScript& script, std::string& error)
 {
     for (const auto& event : script.events)
-        if (!apply (nullptr, nullptr, event, error))
+        if (!apply (nullptr, event, error))
             return false;
     return true;
 }
@@ -138,8 +135,8 @@ bool ChainRenderer::render (const RenderScript& script, const std::filesystem::p
     if (!check (script, error))
         return false;
 
-    ClaviEngine engine (script.sampleRate, script.referencePitch, tuningFile);
-    EffectChain chain (script.sampleRate);
+    InstrumentCore core (script.sampleRate, script.referencePitch, tuningFile);
+    auto& engine = *core.engine->engine;
     const long long total = script.samplesToRender();
     left.assign ((std::size_t) total, 0.0f);
     right.assign ((std::size_t) total, 0.0f);
@@ -150,8 +147,8 @@ bool ChainRenderer::render (const RenderScript& script, const std::filesystem::p
     for (long long n = 0; n < total; ++n)
     {
         while (next < script.events.size() && script.events[next].at <= n)
-            apply (&engine, &chain, script.events[next++], error);
-        chain.process (engine.renderSample(), &engine, left[(std::size_t) n], right[(std::size_t) n]);
+            apply (&core, script.events[next++], error);
+        core.renderChainSample (engine.renderSample(), left[(std::size_t) n], right[(std::size_t) n]);
     }
     return true;
 }

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-// Runs a render script through the string-model engine and the effect chain (see
-// EffectChain): the engine's commands plus the effect settings, into stereo.
+// Runs a render script through the instrument core's engine and effect chain, without
+// its output volume (InstrumentCore::renderChainSample): the engine's commands plus the
+// effect settings, into stereo.
 namespace ChainRenderer
 {
 // Checks every event's command and arguments before anything is rendered.

@@ -1,22 +1,37 @@
-#include "DspSet.h"
+#include "InstrumentCore.h"
 
 #include <algorithm>
+#include <iterator>
 
-DspSet::DspSet (float rate, float referencePitch, const std::filesystem::path& tuningFilePath,
-                ClickFreeSwitcher::Target* switchTarget)
+InstrumentCore::InstrumentCore (float rate, float referencePitch, const std::filesystem::path& tuningFilePath)
     : sampleRate (rate), engine (std::make_unique<ClaviEngineHandle> (rate, referencePitch, tuningFilePath)),
       wah (std::make_unique<WahFilterHandle> (rate)), phaser (std::make_unique<Phaser> (rate)),
       amp (std::make_unique<AmpSimulatorHandle> (rate)), delay (std::make_unique<StereoDelay> (rate)),
       reverb (std::make_unique<StereoReverb> (rate)), outputLevel (std::make_unique<OutputLevelMeter> (rate)),
-      switcher (std::make_unique<ClickFreeSwitcher> (rate, switchTarget)),
+      switcher (std::make_unique<ClickFreeSwitcher> (rate, static_cast<ClickFreeSwitcher::Target*> (this))),
       stretch (std::make_unique<Stretch>())
 {
 }
 
-void DspSet::render (float feedbackGain, float* left, float* right, int count)
+void InstrumentCore::applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value)
+{
+    static constexpr SoundDrive::CoreSetter actions[] = {
+        &InstrumentCore::setWahEnabled,
+        &InstrumentCore::setPhaserEnabled,
+        &InstrumentCore::setAmpEnabled,
+        &InstrumentCore::setAmpType,
+    };
+    static_assert (std::size (actions) == ClickFreeSwitcher::numActionKinds, "one action per kind");
+
+    if (kind >= 0 && kind < ClickFreeSwitcher::numActionKinds)
+        (this->*actions[kind]) (value);
+}
+
+void InstrumentCore::render (float* left, float* right, int count)
 {
     auto path = effects();
     auto& rows = *stretch;
+    const float gain = getPickupFeedback();
 
     for (int done = 0; done < count;)
     {
@@ -24,7 +39,7 @@ void DspSet::render (float feedbackGain, float* left, float* right, int count)
         float* l = left + done;
         float* r = right + done;
 
-        path.renderFront (*engine->engine, feedbackGain, rows.clipped, length);
+        path.renderFront (*engine->engine, gain, rows.clipped, length);
         path.renderBack (rows.clipped, l, r, length, engine->engine->instructionSet());
         outputLevel->process (l, r, rows.volumes, length);
         switcher->process (rows.gains, length);

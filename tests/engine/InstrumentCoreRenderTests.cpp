@@ -1,10 +1,10 @@
-// The block callback renders its model samples through DspSet::render, in stretches that
+// The block callback renders its model samples through InstrumentCore::render, in stretches that
 // end where the click-free switcher may run its actions. Its slow, obvious twin renders
 // one model sample at a time as the callback's chain defines it: the effect path, the
 // pickup feedback into the engine, the output volume and meter step, the switcher's step
 // and the two gains. Both play the same posts and settings and must agree to the bit.
-#include "DspSet.h"
-#include "ProcessorTestHelpers.h"
+#include "EngineTestSupport.h"
+#include "InstrumentCore.h"
 
 #include <gtest/gtest.h>
 
@@ -19,24 +19,17 @@ namespace
 {
 const InstructionSet everySet[] = {InstructionSet::sse2, InstructionSet::avx2, InstructionSet::avx512};
 
-// A DSP set whose switcher applies its actions to the set's own effects.
-struct Set : ClickFreeSwitcher::Target
+struct Set
 {
-    Set (float rate, const std::string& tuningFile, InstructionSet instructionSet)
-        : dsp (rate, 440.0f, tuningFile, this)
+    Set (float rate, const std::filesystem::path& tuningFile, InstructionSet instructionSet)
+        : dsp (rate, 440.0f, tuningFile)
     {
         EXPECT_TRUE (dsp.engine->engine->useInstructionSet (instructionSet));
         dsp.delay->setLevel (0.4f);
         dsp.reverb->setWetLevel (0.3f);
     }
 
-    void applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value) override
-    {
-        dsp.effects().applySwitchAction (kind, value);
-    }
-
-    DspSet dsp;
-    float feedbackGain = 0.0f;
+    InstrumentCore dsp;
 };
 
 struct Event
@@ -69,11 +62,11 @@ std::vector<Event> script (float rate)
         {at (0.100), [] (Set& s) { s.dsp.amp->setDrive (0.6f); }},
         {at (0.130), post (ClickFreeSwitcher::ampType, 3.0f)},       // during the fade-out
         {at (0.200), post (ClickFreeSwitcher::phaserEnabled, 0.0f)}, // during the fade-in
-        {at (0.300), [] (Set& s) { s.feedbackGain = 0.05f; }},
+        {at (0.300), [] (Set& s) { s.dsp.setPickupFeedback (0.05f); }},
         {at (0.320), chord (60, true)},
         {at (0.450), [] (Set& s) { s.dsp.outputLevel->setTargetVolume (0.0f); }},
         {at (0.500), post (ClickFreeSwitcher::wahEnabled, 0.0f)},
-        {at (0.520), [] (Set& s) { s.feedbackGain = 0.0f; }},
+        {at (0.520), [] (Set& s) { s.dsp.setPickupFeedback (0.0f); }},
         {at (0.600), [] (Set& s) { s.dsp.outputLevel->setTargetVolume (1.0f); }},
         {at (0.610), chord (48, false)},
         {at (0.700), post (ClickFreeSwitcher::phaserEnabled, 1.0f)},
@@ -99,7 +92,8 @@ Output oneSampleAtATime (Set& set, const std::vector<Event>& events, int length)
         while (next < events.size() && events[next].at <= n)
             events[next++].apply (set);
         float left = 0.0f, right = 0.0f;
-        const auto fedBack = effects.process (dsp.engine->renderSample(), set.feedbackGain, left, right);
+        const auto fedBack =
+            effects.process (dsp.engine->renderSample(), dsp.getPickupFeedback(), left, right);
         dsp.engine->processFeedbackInput (fedBack);
         const auto volume = dsp.outputLevel->processSample (left, right);
         dsp.switcher->process();
@@ -124,7 +118,7 @@ Output inStretches (Set& set, const std::vector<Event>& events, int length)
         if (next < events.size())
             count = std::min (count, events[next].at - n);
         count = std::min (count, length - n);
-        set.dsp.render (set.feedbackGain, out.left.data() + n, out.right.data() + n, count);
+        set.dsp.render (out.left.data() + n, out.right.data() + n, count);
         n += count;
     }
     out.peak = set.dsp.outputLevel->getDisplayPeak();
@@ -140,13 +134,13 @@ std::size_t firstDifference (const std::vector<float>& a, const std::vector<floa
 }
 } // namespace
 
-TEST (DspSetRender, StretchesRenderBitForBitLikeOneModelSampleAtATimeOnEveryPath)
+TEST (InstrumentCoreRender, StretchesRenderBitForBitLikeOneModelSampleAtATimeOnEveryPath)
 {
-    ProcessorTest::SettingsFolder folder;
-    const auto tuningFile = folder.getChildFile ("ClaviTuning.bin").getFullPathName().toStdString();
+    engine_test::TemporaryFolder folder;
 
     for (const float rate : {44100.0f, 48000.0f})
     {
+        const auto tuningFile = engine_test::writeCraftedCache (folder.path, rate);
         const auto events = script (rate);
         const int length = (int) (1.2f * rate);
         for (const auto set : everySet)

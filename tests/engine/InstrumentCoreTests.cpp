@@ -1,0 +1,142 @@
+// What the instrument core does with one setting: the table of settings names an engine
+// setter, a core setter or a switch, and the core must route each to its own object,
+// no more.
+#include "EngineTestSupport.h"
+#include "InstrumentCore.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace
+{
+struct Core
+{
+    explicit Core (float rate = 44100.0f)
+        : core (rate, 440.0f, engine_test::writeCraftedCache (folder.path, rate))
+    {
+    }
+
+    // Lets the switcher hold, fade out, run its actions and fade in.
+    void play (float seconds)
+    {
+        float left[InstrumentCore::stretchLength], right[InstrumentCore::stretchLength];
+        for (int done = 0; done < (int) (seconds * core.sampleRate); done += InstrumentCore::stretchLength)
+            core.render (left, right, InstrumentCore::stretchLength);
+    }
+
+    engine_test::TemporaryFolder folder;
+    InstrumentCore core;
+};
+
+struct SwitchCase
+{
+    ClickFreeSwitcher::ActionKind kind;
+    float value;
+    std::function<bool (InstrumentCore&)> took;
+};
+
+// From the objects' defaults (wah and amplifier out, phaser in, amplifier type 0), each
+// action changes its own object only.
+const SwitchCase switchCases[] = {
+    {ClickFreeSwitcher::wahEnabled, 1.0f, [] (InstrumentCore& c) { return c.wah->isEnabled(); }},
+    {ClickFreeSwitcher::phaserEnabled, 0.0f, [] (InstrumentCore& c) { return c.phaser->isBypassed(); }},
+    {ClickFreeSwitcher::ampEnabled, 1.0f, [] (InstrumentCore& c) { return c.amp->isEnabled(); }},
+    // The amplifier takes a new type when it next runs.
+    {ClickFreeSwitcher::ampType, 3.0f,
+     [] (InstrumentCore& c)
+     {
+         float sample = 0.0f;
+         c.amp->process (sample);
+         return c.amp->getAmp().getType() == 3;
+     }},
+};
+
+bool nothingSwitched (InstrumentCore& c)
+{
+    return !c.wah->isEnabled() && !c.phaser->isBypassed() && !c.amp->isEnabled() &&
+           c.amp->getAmp().getType() == 0;
+}
+} // namespace
+
+TEST (InstrumentCore, EachSwitchActionChangesItsOwnObjectAtOnce)
+{
+    for (const auto& row : switchCases)
+    {
+        SCOPED_TRACE ("action " + std::to_string ((int) row.kind));
+        Core c;
+        ASSERT_TRUE (nothingSwitched (c.core));
+        c.core.applySwitchAction (row.kind, row.value);
+        EXPECT_TRUE (row.took (c.core));
+
+        for (const auto& other : switchCases)
+        {
+            if (other.kind != row.kind)
+            {
+                EXPECT_FALSE (other.took (c.core)) << "action " << (int) other.kind;
+            }
+        }
+    }
+}
+
+TEST (InstrumentCore, ASwitchedSettingWaitsForTheFadeThenActs)
+{
+    for (const auto& row : switchCases)
+    {
+        SCOPED_TRACE ("action " + std::to_string ((int) row.kind));
+        Core c;
+        c.core.apply (SoundDrive::switchedBy (row.kind), row.value, 0.0f);
+        EXPECT_TRUE (c.core.switcher->hasPendingActions());
+        EXPECT_TRUE (nothingSwitched (c.core));
+
+        c.play (0.2f); // 50 ms hold, 50 ms out, then the actions
+        EXPECT_FALSE (c.core.switcher->hasPendingActions());
+        EXPECT_TRUE (row.took (c.core));
+    }
+}
+
+// The retune writes every setting into a new engine through writeEngine: a setting of
+// the effects must leave that engine alone and say so.
+TEST (InstrumentCore, OnlyEngineSettingsAreWrittenIntoAnEngine)
+{
+    Core c;
+    auto& engine = *c.core.engine;
+
+    const struct
+    {
+        const char* what;
+        SoundDrive drive;
+        bool writes;
+    } drives[] = {
+        {"engine number", SoundDrive::engine (&ClaviEngineHandle::setDamper), true},
+        {"engine switch", SoundDrive::engine (&ClaviEngineHandle::setBrilliant), true},
+        {"core setter", SoundDrive::core (&InstrumentCore::setDelayLevel), false},
+        {"core setter with the position",
+         SoundDrive::core (&InstrumentCore::setWahRate, &InstrumentCore::setWahSensitivity), false},
+        {"switch", SoundDrive::switchedBy (ClickFreeSwitcher::wahEnabled), false},
+    };
+
+    for (const auto& row : drives)
+    {
+        EXPECT_TRUE (row.drive.drivesSomething()) << row.what;
+        EXPECT_EQ (row.drive.writeEngine (engine, 0.0f), row.writes) << row.what;
+    }
+
+    // The two engine settings took 0 (damper 0, brilliant off); nothing else moved.
+    EXPECT_EQ (engine.engine->damperLow, 1.3f);
+    EXPECT_EQ (engine.engine->brilliantGain, 0.0f);
+    EXPECT_EQ (c.core.delay->getLevel(), 0.0f);
+    EXPECT_FALSE (c.core.switcher->hasPendingActions());
+    EXPECT_FALSE (SoundDrive{}.drivesSomething());
+}
+
+// One control, two settings in different units: the sound value and the position.
+TEST (InstrumentCore, ASettingWithThePositionGivesEachSetterItsOwnValue)
+{
+    Core c;
+    c.core.apply (SoundDrive::core (&InstrumentCore::setWahRate, &InstrumentCore::setWahSensitivity), 2.5f,
+                  0.5f);
+    EXPECT_FLOAT_EQ (c.core.wah->getWah().getLfo().getIncrement(), 2.5f / 44100.0f);
+    EXPECT_FLOAT_EQ (c.core.wah->getWah().getSensitivity(), 7.5f);
+}
