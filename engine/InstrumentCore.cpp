@@ -1,7 +1,6 @@
 #include "InstrumentCore.h"
 
 #include <algorithm>
-#include <iterator>
 
 InstrumentCore::InstrumentCore (float rate, float referencePitch, const std::filesystem::path& tuningFilePath)
     : sampleRate (rate), engine (std::make_unique<ClaviEngineHandle> (rate, referencePitch, tuningFilePath)),
@@ -15,16 +14,23 @@ InstrumentCore::InstrumentCore (float rate, float referencePitch, const std::fil
 
 void InstrumentCore::applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value)
 {
-    static constexpr SoundDrive::CoreSetter actions[] = {
-        &InstrumentCore::setWahEnabled,
-        &InstrumentCore::setPhaserEnabled,
-        &InstrumentCore::setAmpEnabled,
-        &InstrumentCore::setAmpType,
-    };
-    static_assert (std::size (actions) == ClickFreeSwitcher::numActionKinds, "one action per kind");
-
-    if (kind >= 0 && kind < ClickFreeSwitcher::numActionKinds)
-        (this->*actions[kind]) (value);
+    switch (kind)
+    {
+        case ClickFreeSwitcher::wahEnabled:
+            setWahEnabled (value);
+            break;
+        case ClickFreeSwitcher::phaserEnabled:
+            setPhaserEnabled (value);
+            break;
+        case ClickFreeSwitcher::ampEnabled:
+            setAmpEnabled (value);
+            break;
+        case ClickFreeSwitcher::ampType:
+            setAmpType (value);
+            break;
+        case ClickFreeSwitcher::numActionKinds:
+            break;
+    }
 }
 
 void InstrumentCore::render (float* left, float* right, int count)
