@@ -32,23 +32,28 @@ struct SoundDrive
     CoreSetter setter = nullptr;
     CoreSetter positionSetter = nullptr;
     ClickFreeSwitcher::ActionKind switched = ClickFreeSwitcher::numActionKinds;
+    // Set by the makers below: a table checks at compile time that each row was made by
+    // one, where GCC with the sanitizers cannot compare member pointers.
+    bool drives = false;
 
-    static constexpr SoundDrive engine (EngineNumber setter) { return {setter, nullptr, nullptr, nullptr}; }
-    static constexpr SoundDrive engine (EngineSwitch setter) { return {nullptr, setter, nullptr, nullptr}; }
+    static constexpr SoundDrive engine (EngineNumber setter)
+    {
+        return {setter, nullptr, nullptr, nullptr, ClickFreeSwitcher::numActionKinds, true};
+    }
+    static constexpr SoundDrive engine (EngineSwitch setter)
+    {
+        return {nullptr, setter, nullptr, nullptr, ClickFreeSwitcher::numActionKinds, true};
+    }
     static constexpr SoundDrive core (CoreSetter setter, CoreSetter alsoGivenThePosition = nullptr)
     {
-        return {nullptr, nullptr, setter, alsoGivenThePosition};
+        return {nullptr, nullptr, setter, alsoGivenThePosition, ClickFreeSwitcher::numActionKinds, true};
     }
     static constexpr SoundDrive switchedBy (ClickFreeSwitcher::ActionKind kind)
     {
-        return {nullptr, nullptr, nullptr, nullptr, kind};
+        return {nullptr, nullptr, nullptr, nullptr, kind, kind != ClickFreeSwitcher::numActionKinds};
     }
 
-    constexpr bool drivesSomething() const noexcept
-    {
-        return engineNumber != nullptr || engineSwitch != nullptr || setter != nullptr ||
-               switched != ClickFreeSwitcher::numActionKinds;
-    }
+    constexpr bool drivesSomething() const noexcept { return drives; }
 
     // Writes an engine setting; false, and nothing written, for a setting of anything else.
     bool writeEngine (ClaviEngineHandle& target, float sound) const
