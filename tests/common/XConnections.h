@@ -374,8 +374,10 @@ private:
     std::optional<std::string> saved;
 };
 
-// Connects to the server as an X client would, without saying a word: the test's proof
-// that xServerConnections() sees such a connection. -1 when it cannot connect.
+// Connects to the server as an X client would and waits for the server's answer to the
+// connection setup (whatever it says): the server has then accepted the connection, and
+// xServerConnections() sees it; before that the kernel may not list the server's end.
+// The test's proof that the check sees a connection. -1 when it cannot connect.
 inline int connectToXServer (const PrivateXServer& server)
 {
     const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -383,7 +385,14 @@ inline int connectToXServer (const PrivateXServer& server)
     address.sun_family = AF_UNIX;
     std::strncpy (address.sun_path, server.socketPath().c_str(), sizeof address.sun_path - 1);
 
-    if (fd >= 0 && ::connect (fd, reinterpret_cast<const sockaddr*> (&address), sizeof address) == 0)
+    // Byte order 'l' (least significant first), protocol 11.0, no authorisation.
+    const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    pollfd answer{fd, POLLIN, 0};
+    char firstByte = 0;
+
+    if (fd >= 0 && ::connect (fd, reinterpret_cast<const sockaddr*> (&address), sizeof address) == 0 &&
+        ::write (fd, setup, sizeof setup) == (ssize_t) sizeof setup && ::poll (&answer, 1, 30000) == 1 &&
+        ::read (fd, &firstByte, 1) == 1)
         return fd;
 
     if (fd >= 0)
