@@ -64,21 +64,27 @@ void VelmoraAudioProcessor::reportControllerEdits()
         if (auto* parameter = getParameterAt (index))
         {
             const auto value = parameter->getValue();
+            {
+                const ScopedProcessorContext announcing (this, ProcessorContext::announcement);
+                parameter->beginChangeGesture();
+                parameter->sendValueChangedMessageToListeners (value);
+                parameter->endChangeGesture();
+            }
+            // Kept only once the host holds it: until then an echo of the report before
+            // must still be known for one, even though this parameter's flag is taken.
             reportedValues[(size_t) index].store (value, std::memory_order_relaxed);
-            const ScopedProcessorContext announcing (this, ProcessorContext::announcement);
-            parameter->beginChangeGesture();
-            parameter->sendValueChangedMessageToListeners (value);
-            parameter->endChangeGesture();
         }
     }
 }
 
 // Audio thread. A host that adopts a reported edit sends it back to the processor a block
 // or more later (Ardour queues performEdit's value for its next cycle); when a controller
-// has moved the parameter again in between, that is the older value.
+// has moved the parameter again in between, that is the older value. Whether the newer
+// value's flag is still raised does not matter: the timer may have taken it and not yet
+// read the value, and a host echo let through then would be what the timer reports.
 bool VelmoraAudioProcessor::isEchoOfOlderReport (int index, float value) const noexcept
 {
-    return controllersAsEdits.load (std::memory_order_relaxed) && pendingHostReports.isRaised (index) &&
+    return controllersAsEdits.load (std::memory_order_relaxed) &&
            value == reportedValues[(size_t) index].load (std::memory_order_relaxed) &&
            value != controllerValues[(size_t) index].load (std::memory_order_relaxed);
 }

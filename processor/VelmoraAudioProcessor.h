@@ -276,9 +276,9 @@ private:
 
     // Controllers reported as the instrument's edits (setIHostApplication): the audio
     // thread raises a parameter's flag and keeps the value it set; the timer reports the
-    // parameter's value and keeps what it reported. A host change that brings back the
-    // reported value while a newer one waits to be reported is the host's late echo of
-    // the older report, and the newer value stays.
+    // parameter's value and keeps what it reported once the host has it. A host change
+    // that brings back the reported value after a controller set another is the host's
+    // late echo of the older report, and the newer value stays.
     std::atomic<bool> controllersAsEdits{false};
     AtomicFlagSet pendingHostReports;
     std::array<std::atomic<float>, parameterCount> controllerValues{};
