@@ -64,15 +64,16 @@ void VelmoraAudioProcessor::reportControllerEdits()
         if (auto* parameter = getParameterAt (index))
         {
             const auto value = parameter->getValue();
+            reportedValues[(size_t) index].store (value, std::memory_order_relaxed);
             {
                 const ScopedProcessorContext announcing (this, ProcessorContext::announcement);
                 parameter->beginChangeGesture();
                 parameter->sendValueChangedMessageToListeners (value);
                 parameter->endChangeGesture();
             }
-            // Kept only once the host holds it: until then an echo of the report before
-            // must still be known for one, even though this parameter's flag is taken.
-            reportedValues[(size_t) index].store (value, std::memory_order_relaxed);
+            // Until the host holds this report, an echo of the one before it is still
+            // known for one.
+            announcedValues[(size_t) index].store (value, std::memory_order_relaxed);
         }
     }
 }
@@ -81,10 +82,14 @@ void VelmoraAudioProcessor::reportControllerEdits()
 // or more later (Ardour queues performEdit's value for its next cycle); when a controller
 // has moved the parameter again in between, that is the older value. Whether the newer
 // value's flag is still raised does not matter: the timer may have taken it and not yet
-// read the value, and a host echo let through then would be what the timer reports.
+// read the value, and an echo let through then would be what the timer reports. While
+// the timer tells the host, the report before is an echo too; once the host holds the
+// newer one, its queue brings that after any older one.
 bool VelmoraAudioProcessor::isEchoOfOlderReport (int index, float value) const noexcept
 {
+    const auto i = (size_t) index;
     return controllersAsEdits.load (std::memory_order_relaxed) &&
-           value == reportedValues[(size_t) index].load (std::memory_order_relaxed) &&
-           value != controllerValues[(size_t) index].load (std::memory_order_relaxed);
+           (value == reportedValues[i].load (std::memory_order_relaxed) ||
+            value == announcedValues[i].load (std::memory_order_relaxed)) &&
+           value != controllerValues[i].load (std::memory_order_relaxed);
 }

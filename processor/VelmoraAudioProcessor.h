@@ -276,13 +276,14 @@ private:
 
     // Controllers reported as the instrument's edits (setIHostApplication): the audio
     // thread raises a parameter's flag and keeps the value it set; the timer reports the
-    // parameter's value and keeps what it reported once the host has it. A host change
-    // that brings back the reported value after a controller set another is the host's
-    // late echo of the older report, and the newer value stays.
+    // parameter's value, keeping it as reported before it tells the host and as announced
+    // once the host has it. A host change that brings back either after a controller set
+    // another value is the host's late echo of an older report, and the newer value stays.
     std::atomic<bool> controllersAsEdits{false};
     AtomicFlagSet pendingHostReports;
     std::array<std::atomic<float>, parameterCount> controllerValues{};
     std::array<std::atomic<float>, parameterCount> reportedValues{};
+    std::array<std::atomic<float>, parameterCount> announcedValues{};
     AtomicFlagSet requests;
     std::unique_ptr<const ProgramSnapshot> programSnapshot; // audio thread
     HandoverSlot<const ProgramSnapshot> pendingSnapshot;
