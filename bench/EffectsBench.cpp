@@ -74,12 +74,17 @@ void setUpChain (EffectChain& chain)
     chain.reverb.setFeedback (0.6f);
 }
 
-// The string model with all sixty keys struck at full velocity (as BM_AllKeysHeld).
+// All sixty keys struck at full velocity (as BM_AllKeysHeld).
+void strikeAllKeys (ClaviEngine& engine)
+{
+    for (int key = ClaviEngine::lowestKey; key <= ClaviEngine::highestKey; ++key)
+        engine.noteOn (key, 127);
+}
+
 std::unique_ptr<ClaviEngine> engineWithAllKeysStruck()
 {
     auto engine = std::make_unique<ClaviEngine> (sampleRate, 440.0f, cacheFolder());
-    for (int key = ClaviEngine::lowestKey; key <= ClaviEngine::highestKey; ++key)
-        engine->noteOn (key, 127);
+    strikeAllKeys (*engine);
     return engine;
 }
 
@@ -237,8 +242,7 @@ void BM_AllKeysHeldThroughTheChain (benchmark::State& state)
     const ScopedFlushDenormals flushDenormals;
     EffectChain chain;
     auto& engine = *chain.core.engine->engine;
-    for (int key = ClaviEngine::lowestKey; key <= ClaviEngine::highestKey; ++key)
-        engine.noteOn (key, 127);
+    strikeAllKeys (engine);
     setUpChain (chain);
     chain.core.setPickupFeedback (0.025f);
     float left = 0.0f, right = 0.0f;

@@ -101,24 +101,24 @@ void engineAndChainAlone (benchmark::State& state)
     const bool restrikes = state.range (2) != 0;
     const auto hold = static_cast<int> (hostRate / modelRate) - 1;
 
-    InstrumentCore set (
+    InstrumentCore core (
         modelRate, 440.0f,
         instrument_load::settingsFolder().getChildFile ("ClaviTuning.bin").getFullPathName().toStdString());
-    set.wah->setEnabled (true);
-    set.wah->setMode (1);
-    set.wah->setRate (2.5f);
-    set.phaser->setBypassed (false);
-    set.phaser->setRate (0.8f);
-    set.phaser->setDepth (0.77f);
-    set.amp->setEnabled (true);
-    set.amp->setType (2);
-    set.amp->setDrive (0.6f);
-    set.delay->setLevel (0.36f);
-    set.delay->setTime (0.6f);
-    set.delay->setFeedback (0.38f);
-    set.delay->setSpread (1.0f);
-    set.reverb->setWetLevel (0.25f);
-    if (!useArgumentInstructionSet (state, *set.engine))
+    core.wah->setEnabled (true);
+    core.wah->setMode (1);
+    core.wah->setRate (2.5f);
+    core.phaser->setBypassed (false);
+    core.phaser->setRate (0.8f);
+    core.phaser->setDepth (0.77f);
+    core.amp->setEnabled (true);
+    core.amp->setType (2);
+    core.amp->setDrive (0.6f);
+    core.delay->setLevel (0.36f);
+    core.delay->setTime (0.6f);
+    core.delay->setFeedback (0.38f);
+    core.delay->setSpread (1.0f);
+    core.reverb->setWetLevel (0.25f);
+    if (!useArgumentInstructionSet (state, *core.engine))
         return;
 
     std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
@@ -130,20 +130,20 @@ void engineAndChainAlone (benchmark::State& state)
         clock.time (
             [&]
             {
-                strikes.beforeBlock (blockSize, [&] (int key) { set.engine->noteOn (key, 100); });
+                strikes.beforeBlock (blockSize, [&] (int key) { core.engine->noteOn (key, 100); });
                 const int repeat = hold + 1;
                 const int modelSamples = blockSize / repeat;
 
                 for (int done = 0; done < modelSamples; done += InstrumentCore::stretchLength)
                 {
                     const int count = std::min (InstrumentCore::stretchLength, modelSamples - done);
-                    set.render (set.spareLeft(), set.spareRight(), count);
+                    core.render (core.spareLeft(), core.spareRight(), count);
 
                     for (int model = 0; model < count; ++model)
                         for (int copy = 0; copy < repeat; ++copy)
                         {
-                            left[(size_t) ((done + model) * repeat + copy)] = set.spareLeft()[model];
-                            right[(size_t) ((done + model) * repeat + copy)] = set.spareRight()[model];
+                            left[(size_t) ((done + model) * repeat + copy)] = core.spareLeft()[model];
+                            right[(size_t) ((done + model) * repeat + copy)] = core.spareRight()[model];
                         }
                 }
             });

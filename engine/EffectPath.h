@@ -72,4 +72,8 @@ struct EffectPath
         delay.process (clipped, left, right, count, set);
         reverb.process (left, right, count, set);
     }
+
+    // What the click-free switcher applies at its silent point: the effect switches (on
+    // above 0) and the amplifier type. Audio thread.
+    void applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value);
 };

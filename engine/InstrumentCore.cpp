@@ -14,23 +14,7 @@ InstrumentCore::InstrumentCore (float rate, float referencePitch, const std::fil
 
 void InstrumentCore::applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value)
 {
-    switch (kind)
-    {
-        case ClickFreeSwitcher::wahEnabled:
-            setWahEnabled (value);
-            break;
-        case ClickFreeSwitcher::phaserEnabled:
-            setPhaserEnabled (value);
-            break;
-        case ClickFreeSwitcher::ampEnabled:
-            setAmpEnabled (value);
-            break;
-        case ClickFreeSwitcher::ampType:
-            setAmpType (value);
-            break;
-        case ClickFreeSwitcher::numActionKinds:
-            break;
-    }
+    effects().applySwitchAction (kind, value);
 }
 
 void InstrumentCore::render (float* left, float* right, int count)

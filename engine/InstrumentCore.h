@@ -90,7 +90,7 @@ public:
         if (drive.writeEngine (*engine, sound))
             return;
         if (drive.switched != ClickFreeSwitcher::numActionKinds)
-            switcher->post (drive.switched, sound);
+            postSwitch (drive.switched, sound);
         if (drive.setter != nullptr)
             (this->*drive.setter) (sound);
         if (drive.positionSetter != nullptr)
@@ -117,12 +117,6 @@ public:
     void setReverbFeedback (float gain) { reverb->setFeedback (gain); }
     void setReverbDamping (float coefficient) { reverb->setDamping (coefficient); }
     void setReverbSize (float size) { reverb->setSize (size); }
-
-    // What the switcher applies at its silent point (on above 0; the amplifier's type).
-    void setWahEnabled (float on) { wah->setEnabled (on > 0.0f); }
-    void setPhaserEnabled (float on) { phaser->setBypassed (!(on > 0.0f)); }
-    void setAmpEnabled (float on) { amp->setEnabled (on > 0.0f); }
-    void setAmpType (float type) { amp->setType (static_cast<int> (type)); }
 
     // A switch faded by the switcher: 50 ms hold, 50 ms out, applied at silence, 50 ms in.
     void postSwitch (ClickFreeSwitcher::ActionKind kind, float value) { switcher->post (kind, value); }

@@ -57,7 +57,7 @@ private:
     }
 
     std::atomic<float> targetVolume{1.0f};
-    float smoothedVolume = 0.0f; // starts silent, so the output fades in after every DSP set-up
+    float smoothedVolume = 0.0f; // starts silent, so the output fades in in every new core
     float smoothing = 0.99f;
     float smoothingInput = 1.0f - 0.99f;
     float sampleRate;

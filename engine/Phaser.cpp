@@ -2,7 +2,6 @@
 
 #include "LimitedSetting.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace

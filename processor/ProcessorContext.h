@@ -2,7 +2,7 @@
 
 // Which kind of caller is running inside a processor on this thread. The parameter
 // listener runs on whatever thread changed a parameter and must know whether it may
-// touch the DSP set directly (audio thread, or a moment when no block can run) and
+// touch the instrument core directly (audio thread, or a moment when no block can run) and
 // whether it may send messages there (everywhere but the audio thread).
 enum class ProcessorContext
 {

@@ -259,7 +259,7 @@ private:
 
     // Audio thread, or while no block can run: where the current model sample stands in
     // its hold period, and that sample. They outlive a block and restart only where the
-    // output stream restarts (a rebuilt DSP set, a preparation, released resources).
+    // output stream restarts (a rebuilt core, a preparation, released resources).
     int holdPosition = 0;
     float heldLeft = 0.0f;
     float heldRight = 0.0f;

@@ -10,7 +10,10 @@
 
 namespace
 {
-bool processorHas (InstructionSet set)
+std::atomic<InstructionSet> limit{InstructionSet::avx512};
+} // namespace
+
+bool isSupported (InstructionSet set)
 {
 #if VELMORA_WIDER_INSTRUCTION_SETS
     // The checks include the operating system's support for the wider registers.
@@ -28,14 +31,6 @@ bool processorHas (InstructionSet set)
 #else
     return set == InstructionSet::sse2;
 #endif
-}
-
-std::atomic<InstructionSet> limit{InstructionSet::avx512};
-} // namespace
-
-bool isSupported (InstructionSet set)
-{
-    return processorHas (set);
 }
 
 InstructionSet widestSupportedInstructionSet()

@@ -19,8 +19,6 @@
 //   named here through VELMORA_WIDER_BUILD. Such a unit keeps everything but its entry
 //   points to internal linkage, for the reason above.
 
-#include <cstdint>
-
 enum class InstructionSet
 {
     sse2, // every x86-64 processor, and the plain build elsewhere

@@ -68,32 +68,10 @@ struct Draw
     }
 };
 
-// A switch as the click-free switcher applies it at its silent point.
-void applySwitch (Rig& rig, ClickFreeSwitcher::ActionKind kind, float value)
-{
-    switch (kind)
-    {
-        case ClickFreeSwitcher::wahEnabled:
-            rig.wah.setEnabled (value > 0.0f);
-            break;
-        case ClickFreeSwitcher::phaserEnabled:
-            rig.phaser.setBypassed (!(value > 0.0f));
-            break;
-        case ClickFreeSwitcher::ampEnabled:
-            rig.amp.setEnabled (value > 0.0f);
-            break;
-        case ClickFreeSwitcher::ampType:
-            rig.amp.setType ((int) value);
-            break;
-        case ClickFreeSwitcher::numActionKinds:
-            break;
-    }
-}
-
 Change switchAction (const char* name, ClickFreeSwitcher::ActionKind kind, float value)
 {
     return {std::string (name) + " " + std::to_string (value),
-            [kind, value] (Rig& rig) { applySwitch (rig, kind, value); }};
+            [kind, value] (Rig& rig) { rig.path().applySwitchAction (kind, value); }};
 }
 
 template<class Setter>

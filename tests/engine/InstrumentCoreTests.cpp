@@ -103,30 +103,33 @@ TEST (InstrumentCore, OnlyEngineSettingsAreWrittenIntoAnEngine)
     Core c;
     auto& engine = *c.core.engine;
 
+    const auto delayLevel = c.core.delay->getLevel();
     const struct
     {
         const char* what;
         SoundDrive drive;
+        float sound; // away from what the engine starts with
         bool writes;
     } drives[] = {
-        {"engine number", SoundDrive::engine (&ClaviEngineHandle::setDamper), true},
-        {"engine switch", SoundDrive::engine (&ClaviEngineHandle::setBrilliant), true},
-        {"core setter", SoundDrive::core (&InstrumentCore::setDelayLevel), false},
+        {"engine number", SoundDrive::engine (&ClaviEngineHandle::setDamper), 1.0f, true},
+        {"engine switch", SoundDrive::engine (&ClaviEngineHandle::setBrilliant), 0.0f, true},
+        {"core setter", SoundDrive::core (&InstrumentCore::setDelayLevel), 0.5f, false},
         {"core setter with the position",
-         SoundDrive::core (&InstrumentCore::setWahRate, &InstrumentCore::setWahSensitivity), false},
-        {"switch", SoundDrive::switchedBy (ClickFreeSwitcher::wahEnabled), false},
+         SoundDrive::core (&InstrumentCore::setWahRate, &InstrumentCore::setWahSensitivity), 0.5f, false},
+        {"switch", SoundDrive::switchedBy (ClickFreeSwitcher::wahEnabled), 1.0f, false},
     };
 
     for (const auto& row : drives)
     {
         EXPECT_TRUE (row.drive.drivesSomething()) << row.what;
-        EXPECT_EQ (row.drive.writeEngine (engine, 0.0f), row.writes) << row.what;
+        EXPECT_EQ (row.drive.writeEngine (engine, row.sound), row.writes) << row.what;
     }
 
-    // The two engine settings took 0 (damper 0, brilliant off); nothing else moved.
-    EXPECT_EQ (engine.engine->damperLow, 1.3f);
+    // The two engine settings took their values (the damper at its top, brilliant off);
+    // nothing else moved.
+    EXPECT_EQ (engine.engine->damperLow, 4.0f);
     EXPECT_EQ (engine.engine->brilliantGain, 0.0f);
-    EXPECT_EQ (c.core.delay->getLevel(), 0.0f);
+    EXPECT_EQ (c.core.delay->getLevel(), delayLevel);
     EXPECT_FALSE (c.core.switcher->hasPendingActions());
     EXPECT_FALSE (SoundDrive{}.drivesSomething());
 }

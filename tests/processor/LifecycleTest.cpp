@@ -36,7 +36,7 @@ TEST (Lifecycle, DefaultSettingsFolderIsPerUser)
     EXPECT_TRUE (folder.isAChildOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)));
 }
 
-// Each row prepares the processor at the given rates in turn; the DSP set is rebuilt
+// Each row prepares the processor at the given rates in turn; the instrument core is rebuilt
 // only when the rate family changes.
 TEST (Lifecycle, RateFamiliesDecideRebuildsAndHoldFactor)
 {
@@ -101,7 +101,7 @@ TEST (Lifecycle, PreparationSendsEveryParameterAgainToTheInstrumentOnly)
     HostEars host;
     processor.addListener (&host);
 
-    // A value the rebuilt DSP set must take from the parameter, not from its defaults.
+    // A value the rebuilt core must take from the parameter, not from its defaults.
     processor.getParameters()[ParameterIndex::reverbLevel]->setValueNotifyingHost (0.5f);
     host.changed.clear();
     (void) log.take();
