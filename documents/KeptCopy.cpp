@@ -1,6 +1,7 @@
 #include "KeptCopy.h"
 
 #include "ExternalDocument.h"
+#include "FileReplacement.h"
 
 namespace KeptCopy
 {
@@ -62,9 +63,8 @@ juce::File keep (const juce::File& file, const juce::String& suffix)
             continue;
         }
 
-        // The temporary file goes in any case when this ends.
-        juce::TemporaryFile temporary (copy);
-        if (writeCopy (file, temporary.getFile()) && temporary.overwriteTargetFileWithTemporary())
+        if (FileReplacement::replace (copy, [&file] (const juce::File& temporary)
+                                      { return writeCopy (file, temporary); }))
             return copy;
 
         return {};

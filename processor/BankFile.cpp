@@ -1,8 +1,10 @@
 #include "BankFile.h"
 
 #include "ExternalDocument.h"
+#include "FileReplacement.h"
 #include "KeptCopy.h"
 #include "SafeNumberReader.h"
+#include "SafeXmlParser.h"
 
 #include <cmath>
 #include <filesystem>
@@ -14,6 +16,13 @@ namespace BankFile
 std::unique_ptr<juce::XmlElement> read (const juce::File& file)
 {
     return ExternalDocument::readFile (file).root;
+}
+
+Reading readChecked (const juce::File& file)
+{
+    auto reading = ExternalDocument::readFile (file);
+    const bool whole = reading.root != nullptr && isWholeSafeXmlDocument (reading.text);
+    return {std::move (reading.root), whole};
 }
 
 Stamp stampOf (const juce::File& file)
@@ -148,33 +157,19 @@ std::vector<ParameterChange> readParameterChanges (const juce::XmlElement& progr
 
 bool write (const juce::XmlElement& document, const juce::File& file)
 {
-    // The framework writes to a temporary file beside the target and moves it over the
-    // target only when the whole document is on disk.
-    return document.writeTo (file);
+    return FileReplacement::replaceWithDocument (file, document);
 }
 
 bool replaceWithBytes (const juce::File& file, const void* data, size_t size)
 {
-    juce::TemporaryFile temporary (file);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-        if (!out.openedOk() || !out.write (data, size))
-            return false;
-
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return FileReplacement::replaceWithBytes (file, data, size);
 }
 
 bool copyReplacing (const juce::File& source, const juce::File& target)
 {
     // The framework's own copy can report success for an empty file on a full disk, which
     // would then replace a whole backup.
-    juce::TemporaryFile temporary (target);
-    return KeptCopy::writeCopy (source, temporary.getFile()) && temporary.overwriteTargetFileWithTemporary();
+    return FileReplacement::replace (target, [&source] (const juce::File& temporary)
+                                     { return KeptCopy::writeCopy (source, temporary); });
 }
 } // namespace BankFile

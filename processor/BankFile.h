@@ -32,6 +32,17 @@ inline const juce::String programIndex{"ProgramIndex"}; // a state's current pos
 /** The document in `file`, or null when it is missing, unreadable or not well-formed. */
 std::unique_ptr<juce::XmlElement> read (const juce::File& file);
 
+/** The document in a file, and whether nothing but white space, comments and
+    instructions follows its root element: a file our writer made never has more, and one
+    that does was damaged after its end. */
+struct Reading
+{
+    std::unique_ptr<juce::XmlElement> root;
+    bool whole = false;
+};
+
+Reading readChecked (const juce::File& file);
+
 /** What tells one version of a file from another without reading it: its size, the time
     it was last written as finely as the file system keeps it, and which file it is (a
     file replaced through a temporary one is another file). A missing file has the stamp
@@ -87,7 +98,7 @@ struct ParameterChange
 std::vector<ParameterChange> readParameterChanges (const juce::XmlElement& program);
 
 /** Writes `document` in the framework's default format through a temporary file beside
-    `file` that replaces it only once complete. */
+    `file` that replaces it only once complete (see FileReplacement). */
 bool write (const juce::XmlElement& document, const juce::File& file);
 
 /** Replaces `file` with `size` bytes the same way. */

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 
 const char* const ProgramBank::notLoadedName = "PROGRAMS NOT LOADED!";
@@ -21,7 +22,38 @@ namespace
 {
 const char* const unreadableCopySuffix = ".unreadable";
 const char* const keptBackupSuffix = ".kept";
+const char* const lockFileSuffix = ".lock";
 } // namespace
+
+//==============================================================================
+// One hold of the lock file for an operation and everything it calls: the bank's own
+// lock is held around it, so the count needs nothing more.
+class ProgramBank::DiskLockScope
+{
+public:
+    DiskLockScope (ProgramBank& bankToHold, int timeoutMs) : bank (bankToHold)
+    {
+        if (bank.diskLockDepth++ == 0)
+            bank.diskLockResult = bank.diskLock.acquire (timeoutMs);
+    }
+
+    ~DiskLockScope()
+    {
+        if (--bank.diskLockDepth == 0)
+            bank.diskLock.release();
+    }
+
+    bool isHeld() const { return bank.diskLockResult == SharedFileLock::Result::held; }
+
+    // A lock file that cannot even be made means a folder nobody can write in: the
+    // operation goes on and fails, or reads, as it would have alone.
+    bool mayChange() const { return bank.diskLockResult != SharedFileLock::Result::busy; }
+
+private:
+    ProgramBank& bank;
+
+    JUCE_DECLARE_NON_COPYABLE (DiskLockScope)
+};
 
 //==============================================================================
 ProgramBank::ParameterListTarget::ParameterListTarget (
@@ -54,22 +86,42 @@ ProgramBank::ProgramBank (const juce::File& settingsFolder, const juce::String& 
     : folder (settingsFolder), bankName (name.replaceCharacter (' ', '-')),
       bankFile (settingsFolder.getChildFile (bankName + ".programs")),
       backupFile (settingsFolder.getChildFile (bankName + ".programs.bak")), parameters (target),
-      notices (std::move (noticesToTell))
+      notices (std::move (noticesToTell)),
+      diskLock (settingsFolder.getChildFile (bankFile.getFileName() + lockFileSuffix))
 {
     folder.createDirectory();
 
-    // Every write of ours goes through a temporary file beside its target; one that was
-    // cut short left it there.
-    (void) StrayTemporaries::remove (
-        folder, {StrayTemporaries::frameworkPattern (bankFile.getFileName()),
-                 StrayTemporaries::frameworkPattern (backupFile.getFileName()),
-                 StrayTemporaries::frameworkPattern (bankFile.getFileName() + unreadableCopySuffix, true),
-                 StrayTemporaries::frameworkPattern (backupFile.getFileName() + keptBackupSuffix, true)});
-
     const juce::ScopedLock sl (lock);
+    const DiskLockScope disk (*this, lockWaitMs);
 
-    if (readProgramList() == ReadResult::loaded)
+    // Every write of ours goes through a temporary file beside its target; one that was
+    // cut short left it there. A write under way holds the lock, so while this start
+    // holds it, every such file is a leftover.
+    if (disk.isHeld())
+        (void) StrayTemporaries::remove (
+            folder, {StrayTemporaries::frameworkPattern (bankFile.getFileName()),
+                     StrayTemporaries::frameworkPattern (backupFile.getFileName()),
+                     StrayTemporaries::frameworkPattern (bankFile.getFileName() + unreadableCopySuffix, true),
+                     StrayTemporaries::frameworkPattern (backupFile.getFileName() + keptBackupSuffix, true)});
+
+    auto result = readProgramList();
+
+    if (!disk.mayChange())
+    {
+        tellBusy();
         return;
+    }
+
+    if (result == ReadResult::missing && restoreFromBackup())
+        result = ReadResult::loaded;
+
+    if (result == ReadResult::loaded)
+    {
+        if (listFileHasDamagedEnd)
+            rewriteDamagedEnd();
+
+        return;
+    }
 
     // A missing or unreadable bank is replaced by the factory bank at once: the
     // one-program bank that loadBank falls back to is nobody's programs, and restoring
@@ -91,8 +143,11 @@ ProgramBank::ReadResult ProgramBank::readProgramList()
 {
     programs.clearQuick();
     const auto stamp = BankFile::stampOf (bankFile);
-    auto root = BankFile::read (bankFile);
+    auto reading = BankFile::readChecked (bankFile);
+    auto& root = reading.root;
     auto result = ReadResult::loaded;
+    listStamp = stamp;
+    listFileHasDamagedEnd = root != nullptr && !reading.whole;
 
     if (root != nullptr && BankFile::belongsToBank (*root, bankName))
     {
@@ -110,11 +165,56 @@ ProgramBank::ReadResult ProgramBank::readProgramList()
     }
 
     programCount = programs.size();
-    publishSnapshot (root.get(), stamp);
+    publishSnapshot (root.get());
     return result;
 }
 
-void ProgramBank::publishSnapshot (const juce::XmlElement* root, const BankFile::Stamp& stamp)
+void ProgramBank::rewriteDamagedEnd()
+{
+    auto reading = BankFile::readChecked (bankFile);
+
+    if (reading.root == nullptr || reading.whole || !BankFile::belongsToBank (*reading.root, bankName))
+        return;
+
+    // The end is never read, and a file that keeps it is read whole at every start.
+    if (keepUnreadableCopy() && BankFile::write (*reading.root, bankFile))
+        readProgramList();
+}
+
+bool ProgramBank::restoreFromBackup()
+{
+    const auto backup = BankFile::read (backupFile);
+
+    if (backup == nullptr || !BankFile::belongsToBank (*backup, bankName) ||
+        !BankFile::copyReplacing (backupFile, bankFile) || readProgramList() != ReadResult::loaded)
+        return false;
+
+    if (notices)
+        notices (FileNotice::restoredFrom (bankFile, backupFile));
+
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> ProgramBank::readForChange (bool& readable)
+{
+    auto reading = BankFile::readChecked (bankFile);
+    readable = reading.root != nullptr && BankFile::belongsToBank (*reading.root, bankName);
+
+    // Rewriting drops whatever follows the root: its bytes are kept first, as those of
+    // any bank that cannot be read whole.
+    if (readable && !reading.whole && !keepUnreadableCopy())
+        return {};
+
+    return std::move (reading.root);
+}
+
+void ProgramBank::tellBusy()
+{
+    if (notices)
+        notices (FileNotice::busyFile (bankFile));
+}
+
+void ProgramBank::publishSnapshot (const juce::XmlElement* root)
 {
     if (snapshotTarget == nullptr)
         return;
@@ -147,7 +247,6 @@ void ProgramBank::publishSnapshot (const juce::XmlElement* root, const BankFile:
         }
     }
 
-    snapshotStamp = stamp;
     snapshotTarget->takeSnapshot (std::move (snapshot));
 }
 
@@ -162,28 +261,60 @@ void ProgramBank::setSnapshotTarget (SnapshotTarget* target)
 
 void ProgramBank::publishSnapshotOfFile()
 {
-    const auto stamp = BankFile::stampOf (bankFile);
     const auto root = BankFile::read (bankFile);
-    publishSnapshot (root.get(), stamp);
+    publishSnapshot (root.get());
 }
 
-bool ProgramBank::checkFileForChanges()
+bool ProgramBank::checkFileForChanges (bool* currentProgramChanged)
 {
     const juce::ScopedTryLock sl (lock);
 
-    if (!sl.isLocked() || snapshotTarget == nullptr || BankFile::stampOf (bankFile) == snapshotStamp)
+    if (!sl.isLocked() || BankFile::stampOf (bankFile) == listStamp)
         return false;
 
-    publishSnapshotOfFile();
+    // Another instance's change under way is read once it is whole; never waits.
+    const DiskLockScope disk (*this, 0);
+    if (!disk.mayChange())
+        return false;
+
+    const auto countBefore = programs.size();
+    const auto indexBefore = currentIndex.load();
+    const auto nameBefore = nameAt (indexBefore);
+    const auto currentId = juce::isPositiveAndBelow (indexBefore, programs.size())
+                               ? std::optional<int> (programs.getReference (indexBefore).id)
+                               : std::nullopt;
+
+    // A damaged or missing file is not repaired from here: the next change of this
+    // instance, or the next start, keeps it aside first.
+    (void) readProgramList();
+
+    if (currentId.has_value())
+    {
+        const auto position = findPosition (*currentId);
+        if (position >= 0)
+            currentIndex = position;
+    }
+
+    if (currentProgramChanged != nullptr)
+        *currentProgramChanged = programs.size() != countBefore || currentIndex.load() != indexBefore ||
+                                 nameAt (currentIndex.load()) != nameBefore;
+
     return true;
 }
 
 bool ProgramBank::loadBank()
 {
     const juce::ScopedLock sl (lock);
+    const DiskLockScope disk (*this, lockWaitMs);
 
     if (readProgramList() == ReadResult::loaded)
         return true;
+
+    if (!disk.mayChange())
+    {
+        tellBusy();
+        return false;
+    }
 
     keepBackupAside();
 
@@ -226,15 +357,27 @@ void ProgramBank::backUp()
 int ProgramBank::saveProgram (const juce::String& name)
 {
     const juce::ScopedLock sl (lock);
+    const DiskLockScope disk (*this, lockWaitMs);
+
+    if (!disk.mayChange())
+    {
+        tellBusy();
+        return -1;
+    }
+
     return saveProgramLocked (name);
 }
 
 int ProgramBank::saveProgramLocked (const juce::String& name)
 {
-    auto root = BankFile::read (bankFile);
+    bool readable = false;
+    auto root = readForChange (readable);
 
-    if (root != nullptr && BankFile::belongsToBank (*root, bankName))
+    if (readable)
     {
+        if (root == nullptr)
+            return -1;
+
         backUp();
     }
     else
@@ -340,8 +483,15 @@ void ProgramBank::applyChanges (const juce::XmlElement& program)
 bool ProgramBank::deleteProgram (int index)
 {
     const juce::ScopedLock sl (lock);
+    const DiskLockScope disk (*this, lockWaitMs);
 
-    const auto file = readProgramFromFile (index);
+    if (!disk.mayChange())
+    {
+        tellBusy();
+        return false;
+    }
+
+    const auto file = readProgramForChange (index);
     if (file.program == nullptr)
         return false;
 
@@ -394,8 +544,15 @@ bool ProgramBank::setProgramAttribute (int index, const juce::String& attributeN
         return false;
 
     const juce::ScopedLock sl (lock);
+    const DiskLockScope disk (*this, lockWaitMs);
 
-    const auto file = readProgramFromFile (index);
+    if (!disk.mayChange())
+    {
+        tellBusy();
+        return false;
+    }
+
+    const auto file = readProgramForChange (index);
     if (file.program == nullptr)
         return false;
 
@@ -406,15 +563,26 @@ bool ProgramBank::setProgramAttribute (int index, const juce::String& attributeN
 bool ProgramBank::restoreFactoryBank()
 {
     const juce::ScopedLock sl (lock);
+    const DiskLockScope disk (*this, lockWaitMs);
+
+    if (!disk.mayChange())
+    {
+        tellBusy();
+        return false;
+    }
 
     int size = 0;
     const auto* data = EmbeddedResources::getNamedResource (factoryBankResource, size);
     if (data == nullptr || size <= 0)
         return false;
 
-    auto current = BankFile::read (bankFile);
+    bool readable = false;
+    const auto current = readForChange (readable);
 
-    if (current != nullptr && BankFile::belongsToBank (*current, bankName))
+    if (readable && current == nullptr)
+        return false;
+
+    if (readable)
         backUp();
     else if (bankFile.exists() && !keepUnreadableCopy())
         return false;
@@ -431,6 +599,18 @@ ProgramBank::ProgramInFile ProgramBank::readProgramFromFile (int index) const
     file.root = BankFile::read (bankFile);
 
     if (file.root != nullptr && BankFile::belongsToBank (*file.root, bankName))
+        file.program = findProgramElement (*file.root, index);
+
+    return file;
+}
+
+ProgramBank::ProgramInFile ProgramBank::readProgramForChange (int index)
+{
+    ProgramInFile file;
+    bool readable = false;
+    file.root = readForChange (readable);
+
+    if (readable && file.root != nullptr)
         file.program = findProgramElement (*file.root, index);
 
     return file;

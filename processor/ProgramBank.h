@@ -5,6 +5,7 @@
 #include "ParameterTable.h"
 #include "ProgramInfo.h"
 #include "ProgramSnapshot.h"
+#include "SharedFileLock.h"
 
 #include <atomic>
 #include <memory>
@@ -12,9 +13,13 @@
 /** The instrument's programs: one XML bank file in the settings folder, its ".bak" copy,
     an in-memory list of the programs sorted by ID, and the current position in it.
 
-    The file is the only truth. Every operation that applies or changes a program reads
-    it again, and every change rewrites it whole through a temporary file. The list only
-    serves names, IDs and counts.
+    The file is the only truth, shared by every instance of every process of the user.
+    Every operation that applies or changes a program reads it again, and every change
+    rewrites it whole through a temporary file (see FileReplacement). A change holds the
+    lock file beside the bank (getLockFile) from its read to its write, so changes from
+    several instances follow one another and each applies only its own change to what the
+    others left; waiting for it is bounded (lockWaitMs), after which the change is not
+    made and `notices` hears why. The list only serves names, IDs and counts.
 
     Threads: every operation may run on any thread except the audio thread (they read and
     write files). One recursive lock serialises them, held while values are applied, so
@@ -53,14 +58,18 @@ public:
         juce::Array<juce::AudioProcessorParameter*> parameters;
     };
 
-    /** Creates the settings folder if needed, removes the temporary files that an
-        interrupted write of the bank, its backup or a kept copy left there, and loads the
-        bank; a missing or unreadable bank is replaced by the factory bank (the one-program
-        bank only when that fails), so the backup never holds a bank the instrument made
-        up. The caller selects a program afterwards. `parameters` must outlive the bank.
-        `notices` (when given) hears of every unreadable bank kept aside, and of one that
-        could not be because the folder cannot be written; any thread that calls into the
-        bank. */
+    /** Creates the settings folder if needed and, holding the lock file, removes the
+        temporary files that an interrupted write of the bank, its backup or a kept copy
+        left there (a writer at work holds the lock, so none of its files go), and loads
+        the bank. A missing bank beside a backup of this bank is restored from the backup;
+        a bank followed by anything but white space, comments and instructions is kept
+        aside and rewritten with the programs it holds; any other missing or unreadable
+        bank is replaced by the factory bank (the one-program bank only when that fails),
+        so the backup never holds a bank the instrument made up. The caller selects a
+        program afterwards. `parameters` must outlive the bank. `notices` (when given)
+        hears of every bank kept aside or restored from its backup, of one that could not
+        be because the folder cannot be written, and of changes given up because another
+        instance held the lock; any thread that calls into the bank. */
     ProgramBank (const juce::File& settingsFolder, const juce::String& bankName, ParameterTarget& parameters,
                  FileNotice::Sink notices = {});
 
@@ -94,13 +103,16 @@ public:
         change on disk that checkFileForChanges finds. */
     void setSnapshotTarget (SnapshotTarget* target);
 
-    /** Compares the file's stamp with the one it had when the last snapshot was read and,
-        when they differ, reads it again for a new snapshot: a program a MIDI program change
-        selects is then what selecting it from the window would apply, even after the file
-        was rewritten by hand or by another instance. The list keeps its programs (it only
-        reloads after the bank's own changes). Cheap while nothing changed; does nothing
-        when another operation holds the bank. True when it handed over a new snapshot. */
-    bool checkFileForChanges();
+    /** Compares the file's stamp with the one it had when the list was last read and, when
+        they differ, reads the list and a new snapshot again: programs another instance
+        saved, renamed or deleted show in this one, and a program a MIDI program change
+        selects is what selecting it from the window would apply, even after the file was
+        rewritten by hand. The current position follows its program. Cheap while nothing
+        changed (the bank's own writes are not news); does nothing when another operation
+        of this bank or another instance's change holds the file: it is seen next time.
+        True when the list was read again; then `currentProgramChanged` (when given) tells
+        whether the count, the current position or the current program's name changed. */
+    bool checkFileForChanges (bool* currentProgramChanged = nullptr);
 
     /** Makes a position current whose values the caller has applied itself. Lock-free and
         touches no file, so the audio thread may call it. */
@@ -149,6 +161,12 @@ public:
     juce::File getBankFile() const { return bankFile; }
     juce::File getBackupFile() const { return backupFile; }
 
+    /** The file every instance locks while it changes the bank: the bank file's name + ".lock". */
+    juce::File getLockFile() const { return diskLock.getFile(); }
+
+    /** How long a change waits for another instance to let go of the lock file. */
+    static constexpr int lockWaitMs = 5000;
+
     /** Where an unreadable bank file is kept before anything replaces it: the bank file's
         name + ".unreadable", then ".unreadable2", ".unreadable3"... one copy per distinct
         content, never overwriting one (see KeptCopy). */
@@ -175,12 +193,25 @@ private:
         juce::XmlElement* program = nullptr;
     };
 
+    class DiskLockScope;
+
     ReadResult readProgramList();
+    /** The bank was read, but something follows its root element: kept aside, then
+        rewritten with the programs it holds. */
+    void rewriteDamagedEnd();
+    /** With the bank missing, copies a backup that holds this bank over it and reloads.
+        False when there is no such backup or it could not be copied. */
+    bool restoreFromBackup();
+    /** For a change: the bank read from its file; a bank with a damaged end is kept aside
+        first, and yields null when that fails. */
+    std::unique_ptr<juce::XmlElement> readForChange (bool& readable);
+    void tellBusy();
     /** The values every program of the list has in `root` (null or not this bank's: none
-        found), for the snapshot target; the file had `stamp` before it was read. */
-    void publishSnapshot (const juce::XmlElement* root, const BankFile::Stamp& stamp);
+        found), for the snapshot target. */
+    void publishSnapshot (const juce::XmlElement* root);
     void publishSnapshotOfFile();
     ProgramInFile readProgramFromFile (int index) const;
+    ProgramInFile readProgramForChange (int index);
     /** Replaces the bank file with `root` and reloads the list; false (and no reload) when
         nothing was written. */
     bool writeAndReload (const juce::XmlElement& root);
@@ -211,8 +242,12 @@ private:
     std::atomic<int> currentIndex{-1};
     bool backupMustStay = false; // it could not be kept aside: nothing may replace it
     SnapshotTarget* snapshotTarget = nullptr;
-    BankFile::Stamp snapshotStamp; // the file's stamp before the latest snapshot's read
+    BankFile::Stamp listStamp; // the file's stamp before the list was last read
+    bool listFileHasDamagedEnd = false;
     std::atomic<int> programCount{0};
+    SharedFileLock diskLock;
+    int diskLockDepth = 0; // operations of this bank inside one another share one hold
+    SharedFileLock::Result diskLockResult = SharedFileLock::Result::unavailable;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgramBank)
 };

@@ -1,6 +1,7 @@
 #include "SafeSettingsFile.h"
 
 #include "ExternalDocument.h"
+#include "FileReplacement.h"
 #include "KeptCopy.h"
 #include "SafeXmlParser.h"
 #include "StrayTemporaries.h"
@@ -202,7 +203,7 @@ bool writeValues (const juce::File& file, const Collection& collection, bool onl
             element->setAttribute (valueAttribute, values.getValue (i));
     }
 
-    return document.writeTo (file, {});
+    return FileReplacement::replaceWithDocument (file, document);
 }
 } // namespace
 
@@ -254,11 +255,10 @@ Check check (const juce::File& file, const juce::StringArray& usedKeys, const Fi
         return Check::unusable;
     }
 
-    // Only a file whose values were not all usable as they stood is news to its owner:
-    // one that merely held too much of what nothing reads was trimmed, and nothing read
-    // has changed.
-    if (notices && !sound)
-        notices (FileNotice::keptAsideAs (file, kept));
+    // A file trimmed of what nothing reads lost nothing read, but it is no longer the file
+    // its owner had: whatever replaced it, they hear where the original went.
+    if (notices)
+        notices (sound ? FileNotice::trimmedKeptAs (file, kept) : FileNotice::keptAsideAs (file, kept));
 
     return Check::repaired;
 }

@@ -307,7 +307,16 @@ void VelmoraAudioProcessor::runMessageThreadWork()
 
     reportControllerEdits();
 
-    (void) programBank->checkFileForChanges();
+    // Another instance changed the bank: the window shows its list again, and a host
+    // hears only of what it shows (one program in a plug-in, the whole list alone).
+    bool currentProgramChanged = false;
+    if (programBank->checkFileForChanges (&currentProgramChanged))
+    {
+        sendActionMessage (EditorMessages::programChanged);
+
+        if (currentProgramChanged || getNumPrograms() > 1)
+            updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    }
     delete retiredSnapshot.take();
     disposeRetiredEngine();
 

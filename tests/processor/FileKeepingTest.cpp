@@ -169,7 +169,7 @@ TEST_F (DamagedBankOnAFullDisk, KeepsTheBankAndTriesAgainAtTheNextStart)
             const ProgramBank bank (settings, "Velmora", parameters.target(), log.sink());
         }
         EXPECT_EQ (fileBytes (bankFile()), bytesBefore);
-        EXPECT_EQ (namesIn (settings).joinIntoString (" "), "Velmora.programs");
+        EXPECT_EQ (namesIn (settings).joinIntoString (" "), "Velmora.programs Velmora.programs.lock");
         ASSERT_FALSE (log.notices.empty());
         for (const auto& notice : log.notices)
             EXPECT_TRUE (notice == FileNotice::cannotWrite (settings)) << notice.text();
@@ -201,7 +201,8 @@ TEST_F (DamagedBankOnAFullDisk, ABackupThatCannotBeWrittenStaysWhole)
     }
 
     EXPECT_EQ (fileBytes (backupFile()), backupBefore);
-    EXPECT_EQ (namesIn (settings).joinIntoString (" "), "Velmora.programs Velmora.programs.bak");
+    EXPECT_EQ (namesIn (settings).joinIntoString (" "),
+               "Velmora.programs Velmora.programs.bak Velmora.programs.lock");
 }
 
 TEST (SafeSettingsFile, ADamagedFileOnAFullDiskStaysAsItIsAndNamesTheFolder)
@@ -282,6 +283,7 @@ TEST (StrayTemporaries, OnlyOurOwnTemporaryNamesGoAtTheNextStart)
         expected.removeString (name);
     expected.addIfNotAlreadyThere ("Velmora.globals");
     expected.addIfNotAlreadyThere ("Velmora.programs");
+    expected.addIfNotAlreadyThere ("Velmora.programs.lock");
     expected.sort (false);
     EXPECT_EQ (namesIn (settings).joinIntoString (" "), expected.joinIntoString (" "));
     for (const auto& name : others)

@@ -59,7 +59,9 @@ TEST_F (ProgramBankFile, FirstRunWritesTheFactoryBankAndNoBackup)
     EXPECT_EQ (fileBytes (bankFile()), factoryBankBytes());
     EXPECT_FALSE (backupFile().exists());
     EXPECT_FALSE (keptCopy (".unreadable").exists());
-    EXPECT_EQ (settings.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    // The bank, and the lock file every instance takes to change it.
+    EXPECT_EQ (settings.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+    EXPECT_TRUE (settings.getChildFile ("Velmora.programs.lock").existsAsFile());
 
     ASSERT_EQ (bank->getNumPrograms(), 11);
     const auto programs = bank->getPrograms();
@@ -273,24 +275,22 @@ TEST_F (ProgramBankFile, TheSameDamageIsKeptOnceHoweverOftenItComesBack)
     EXPECT_FALSE (keptCopy (".unreadable2").exists());
 }
 
-// With its bank gone or unreadable, the backup may be the only copy of the user's
-// programs: it stays the backup when the factory bank takes the bank's place, and is
-// also kept aside, once however often that happens.
-TEST_F (ProgramBankFile, ABackupWhoseBankIsGoneIsKeptAsideFirst)
+// With its bank unreadable, the backup may be the only copy of the user's programs: it
+// stays the backup when the factory bank takes the bank's place, and is also kept aside,
+// once however often that happens. (A missing bank comes back from its backup instead.)
+TEST_F (ProgramBankFile, ABackupWhoseBankIsUnreadableIsKeptAsideFirst)
 {
     const auto usersPrograms =
         bankWithProgram ("<Parameter ID=\"sld_Volume\" Value=\"0.5\"/>", "ID=\"4\" Name=\"My only copy\"");
 
-    for (const auto* bankBefore : {static_cast<const char*> (nullptr), "damaged"})
+    for (const auto* bankBefore : {"damaged", "<Velmora><Program ID=\"0\""})
     {
-        SCOPED_TRACE (bankBefore != nullptr ? "bank unreadable" : "bank missing");
+        SCOPED_TRACE (bankBefore);
 
         for (int start = 0; start < 2; ++start)
         {
             settings.createDirectory();
-            (void) bankFile().deleteFile();
-            if (bankBefore != nullptr)
-                writeBankFile (settings, bankBefore);
+            writeBankFile (settings, bankBefore);
             ASSERT_TRUE (backupFile().replaceWithText (usersPrograms, false, false, nullptr));
 
             const auto bank = makeBank();
@@ -300,6 +300,7 @@ TEST_F (ProgramBankFile, ABackupWhoseBankIsGoneIsKeptAsideFirst)
 
         EXPECT_EQ (settings.getChildFile ("Velmora.programs.bak.kept").loadFileAsString(), usersPrograms);
         EXPECT_FALSE (settings.getChildFile ("Velmora.programs.bak.kept2").exists());
+        (void) settings.deleteRecursively();
     }
 }
 

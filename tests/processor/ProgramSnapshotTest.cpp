@@ -151,8 +151,8 @@ TEST_F (ProgramSnapshots, AFileChangedOnDiskIsReadAgainOnlyThen)
     EXPECT_FALSE (bank->checkFileForChanges());
     ASSERT_EQ (recorder.snapshots.size(), 1u);
 
-    // Another value for program 5; program 4 gone. The list keeps its eleven programs, as
-    // it does for selections from the window.
+    // Another value for program 5; program 4 gone. The list follows the file, as it
+    // follows another instance's changes.
     rewriteByHand (
         [] (juce::XmlElement& root)
         {
@@ -164,16 +164,18 @@ TEST_F (ProgramSnapshots, AFileChangedOnDiskIsReadAgainOnlyThen)
 
     EXPECT_TRUE (bank->checkFileForChanges());
     ASSERT_EQ (recorder.snapshots.size(), 2u);
-    EXPECT_EQ (latest().size(), 11);
-    EXPECT_FALSE (latest().programs[4].found);
-    EXPECT_EQ (given (latest().programs[5]).at (ParameterIndex::volume), 0.3125f);
+    EXPECT_EQ (latest().size(), 10);
+    EXPECT_EQ (bank->getNumPrograms(), 10);
+    EXPECT_EQ (given (latest().programs[4]).at (ParameterIndex::volume), 0.3125f);
     expectSnapshotAgreesWithSelecting ("after the rewrite");
 
     EXPECT_FALSE (bank->checkFileForChanges());
     EXPECT_EQ (recorder.snapshots.size(), 2u);
 
-    // Nobody to hand one to: nothing is read.
+    // Nobody to hand a snapshot to: the list is read again all the same.
     bank->setSnapshotTarget (nullptr);
     rewriteByHand ([] (juce::XmlElement& root) { root.removeChildElement (programWithId (root, 6), true); });
-    EXPECT_FALSE (bank->checkFileForChanges());
+    EXPECT_TRUE (bank->checkFileForChanges());
+    EXPECT_EQ (bank->getNumPrograms(), 9);
+    EXPECT_EQ (recorder.snapshots.size(), 2u);
 }

@@ -54,24 +54,33 @@ TEST (SafeSettingsFile, ReadsRepeatedNamesAsTheFrameworkDoes)
 }
 
 // Up to the limit, entries nobody uses stay where they are; one more and the file is
-// kept aside and replaced by the used values alone.
+// kept aside and replaced by the used values alone, and its owner hears where it went.
 TEST (SafeSettingsFile, KeepsUnusedEntriesUpToTheLimit)
 {
     const UniqueTemporaryFolder folder;
     ASSERT_NE (folder.get(), juce::File());
     const auto file = folder.getChildFile ("Velmora.globals");
+    std::vector<FileNotice> notices;
+    const FileNotice::Sink sink = [&notices] (const FileNotice& notice) { notices.push_back (notice); };
 
     const auto atLimit = "<PROPERTIES>" + usedValue + unusedEntries (SafeSettingsFile::maxUnusedEntries) +
                          "<VALUE name=\"windowX\" val=\"7\"/></PROPERTIES>";
     writeBytes (file, atLimit);
-    EXPECT_EQ (SafeSettingsFile::check (file, usedKeys), SafeSettingsFile::Check::sound);
+    EXPECT_EQ (SafeSettingsFile::check (file, usedKeys, sink), SafeSettingsFile::Check::sound);
     EXPECT_EQ (bytesOf (file), atLimit);
+    EXPECT_TRUE (notices.empty());
 
     const auto beyond = "<PROPERTIES>" + usedValue + unusedEntries (SafeSettingsFile::maxUnusedEntries + 1) +
                         "<VALUE name=\"windowX\" val=\"7\"/></PROPERTIES>";
     writeBytes (file, beyond);
-    EXPECT_EQ (SafeSettingsFile::check (file, usedKeys), SafeSettingsFile::Check::repaired);
-    EXPECT_EQ (bytesOf (folder.getChildFile ("Velmora.globals.unreadable")), beyond);
+    EXPECT_EQ (SafeSettingsFile::check (file, usedKeys, sink), SafeSettingsFile::Check::repaired);
+    const auto kept = folder.getChildFile ("Velmora.globals.unreadable");
+    EXPECT_EQ (bytesOf (kept), beyond);
+    ASSERT_EQ (notices.size(), 1u);
+    EXPECT_EQ (notices[0].text(),
+               "Velmora.globals held more entries than are kept and was replaced by the ones in "
+               "use. It is kept whole as \"" +
+                   kept.getFullPathName() + "\".");
 
     juce::PropertiesFile framework (file, {});
     EXPECT_EQ (framework.getAllProperties().size(), 2);
