@@ -1,11 +1,9 @@
 #include "BankTestSupport.h"
 #include "VelmoraAudioProcessor.h"
-#include "bank-writer/BankWriterValues.h"
+#include "bank-writer/BankWriterProcess.h"
 #include "common/Vst3HostedInstrument.h"
 
-#include <map>
 #include <memory>
-#include <set>
 
 // Processes side by side on one settings folder, each opening the bank as an instance
 // does (tests/processor/bank-writer), and the built VST3 instantiated over and over while
@@ -14,113 +12,7 @@
 // happen to interleave.
 namespace
 {
-struct Finished
-{
-    juce::String output;
-    int exitCode = -1;
-};
-
-class Helper
-{
-public:
-    explicit Helper (const juce::StringArray& arguments)
-    {
-        auto command = arguments;
-        command.insert (0, VELMORA_BANK_WRITER);
-        started = process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
-    }
-
-    // The whole output once it has ended; a helper that does not end in a minute is killed.
-    Finished finish()
-    {
-        Finished finished;
-        if (!started)
-            return finished;
-
-        finished.output = process.readAllProcessOutput();
-        if (!process.waitForProcessToFinish (60000))
-            (void) process.kill();
-        else
-            finished.exitCode = (int) process.getExitCode();
-        return finished;
-    }
-
-    bool started = false;
-    juce::ChildProcess process;
-};
-
-juce::StringArray saveArguments (const juce::File& folder, const juce::String& prefix, int count)
-{
-    return {"save", folder.getFullPathName(), prefix, juce::String (count)};
-}
-
-// Every program of the bank file by name, with its volume as the file holds it.
-struct BankContents
-{
-    std::map<juce::String, std::vector<double>> volumesByName;
-    std::set<int> ids;
-    int programs = 0;
-};
-
-BankContents contentsOf (const juce::File& bank)
-{
-    BankContents contents;
-    const auto root = parseFile (bank);
-    if (root == nullptr)
-        return contents;
-
-    const auto& volumeId = parameterTable[ParameterIndex::volume].id;
-
-    for (auto* program : root->getChildWithTagNameIterator ("Program"))
-    {
-        ++contents.programs;
-        contents.ids.insert (program->getIntAttribute ("ID"));
-        auto& volumes = contents.volumesByName[program->getStringAttribute ("Name")];
-
-        for (auto* parameter : program->getChildWithTagNameIterator ("Parameter"))
-            if (parameter->getStringAttribute ("ID") == volumeId)
-                volumes.push_back (parameter->getDoubleAttribute ("Value"));
-    }
-
-    return contents;
-}
-
-// Every program "<prefix> <i>" is there once, with the volume its writer gave it.
-void expectAllSaved (const BankContents& contents, const juce::String& prefix, int count)
-{
-    for (int index = 0; index < count; ++index)
-    {
-        const auto name = prefix + " " + juce::String (index);
-        const auto found = contents.volumesByName.find (name);
-        ASSERT_NE (found, contents.volumesByName.end()) << name;
-        ASSERT_EQ (found->second.size(), 1u) << name;
-        EXPECT_NEAR (found->second[0], bankWriterVolumeFor (index), 1.0e-6) << name;
-    }
-}
-
-// What a folder holds besides the bank, its backup and its lock: leftovers and kept copies.
-juce::StringArray extrasIn (const juce::File& folder)
-{
-    juce::StringArray names;
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-        names.add (entry.getFile().getFileName());
-
-    names.removeString ("Velmora.programs");
-    names.removeString ("Velmora.programs.bak");
-    names.removeString ("Velmora.programs.lock");
-    return names;
-}
-
-// Kept copies of damaged files and leftovers of writes, whoever made them.
-juce::StringArray damageIn (const juce::File& folder)
-{
-    juce::StringArray names;
-    for (const auto& name : extrasIn (folder))
-        if (name.contains (".unreadable") || name.contains (".kept") || name.contains ("_temp"))
-            names.add (name);
-    return names;
-}
+using namespace BankWriterProcess;
 
 constexpr int factoryPrograms = 11;
 } // namespace
