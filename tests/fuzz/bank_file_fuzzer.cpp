@@ -38,11 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     PlainParameters parameters;
     ProgramBank bank (folder, "Velmora", parameters);
 
-    // Not a bank: it must be kept, and the bank now holds the factory programs, which the
-    // operations below would only exercise again at a cost.
+    // Not a bank, or a bank with something after its end: it must be kept, and the bank
+    // now holds the factory programs or the ones it held, which the operations below
+    // would only exercise again at a cost.
     if (keptCopy.exists())
     {
-        require (bytesOf (keptCopy) == original && bank.getNumPrograms() > 0);
+        require (bytesOf (keptCopy) == original && bytesOf (bankFile) != original);
         return 0;
     }
 
