@@ -13,9 +13,12 @@
     folder is never touched, whatever it is called.
 
     Another instance (a second host, the standalone program) may be writing one of these
-    files at the very moment a start removes its temporary file; that write then fails as
-    on a full disk (a save reports its error, the file it was to replace stays whole), so
-    nothing is lost, and no temporary file is left for ever.
+    files at that very moment. The bank's writers hold its lock file while they write,
+    and a start removes the bank's temporary files only while it holds that lock, so
+    never one in use. Any other writer whose temporary file a start removed fails as on
+    a full disk: the rename finds nothing (see FileReplacement; the framework's own
+    move is patched to fail the same way), a save reports its error and the file it was
+    to replace stays whole, so nothing is lost, and no temporary file is left for ever.
 
     Any thread except the audio thread.
 */
