@@ -305,6 +305,27 @@ std::vector<StartCase> startCases()
                           saysOnce (output, keptLine (home.bankFile));
                       }});
 
+    // The bank gone, its backup whole: the user's programs come back, and the program
+    // says where from, once.
+    const std::string usersBank = "<Velmora><Program ID=\"3\" Name=\"Mine\"/></Velmora>\n";
+    cases.push_back (
+        {"MissingBankComesBackFromItsBackupAndIsTold",
+         [usersBank] (const Home& home)
+         {
+             home.holdInstrumentFiles();
+             home.write (home.bankFile.getSiblingFile ("Velmora.programs.bak"), usersBank);
+             ASSERT_TRUE (home.bankFile.deleteFile());
+         },
+         Display::test, Interruption::quitOnceTheWindowShows, 0,
+         [usersBank, saysOnce] (const Home& home, const juce::String& output)
+         {
+             const auto backup = home.bankFile.getSiblingFile ("Velmora.programs.bak");
+             EXPECT_EQ (bytesOf (home.bankFile), usersBank);
+             EXPECT_EQ (bytesOf (backup), usersBank);
+             saysOnce (output, "Velmora: Velmora.programs was missing. Its programs were restored from \"" +
+                                   backup.getFullPathName() + "\".");
+         }});
+
     // A whole document followed by a comment that never ends: its values stay, and the
     // file, end and all, is kept.
     const auto globalsWithDamagedEnd = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>" +
