@@ -34,7 +34,7 @@ public:
     DiskLockScope (ProgramBank& bankToHold, int timeoutMs) : bank (bankToHold)
     {
         if (bank.diskLockDepth++ == 0)
-            bank.diskLockResult = bank.diskLock.acquire (timeoutMs);
+            bank.diskLockResult = bank.acquireDiskLock (timeoutMs);
     }
 
     ~DiskLockScope()
@@ -208,6 +208,31 @@ std::unique_ptr<juce::XmlElement> ProgramBank::readForChange (bool& readable)
     return std::move (reading.root);
 }
 
+SharedFileLock::Result ProgramBank::acquireDiskLock (int timeoutMs)
+{
+    // The wait is for a holder that is stuck, not for a queue of instances that each get
+    // their change done: every change another one finishes starts the wait afresh.
+    constexpr int lookMs = 250;
+    auto stamp = BankFile::stampOf (bankFile);
+    auto waitingSince = juce::Time::getMillisecondCounterHiRes();
+
+    for (;;)
+    {
+        const auto left = timeoutMs - (int) (juce::Time::getMillisecondCounterHiRes() - waitingSince);
+        const auto result = diskLock.acquire (juce::jlimit (0, lookMs, left));
+
+        if (result != SharedFileLock::Result::busy || left <= 0)
+            return result;
+
+        const auto now = BankFile::stampOf (bankFile);
+        if (now != stamp)
+        {
+            stamp = now;
+            waitingSince = juce::Time::getMillisecondCounterHiRes();
+        }
+    }
+}
+
 void ProgramBank::tellBusy()
 {
     if (notices)
@@ -265,7 +290,7 @@ void ProgramBank::publishSnapshotOfFile()
     publishSnapshot (root.get());
 }
 
-bool ProgramBank::checkFileForChanges (bool* currentProgramChanged)
+bool ProgramBank::checkFileForChanges (ListChange* change)
 {
     const juce::ScopedTryLock sl (lock);
 
@@ -277,9 +302,10 @@ bool ProgramBank::checkFileForChanges (bool* currentProgramChanged)
     if (!disk.mayChange())
         return false;
 
-    const auto countBefore = programs.size();
+    juce::StringArray namesBefore;
+    for (const auto& program : programs)
+        namesBefore.add (program.name);
     const auto indexBefore = currentIndex.load();
-    const auto nameBefore = nameAt (indexBefore);
     const auto currentId = juce::isPositiveAndBelow (indexBefore, programs.size())
                                ? std::optional<int> (programs.getReference (indexBefore).id)
                                : std::nullopt;
@@ -295,9 +321,16 @@ bool ProgramBank::checkFileForChanges (bool* currentProgramChanged)
             currentIndex = position;
     }
 
-    if (currentProgramChanged != nullptr)
-        *currentProgramChanged = programs.size() != countBefore || currentIndex.load() != indexBefore ||
-                                 nameAt (currentIndex.load()) != nameBefore;
+    if (change != nullptr)
+    {
+        juce::StringArray names;
+        for (const auto& program : programs)
+            names.add (program.name);
+
+        change->names = names != namesBefore;
+        change->firstName = names[0] != namesBefore[0];
+        change->position = currentIndex.load() != indexBefore;
+    }
 
     return true;
 }

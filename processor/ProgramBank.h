@@ -18,8 +18,8 @@
     rewrites it whole through a temporary file (see FileReplacement). A change holds the
     lock file beside the bank (getLockFile) from its read to its write, so changes from
     several instances follow one another and each applies only its own change to what the
-    others left; waiting for it is bounded (lockWaitMs), after which the change is not
-    made and `notices` hears why. The list only serves names, IDs and counts.
+    others left; waiting for a holder that finishes nothing is bounded (lockWaitMs), after
+    which the change is not made and `notices` hears why. The list only serves names, IDs and counts.
 
     Threads: every operation may run on any thread except the audio thread (they read and
     write files). One recursive lock serialises them, held while values are applied, so
@@ -103,6 +103,14 @@ public:
         change on disk that checkFileForChanges finds. */
     void setSnapshotTarget (SnapshotTarget* target);
 
+    /** What reading the list again changed. */
+    struct ListChange
+    {
+        bool names = false;     // the number of programs, or any program's name
+        bool firstName = false; // the name at position 0
+        bool position = false;  // the current position (it follows its program)
+    };
+
     /** Compares the file's stamp with the one it had when the list was last read and, when
         they differ, reads the list and a new snapshot again: programs another instance
         saved, renamed or deleted show in this one, and a program a MIDI program change
@@ -110,9 +118,9 @@ public:
         rewritten by hand. The current position follows its program. Cheap while nothing
         changed (the bank's own writes are not news); does nothing when another operation
         of this bank or another instance's change holds the file: it is seen next time.
-        True when the list was read again; then `currentProgramChanged` (when given) tells
-        whether the count, the current position or the current program's name changed. */
-    bool checkFileForChanges (bool* currentProgramChanged = nullptr);
+        True when the list was read again; then `change` (when given) says what changed of
+        what a host may show. */
+    bool checkFileForChanges (ListChange* change = nullptr);
 
     /** Makes a position current whose values the caller has applied itself. Lock-free and
         touches no file, so the audio thread may call it. */
@@ -164,7 +172,8 @@ public:
     /** The file every instance locks while it changes the bank: the bank file's name + ".lock". */
     juce::File getLockFile() const { return diskLock.getFile(); }
 
-    /** How long a change waits for another instance to let go of the lock file. */
+    /** How long a change waits for another instance to let go of the lock file while no
+        instance finishes a change of the bank. */
     static constexpr int lockWaitMs = 5000;
 
     /** Where an unreadable bank file is kept before anything replaces it: the bank file's
@@ -205,6 +214,7 @@ private:
     /** For a change: the bank read from its file; a bank with a damaged end is kept aside
         first, and yields null when that fails. */
     std::unique_ptr<juce::XmlElement> readForChange (bool& readable);
+    SharedFileLock::Result acquireDiskLock (int timeoutMs);
     void tellBusy();
     /** The values every program of the list has in `root` (null or not this bank's: none
         found), for the snapshot target. */

@@ -308,13 +308,14 @@ void VelmoraAudioProcessor::runMessageThreadWork()
     reportControllerEdits();
 
     // Another instance changed the bank: the window shows its list again, and a host
-    // hears only of what it shows (one program in a plug-in, the whole list alone).
-    bool currentProgramChanged = false;
-    if (programBank->checkFileForChanges (&currentProgramChanged))
+    // hears of it only when what it shows changed (a plug-in's host shows one program).
+    ProgramBank::ListChange change;
+    if (programBank->checkFileForChanges (&change))
     {
         sendActionMessage (EditorMessages::programChanged);
 
-        if (currentProgramChanged || getNumPrograms() > 1)
+        const bool hostShowsOne = wrapperType == wrapperType_VST3 || wrapperType == wrapperType_LV2;
+        if (change.position || (hostShowsOne ? change.firstName : change.names))
             updateHostDisplay (ChangeDetails().withProgramChanged (true));
     }
     delete retiredSnapshot.take();

@@ -171,14 +171,20 @@ TEST_F (SharedBank, AnotherInstancesChangesShowInTheList)
     ASSERT_GE (first->saveProgram ("From the first"), 0);
     EXPECT_FALSE (first->checkFileForChanges()); // its own write is no news
 
-    bool currentChanged = true;
-    EXPECT_TRUE (second->checkFileForChanges (&currentChanged));
-    EXPECT_TRUE (currentChanged); // the count changed
+    // What changed, as a host would see it: a program added at the end moves nothing.
+    ProgramBank::ListChange change;
+    EXPECT_TRUE (second->checkFileForChanges (&change));
+    EXPECT_TRUE (change.names);
+    EXPECT_FALSE (change.firstName);
+    EXPECT_FALSE (change.position);
     EXPECT_TRUE (programNames (*second).contains ("From the first"));
     EXPECT_FALSE (second->checkFileForChanges());
 
+    // The first program deleted: the current one moves up a place, and another is first.
     ASSERT_TRUE (first->deleteProgram (0));
-    EXPECT_TRUE (second->checkFileForChanges (&currentChanged));
+    change = {};
+    EXPECT_TRUE (second->checkFileForChanges (&change));
+    EXPECT_TRUE (change.names && change.firstName && change.position);
     EXPECT_EQ (second->getCurrentProgramIndex(), 2);
     EXPECT_EQ (second->getCurrentProgramName(), currentName);
 
