@@ -300,6 +300,17 @@ void Instance::restoreState (const LilvState& state)
     lilv_state_restore (&state, instance, setPortValue, this, 0, features.data());
 }
 
+void Instance::restoreState (const LilvState& state, PortValues order)
+{
+    if (order == PortValues::beforeTheState)
+        lilv_state_emit_port_values (&state, setPortValue, this);
+
+    lilv_state_restore (&state, instance, nullptr, nullptr, 0, features.data());
+
+    if (order == PortValues::afterTheState)
+        lilv_state_emit_port_values (&state, setPortValue, this);
+}
+
 namespace
 {
 struct PropertyStore

@@ -116,6 +116,16 @@ public:
     LilvState* saveState();
     void restoreState (const LilvState& state);
 
+    // The same, with the port values set in a chosen order around the state: after it, or
+    // before it as Ardour 7 reopens a session (its ports, then lilv_state_restore without
+    // port values).
+    enum class PortValues
+    {
+        afterTheState,
+        beforeTheState
+    };
+    void restoreState (const LilvState& state, PortValues order);
+
     // Straight through the plug-in's state interface, as a host that keeps the properties
     // itself: what the plug-in stores, and its answer to exactly these properties (a
     // property asked for and not given is missing). No interface: LV2_STATE_ERR_UNKNOWN.
