@@ -82,15 +82,13 @@ std::map<float, juce::String> scalePointsOf (const HostedPlugin& host, const Lil
     return points;
 }
 
-// Every parameter's value as the plug-in holds it, in the parameter's own range: what it
-// reports when asked (patch:Get).
+// Every parameter's value as the plug-in holds it after one more block (which reads the
+// ports), in the parameter's own range. The block announces nothing on the output.
 std::map<int, float> askForValues (Lv2TestHost::Instance& instance)
 {
-    instance.run (HostedPlugin::blockSize, {}, {}, true);
-    std::map<int, float> values;
-    for (const auto& change : instance.reportedValues())
-        values[parameterIndexOf (change.property)] = change.value;
-    return values;
+    instance.run (HostedPlugin::blockSize, {});
+    EXPECT_TRUE (instance.reportedValues().empty());
+    return heldValues (instance);
 }
 
 // A value in the parameter's own range as its port holds it.
