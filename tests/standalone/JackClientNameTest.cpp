@@ -162,9 +162,10 @@ TEST (JackClient, NoServerLeavesTheTerminalQuiet)
 {
     VELMORA_REQUIRE_DISPLAY();
     VELMORA_REQUIRE_TOOL (velmora::test::haveXdotool(), "xdotool");
-    auto* library = ::dlopen ("libjack.so.0", RTLD_LAZY | RTLD_LOCAL);
+    // Kept loaded: unloading libjack leaves what it allocated at load unreachable, which
+    // the AddressSanitizer build reports as a leak of this test.
+    static auto* const library = ::dlopen ("libjack.so.0", RTLD_LAZY | RTLD_LOCAL);
     VELMORA_REQUIRE_TOOL (library != nullptr, "libjack (libjack-jackd2-0)");
-    ::dlclose (library);
 
     const UniqueTemporaryFolder home;
     ASSERT_NE (home.get(), juce::File());
