@@ -1,15 +1,15 @@
 -- Ardour's headless session tool (ardour7-lua) driving the plug-in, VST3 or LV2, as a
 -- musician's session would; run by ArdourSessionTest.cpp, which reads what it leaves behind.
 --
---   ardour7-lua velmora-session.lua create <session folder> <samples> <format> <preset> [<control>=<value>...]
+--   ardour7-lua velmora-session.lua create <session folder> <samples> <format> <presets> [<control>=<value>...]
 --     a new session at 48 kHz: a MIDI track with the plug-in in <format> ("vst3" or
 --     "lv2"), fed by the "Velmora test events" generator (the test writes it: the notes and
 --     controllers at fixed samples from the start of the roll), and an audio track
 --     recording its output; each <control> (Ardour's number of the plug-in's parameter) is
 --     set to <value> through its automation control; the transport rolls from the start
 --     for <samples> samples and stops; the session is saved ("velmora"); then the factory
---     preset <preset> is loaded from the host's preset list and the session saved as the
---     snapshot "preset".
+--     presets <presets> (names separated by "|") are loaded in turn from the host's preset
+--     list and the session saved as the snapshot "preset", holding the last.
 --   ardour7-lua velmora-session.lua reload <session folder> <samples>
 --     the saved session "velmora" loaded and saved as "reloaded", then played and
 --     recorded again the same way.
@@ -120,9 +120,11 @@ local function create ()
 	assert (Session:save_state ("", false, false, false, false, false) == 0, "cannot save")
 
 	local plugin = instrument (track):plugin (0)
-	local preset = plugin:preset_by_label (preset_label)
-	assert (preset, "the preset list has no \"" .. preset_label .. "\"")
-	assert (plugin:load_preset (preset), "the preset did not load")
+	for label in preset_label:gmatch ("[^|]+") do
+		local preset = plugin:preset_by_label (label)
+		assert (preset, "the preset list has no \"" .. label .. "\"")
+		assert (plugin:load_preset (preset), "the preset did not load")
+	end
 	assert (Session:save_state ("preset", false, false, false, false, false) == 0, "cannot save the snapshot")
 end
 

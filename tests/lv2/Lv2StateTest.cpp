@@ -9,19 +9,12 @@
 #include <utility>
 #include <set>
 
-// The plug-in's state through LV2's state interface, its presets and the values it tells
-// a host: what a host keeps in a session and shows in its controls.
+// The plug-in's state through LV2's state interface and its presets: what a host keeps in
+// a session and what a preset gives. Its output tells the host nothing about parameters:
+// they are the host's control ports, and no patch property is declared.
 namespace
 {
 using Lv2TestHost::ParameterChange;
-
-std::map<int, float> byParameter (const std::vector<ParameterChange>& changes)
-{
-    std::map<int, float> values;
-    for (const auto& change : changes)
-        values[parameterIndexOf (change.property)] = change.value;
-    return values;
-}
 
 // A parameter's value in its own range, as a host sets and hears it.
 float hostValue (juce::AudioProcessorParameter& parameter)
@@ -37,47 +30,45 @@ using State = std::unique_ptr<LilvState, StateDeleter>;
 } // namespace
 
 // A fresh instance holds the first program's values, not the defaults its description
-// gives: it tells the host all of them with its first block, so that a host's controls
-// show what sounds.
-TEST (Lv2State, AFreshInstanceReportsEveryValueInItsFirstBlock)
+// gives, and announces none of them on its output, in its first block or later.
+TEST (Lv2State, AFreshInstanceHoldsTheFirstProgramAndAnnouncesNothing)
 {
     HostedPlugin host;
     ASSERT_TRUE (host.isReady());
 
     host.instance->run (HostedPlugin::blockSize, {});
-    const auto reported = byParameter (host.instance->reportedValues());
+    EXPECT_TRUE (host.instance->reportedValues().empty());
+    host.instance->run (HostedPlugin::blockSize, {});
+    EXPECT_TRUE (host.instance->reportedValues().empty());
+    const auto held = heldValues (*host.instance);
 
     velmora::test::TemporaryFolder folder ("velmora-lv2-reference-");
     const juce::File settings (folder.path.string());
     velmora::test::provideTuningCache (settings);
     VelmoraAudioProcessor reference (settings);
 
-    ASSERT_EQ (reported.size(), (size_t) parameterCount);
+    ASSERT_EQ (held.size(), (size_t) parameterCount);
     for (int index = 0; index < parameterCount; ++index)
-        EXPECT_EQ (reported.at (index), hostValue (*reference.getParameters()[index]))
+        EXPECT_EQ (held.at (index), hostValue (*reference.getParameters()[index]))
             << parameterTable[index].id;
-
-    // Told once: the next block has nothing new to report.
-    host.instance->run (HostedPlugin::blockSize, {});
-    EXPECT_TRUE (host.instance->reportedValues().empty());
 }
 
-// A host that asks for the values (patch:Get) hears every one of them, the values it set
-// itself included, with the block that asked.
-TEST (Lv2State, AskedForItsValuesThePlugInReportsEveryOne)
+// A host that asks for the parameters as patch properties (patch:Get) gets no answer: the
+// plug-in declares none. What the host set through its input is held all the same.
+TEST (Lv2State, ARequestForPatchPropertiesIsLeftUnanswered)
 {
     HostedPlugin host;
     ASSERT_TRUE (host.isReady());
     host.instance->run (HostedPlugin::blockSize, {}, {{parameterUri (ParameterIndex::reverbSize), 0.75f}});
-    host.instance->run (HostedPlugin::blockSize, {});
-    ASSERT_TRUE (host.instance->reportedValues().empty());
+    EXPECT_TRUE (host.instance->reportedValues().empty());
 
     host.instance->run (HostedPlugin::blockSize, {}, {}, true);
-    const auto reported = byParameter (host.instance->reportedValues());
+    EXPECT_TRUE (host.instance->reportedValues().empty());
 
-    ASSERT_EQ (reported.size(), (size_t) parameterCount);
-    EXPECT_NEAR (reported.at (ParameterIndex::reverbSize), 0.75f, 0.0005f);
-    EXPECT_EQ (reported.at (ParameterIndex::volume), 1.0f);
+    const auto held = heldValues (*host.instance);
+    ASSERT_EQ (held.size(), (size_t) parameterCount);
+    EXPECT_NEAR (held.at (ParameterIndex::reverbSize), 0.75f, 0.0005f);
+    EXPECT_EQ (held.at (ParameterIndex::volume), 1.0f);
 }
 
 // What a host saves from one instance and restores into another gives the same values,
@@ -103,7 +94,8 @@ TEST (Lv2State, SavedStateRestoresTheSameValuesInAnotherInstance)
     other.run (HostedPlugin::blockSize, {}); // its own first values
     other.restoreState (*saved);
     other.run (HostedPlugin::blockSize, {});
-    const auto restored = byParameter (other.reportedValues());
+    EXPECT_TRUE (other.reportedValues().empty());
+    const auto restored = heldValues (other);
 
     EXPECT_NEAR (restored.at (ParameterIndex::damper), 0.37f, 0.0005f);
     EXPECT_EQ (restored.at (ParameterIndex::wahType), 2.0f);
@@ -162,7 +154,8 @@ TEST (Lv2State, PresetsAreTheFactoryProgramsWithTheirValues)
         ASSERT_NE (state, nullptr) << name;
         host.instance->restoreState (*state);
         host.instance->run (HostedPlugin::blockSize, {});
-        const auto values = byParameter (host.instance->reportedValues());
+        EXPECT_TRUE (host.instance->reportedValues().empty()) << name;
+        const auto values = heldValues (*host.instance);
 
         ASSERT_EQ (values.size(), (size_t) parameterCount) << name;
         for (int index = 0; index < parameterCount; ++index)

@@ -263,6 +263,7 @@ void Instance::writeInput (const std::vector<MidiEvent>& midi, const std::vector
 void Instance::readOutput()
 {
     reported.clear();
+    written.clear();
     const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (atomOutput.data());
 
     if (sequence->atom.type != urid.atomSequence)
@@ -270,6 +271,12 @@ void Instance::readOutput()
 
     LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
     {
+        const auto type = event->body.type == urid.atomObject
+                              ? reinterpret_cast<const LV2_Atom_Object*> (&event->body)->body.otype
+                              : event->body.type;
+        const auto* typeUri = world.urids.unmap (type);
+        written.push_back (typeUri != nullptr ? typeUri : "");
+
         if (event->body.type != urid.atomObject)
             continue;
 

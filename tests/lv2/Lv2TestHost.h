@@ -105,6 +105,13 @@ public:
     // the order reported, by parameter URI.
     const std::vector<ParameterChange>& reportedValues() const noexcept { return reported; }
 
+    // What every event the plug-in wrote on its atom output in the last block was, by URI:
+    // its type, or for an object the object's type (patch:Set, state:StateChanged).
+    const std::vector<std::string>& writtenEvents() const noexcept { return written; }
+
+    // The host's "enabled" switch (lv2:enabled), on until set otherwise.
+    void setEnabled (bool on) noexcept { enabled = on ? 1.0f : 0.0f; }
+
     // The host's value on an input control port found by its symbol, as a host keeps it:
     // the port's default until the host (or a restored state or preset) sets another.
     // Throws std::out_of_range for a symbol that names no such port.
@@ -165,6 +172,7 @@ private:
     std::vector<uint64_t> atomInput, atomOutput; // 8-byte aligned, as atoms must be
     float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
     std::vector<ParameterChange> reported;
+    std::vector<std::string> written;
 
     // The other input control ports' values by symbol, at stable addresses.
     std::map<std::string, std::unique_ptr<float>> controls;
