@@ -8,6 +8,7 @@
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 
+#include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
 
@@ -95,7 +96,8 @@ uint32_t portIndex (LilvWorld* world, const LilvPlugin& plugin, const char* symb
 }
 } // namespace
 
-Instance::Instance (World& hostWorld, const LilvPlugin& hostedPlugin, double sampleRate, int maximumBlock)
+Instance::Instance (World& hostWorld, const LilvPlugin& hostedPlugin, double sampleRate, int maximumBlock,
+                    int outputFrames)
     : world (hostWorld), plugin (hostedPlugin), maximumBlockSize (maximumBlock),
       sampleRateOption ((float) sampleRate)
 {
@@ -135,7 +137,7 @@ Instance::Instance (World& hostWorld, const LilvPlugin& hostedPlugin, double sam
     features.back() = nullptr;
 
     for (auto& output : outputs)
-        output.assign ((size_t) maximumBlockSize, 0.0f);
+        output.assign ((size_t) std::max (maximumBlockSize, outputFrames), 0.0f);
     atomInput.assign (atomBufferBytes / sizeof (uint64_t), 0);
     atomOutput.assign (atomBufferBytes / sizeof (uint64_t), 0);
 

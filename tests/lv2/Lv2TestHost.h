@@ -86,7 +86,10 @@ struct StateProperty
 class Instance
 {
 public:
-    Instance (World& world, const LilvPlugin& plugin, double sampleRate, int maximumBlockSize);
+    // The host announces `maximumBlockSize`; its output buffers have room for that or for
+    // `outputFrames`, whichever is more (a careless host runs longer blocks than it said).
+    Instance (World& world, const LilvPlugin& plugin, double sampleRate, int maximumBlockSize,
+              int outputFrames = 0);
     ~Instance();
     Instance (const Instance&) = delete;
     Instance& operator= (const Instance&) = delete;
