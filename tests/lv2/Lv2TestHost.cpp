@@ -95,7 +95,8 @@ uint32_t portIndex (LilvWorld* world, const LilvPlugin& plugin, const char* symb
 }
 } // namespace
 
-Instance::Instance (World& hostWorld, const LilvPlugin& hostedPlugin, double sampleRate, int maximumBlock)
+Instance::Instance (World& hostWorld, const LilvPlugin& hostedPlugin, double sampleRate, int maximumBlock,
+                    bool keepLibrary)
     : world (hostWorld), plugin (hostedPlugin), maximumBlockSize (maximumBlock),
       sampleRateOption ((float) sampleRate)
 {
@@ -139,7 +140,8 @@ Instance::Instance (World& hostWorld, const LilvPlugin& hostedPlugin, double sam
     atomInput.assign (atomBufferBytes / sizeof (uint64_t), 0);
     atomOutput.assign (atomBufferBytes / sizeof (uint64_t), 0);
 
-    keepLoaded (plugin);
+    if (keepLibrary)
+        keepLoaded (plugin);
     instance = lilv_plugin_instantiate (&plugin, sampleRate, features.data());
     if (instance == nullptr)
         return;

@@ -82,11 +82,14 @@ struct StateProperty
 };
 
 // One instance, instantiated, connected and activated; stereo output, as the instrument
-// has it.
+// has it. The plug-in's library stays in the process until it ends (see keepLoaded in
+// Lv2TestHost.cpp) unless `keepLibrary` is false: then lilv unloads it with the last
+// instance, as a host that closes a session does.
 class Instance
 {
 public:
-    Instance (World& world, const LilvPlugin& plugin, double sampleRate, int maximumBlockSize);
+    Instance (World& world, const LilvPlugin& plugin, double sampleRate, int maximumBlockSize,
+              bool keepLibrary = true);
     ~Instance();
     Instance (const Instance&) = delete;
     Instance& operator= (const Instance&) = delete;
