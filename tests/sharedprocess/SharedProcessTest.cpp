@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,11 @@ std::string nameOf (Step step)
     return {};
 }
 
+void PrintTo (const History& history, std::ostream* stream)
+{
+    *stream << history.name;
+}
+
 class SharedProcess : public testing::TestWithParam<History>
 {
 };
@@ -233,14 +239,16 @@ const History histories[] = {
     {"Lv2SessionClosedThenVst3SessionOpened",
      false,
      {Step::loadLv2, Step::unloadLv2, Step::loadVst3, Step::unloadVst3}},
-    {"Vst3OpenedAgainBesideTheLv2AndKeptForTheExit",
-     false,
-     {Step::loadVst3, Step::loadLv2, Step::unloadVst3, Step::loadVst3, Step::unloadLv2,
-      Step::closeVst3Instances}},
     {"BothFormatsBesideNamesakes", true, {Step::loadVst3, Step::loadLv2, Step::unloadLv2, Step::unloadVst3}},
     {"EachFormatAloneBesideNamesakes",
      true,
      {Step::loadLv2, Step::unloadLv2, Step::loadVst3, Step::unloadVst3}},
+    // Last: in a run of every history in one process, the module it keeps would stay
+    // loaded through the histories after it.
+    {"Vst3OpenedAgainBesideTheLv2AndKeptForTheExit",
+     false,
+     {Step::loadVst3, Step::loadLv2, Step::unloadVst3, Step::loadVst3, Step::unloadLv2,
+      Step::closeVst3Instances}},
 };
 
 INSTANTIATE_TEST_SUITE_P (Histories, SharedProcess, testing::ValuesIn (histories),
