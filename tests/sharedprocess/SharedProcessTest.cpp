@@ -223,9 +223,10 @@ class SharedProcess : public testing::TestWithParam<History>
 
 // What a host lives through: two formats side by side and one of them gone, one session
 // of a format closed and the other's opened, a format opened again beside the other, and
-// a module kept until the process ends (as many hosts keep theirs). Namesakes: a library that defines
-// functions, classes and objects under the names ours have (as another plug-in may), loaded first and into
-// the global scope, as some hosts load their own libraries; nothing of ours must end up calling it.
+// a module kept until the process ends (as many hosts keep theirs). Namesakes: a library
+// that defines functions, classes and objects under the names ours have (as another
+// plug-in may), loaded first and into the global scope, as some hosts load their own
+// libraries; nothing of ours must end up calling it.
 const History histories[] = {
     {"BothFormatsTheVst3UnloadedFirst",
      false,
