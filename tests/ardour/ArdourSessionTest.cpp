@@ -416,9 +416,14 @@ struct Run
 
 Run run (const juce::StringArray& command)
 {
+    // Through a shell that outlives the command: the framework's child process reads a
+    // command killed by a signal (a crash in the session tool's exit) as status 0, where
+    // the shell answers 128 + the signal's number.
+    juce::StringArray throughShell ("sh", "-c", "\"$@\"; exit $?", "sh");
+    throughShell.addArray (command);
     juce::ChildProcess process;
     Run result;
-    if (!process.start (command))
+    if (!process.start (throughShell))
         return result;
     result.output = process.readAllProcessOutput();
     if (!process.waitForProcessToFinish (180000))
@@ -788,5 +793,70 @@ TEST (ArdourSession, Lv2LogStaysQuietThroughPresetsControllersAndProgramChanges)
     for (const auto& [row, value] : program)
         EXPECT_NEAR (saved.ports.at (row), value, 1.0e-5 * std::max (1.0, std::abs (value)))
             << parameterTable[row].id;
+}
+#endif
+
+#ifdef VELMORA_LV2_BUNDLE
+// Both formats in one Ardour process: a session holding the VST3 and the LV2 instrument
+// together, and one format's session closed and the other's opened. Each must end with
+// status 0 and save what it held. (Ardour loads the VST3 module and, through lilv, the LV2
+// library into one process; a binary that shares its objects or functions with the other
+// crashes the tool's exit once the other is unloaded.)
+TEST (ArdourSession, BothFormatsInOneProcessExitCleanly)
+{
+    VELMORA_REQUIRE_TOOL (ardourIsInstalled(), "Ardour 7 (ardour7-lua and its VST3 scanner; package ardour)");
+
+    const velmora::test::TemporaryFolder folder ("velmora-ardour-both-");
+    const juce::File root (juce::String (folder.path.string()));
+    const auto home = root.getChildFile ("home");
+    const auto bundle = home.getChildFile (".vst3/Velmora.vst3");
+    const auto lv2Folder = home.getChildFile (".lv2");
+    const auto ardourConfig = home.getChildFile (".config/ardour7");
+
+    // A home of the sessions' own, where Ardour finds our two bundles and nothing else.
+    ASSERT_TRUE (bundle.getParentDirectory().createDirectory());
+    ASSERT_TRUE (lv2Folder.createDirectory());
+    ASSERT_TRUE (ardourConfig.getChildFile ("scripts").createDirectory());
+    ASSERT_TRUE (juce::File (VELMORA_VST3_BUNDLE).createSymbolicLink (bundle, true));
+    ASSERT_TRUE (
+        juce::File (VELMORA_LV2_BUNDLE).createSymbolicLink (lv2Folder.getChildFile ("Velmora.lv2"), true));
+    ASSERT_TRUE (ardourConfig.getChildFile ("scripts/velmora_test_events.lua")
+                     .replaceWithText (generatorScript (notes)));
+
+    const auto previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    const auto previousLv2Path = juce::SystemStats::getEnvironmentVariable ("LV2_PATH", {});
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv ("LV2_PATH", lv2Folder.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("VST3_PATH");
+
+    const auto scan =
+        run ({"env", "LD_LIBRARY_PATH=/usr/lib/ardour7", scanner, "-q", "-f", bundle.getFullPathName()});
+    const auto session = [&] (const char* phase, const juce::File& where)
+    {
+        return run (juce::StringArray ("ardour7-lua", VELMORA_ARDOUR_SCRIPT, phase, where.getFullPathName(),
+                                       juce::String (sampleRate)));
+    };
+    const auto together = root.getChildFile ("together");
+    const auto oneAfterTheOther = root.getChildFile ("one-after-the-other");
+    const auto bothAtOnce = scan.exitCode == 0 ? session ("together", together) : decltype (scan){};
+    const auto inTurn =
+        scan.exitCode == 0 ? session ("one-after-the-other", oneAfterTheOther) : decltype (scan){};
+    setenv ("HOME", previousHome.toRawUTF8(), 1);
+    if (previousLv2Path.isEmpty())
+        unsetenv ("LV2_PATH");
+    else
+        setenv ("LV2_PATH", previousLv2Path.toRawUTF8(), 1);
+    ASSERT_EQ (scan.exitCode, 0) << scan.output;
+
+    EXPECT_EQ (bothAtOnce.exitCode, 0) << bothAtOnce.output;
+    EXPECT_EQ (inTurn.exitCode, 0) << inTurn.output;
+
+    // What each session saved holds its plug-ins.
+    for (const auto& [file, type] :
+         {std::pair (together.getChildFile ("velmora.ardour"), "vst3"),
+          std::pair (together.getChildFile ("velmora.ardour"), "lv2"),
+          std::pair (oneAfterTheOther.getChildFile ("vst3/velmora.ardour"), "vst3"),
+          std::pair (oneAfterTheOther.getChildFile ("lv2/velmora.ardour"), "lv2")})
+        EXPECT_NE (readSessionPlugIn (file, type).plugIn, nullptr) << file.getFullPathName();
 }
 #endif

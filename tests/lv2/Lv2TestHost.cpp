@@ -97,7 +97,7 @@ uint32_t portIndex (LilvWorld* world, const LilvPlugin& plugin, const char* symb
 } // namespace
 
 Instance::Instance (World& hostWorld, const LilvPlugin& hostedPlugin, double sampleRate, int maximumBlock,
-                    int outputFrames)
+                    int outputFrames, bool keepLibrary)
     : world (hostWorld), plugin (hostedPlugin), maximumBlockSize (maximumBlock),
       sampleRateOption ((float) sampleRate)
 {
@@ -141,7 +141,8 @@ Instance::Instance (World& hostWorld, const LilvPlugin& hostedPlugin, double sam
     atomInput.assign (atomBufferBytes / sizeof (uint64_t), 0);
     atomOutput.assign (atomBufferBytes / sizeof (uint64_t), 0);
 
-    keepLoaded (plugin);
+    if (keepLibrary)
+        keepLoaded (plugin);
     instance = lilv_plugin_instantiate (&plugin, sampleRate, features.data());
     if (instance == nullptr)
         return;

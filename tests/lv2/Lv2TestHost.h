@@ -82,14 +82,16 @@ struct StateProperty
 };
 
 // One instance, instantiated, connected and activated; stereo output, as the instrument
-// has it.
+// has it. The plug-in's library stays in the process until it ends (see keepLoaded in
+// Lv2TestHost.cpp) unless `keepLibrary` is false: then lilv unloads it with the last
+// instance, as a host that closes a session does.
 class Instance
 {
 public:
     // The host announces `maximumBlockSize`; its output buffers have room for that or for
     // `outputFrames`, whichever is more (a careless host runs longer blocks than it said).
     Instance (World& world, const LilvPlugin& plugin, double sampleRate, int maximumBlockSize,
-              int outputFrames = 0);
+              int outputFrames = 0, bool keepLibrary = true);
     ~Instance();
     Instance (const Instance&) = delete;
     Instance& operator= (const Instance&) = delete;
