@@ -251,8 +251,7 @@ TEST (Lv2State, ASessionSavedAfterAMidiProgramChangeReopensAsItSounded)
 
     const State saved (session.saveState());
     ASSERT_NE (saved, nullptr);
-    session.run (HostedPlugin::blockSize, {}, {}, true);
-    const auto values = byParameter (session.reportedValues());
+    const auto values = heldValues (session);
     const auto take = playChord (session);
 
     // What was saved is Jiminet with the host's overdrive, while the host's delay
@@ -287,9 +286,8 @@ TEST (Lv2State, ASessionSavedAfterAMidiProgramChangeReopensAsItSounded)
         other.restoreState (*saved, order);
         for (int block = 0; block < settleBlocks + 2; ++block)
             other.run (HostedPlugin::blockSize, {});
-        other.run (HostedPlugin::blockSize, {}, {}, true);
 
-        EXPECT_EQ (byParameter (other.reportedValues()), values) << name;
+        EXPECT_EQ (heldValues (other), values) << name;
         EXPECT_EQ (other.getControl ("sld_Overdrive"), overdrive) << name;
         reopened.push_back (playChord (other));
         // Sample for sample until the first echo. The echoes may come up to a sample
