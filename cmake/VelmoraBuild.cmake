@@ -56,6 +56,32 @@ if(VELMORA_HARDENING AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_BUILD_
     string(APPEND CMAKE_MODULE_LINKER_FLAGS " ${_velmora_hardening_LDFLAGS}")
 endif()
 
+# A host loads many plug-ins into one process: two of ours, both formats, and others built
+# on the same framework, whose classes may share names with ours. So nothing of ours or of
+# the framework is seen outside the binary that holds it: hidden by default, and no
+# GNU_UNIQUE objects (the dynamic linker shares those between binaries however they were
+# loaded, and the first binary unloaded leaves the other using freed memory). Each plug-in
+# binary then names the entry points it exports (velmora_export_entry_points).
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT WIN32)
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-gnu-unique>)
+endif()
+
+# The plug-in binary `target` exports the entry points `list` names and nothing else,
+# whatever the objects it links ask for: a version script on ELF systems (<list>.map), a
+# module definition file on Windows (<list>.def), both in cmake/exports/.
+function(velmora_export_entry_points target list)
+    set(base "${PROJECT_SOURCE_DIR}/cmake/exports/${list}")
+    if(WIN32)
+        target_sources(${target} PRIVATE "${base}.def")
+    else()
+        target_link_options(${target} PRIVATE "LINKER:--version-script=${base}.map")
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${base}.map")
+    endif()
+endfunction()
+
 # Warnings as errors for our own sources only; the framework's headers come in as
 # system headers (see VelmoraJuce.cmake) so they never trip these.
 function(velmora_warnings target)

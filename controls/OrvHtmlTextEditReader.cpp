@@ -356,7 +356,7 @@ void OrvHtmlTextEdit::Reader::readFontTag (const juce::String& tag)
     {
         view.savedSize = view.currentSize;
         if (const auto size = attributeValue (tag, "size="); size && size->isNotEmpty())
-            view.currentSize = SafeNumberReader::readFloat (*size, 0.0f);
+            view.currentSize = SafeNumberReader::readFloat (*size, 0.0f, SafeNumberReader::Rest::anything);
         view.applyFont();
     }
 
@@ -409,7 +409,8 @@ void OrvHtmlTextEdit::Reader::applyInlineStyle (const juce::String& style)
         else if (property == "font-size")
         {
             if (value.contains ("px"))
-                view.currentSize = (float) SafeNumberReader::readInt (value.replace ("px", ""), 0);
+                view.currentSize = (float) SafeNumberReader::readInt (value.replace ("px", ""), 0,
+                                                                      SafeNumberReader::Rest::anything);
         }
         else if (property == "font-family")
         {

@@ -32,9 +32,19 @@ const char* skipBlanks (const char* p) noexcept
         ++p;
     return p;
 }
+
+// Whether what follows a number at `end` is allowed to: "0x" is the start of a
+// hexadecimal number, which is never read as its leading zero.
+bool restIsAllowed (const char* digits, const char* end, Rest rest) noexcept
+{
+    if ((*end == 'x' || *end == 'X') && end - digits == 1 && *digits == '0')
+        return false;
+
+    return rest == Rest::anything || *skipBlanks (end) == 0;
+}
 } // namespace
 
-std::optional<double> parseDouble (juce::StringRef text) noexcept
+std::optional<double> parseDouble (juce::StringRef text, Rest rest) noexcept
 {
     const char* p = skipBlanks (bytesOf (text));
 
@@ -100,6 +110,9 @@ std::optional<double> parseDouble (juce::StringRef text) noexcept
         }
     }
 
+    if (!restIsAllowed (start, p, rest))
+        return std::nullopt;
+
     // A zero keeps its minus sign only when it has fraction digits ("-0.0", not "-0"),
     // which is what the framework's reader has always made of it.
     if (!seenSignificant)
@@ -127,7 +140,7 @@ std::optional<double> parseDouble (juce::StringRef text) noexcept
     return negative ? -value : value;
 }
 
-std::optional<int> parseInt (juce::StringRef text) noexcept
+std::optional<int> parseInt (juce::StringRef text, Rest rest) noexcept
 {
     const char* p = skipBlanks (bytesOf (text));
 
@@ -139,6 +152,7 @@ std::optional<int> parseInt (juce::StringRef text) noexcept
         return std::nullopt;
 
     // Accumulated as a negative number, which reaches one further than a positive one.
+    const char* const start = p;
     long long value = 0;
     for (; isDigit (*p); ++p)
     {
@@ -146,6 +160,9 @@ std::optional<int> parseInt (juce::StringRef text) noexcept
         if (value < (long long) std::numeric_limits<int>::min())
             return std::nullopt;
     }
+
+    if (!restIsAllowed (start, p, rest))
+        return std::nullopt;
 
     if (!negative)
     {
@@ -157,28 +174,28 @@ std::optional<int> parseInt (juce::StringRef text) noexcept
     return (int) value;
 }
 
-double readDouble (juce::StringRef text, double fallback) noexcept
+double readDouble (juce::StringRef text, double fallback, Rest rest) noexcept
 {
-    return parseDouble (text).value_or (fallback);
+    return parseDouble (text, rest).value_or (fallback);
 }
 
-float readFloat (juce::StringRef text, float fallback) noexcept
+float readFloat (juce::StringRef text, float fallback, Rest rest) noexcept
 {
-    const auto value = parseDouble (text);
+    const auto value = parseDouble (text, rest);
     if (!value.has_value() || std::abs (*value) > (double) std::numeric_limits<float>::max())
         return fallback;
 
     return (float) *value;
 }
 
-int readInt (juce::StringRef text, int fallback) noexcept
+int readInt (juce::StringRef text, int fallback, Rest rest) noexcept
 {
-    return parseInt (text).value_or (fallback);
+    return parseInt (text, rest).value_or (fallback);
 }
 
 int readIntLimited (juce::StringRef text, int fallback) noexcept
 {
-    if (const auto value = parseInt (text))
+    if (const auto value = parseInt (text, Rest::anything))
         return *value;
 
     const char* p = skipBlanks (bytesOf (text));
@@ -186,8 +203,13 @@ int readIntLimited (juce::StringRef text, int fallback) noexcept
     if (*p == '-' || *p == '+')
         ++p;
 
-    // parseInt found no number: either there are no digits, or they run past the range.
-    if (!isDigit (*p))
+    // parseInt found no number: there are no digits, the number is hexadecimal, or the
+    // digits run past the range.
+    const char* digits = p;
+    while (isDigit (*p))
+        ++p;
+
+    if (p == digits || !restIsAllowed (digits, p, Rest::anything))
         return fallback;
 
     return negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();

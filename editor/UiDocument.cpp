@@ -12,14 +12,16 @@ juce::Colour colour (const juce::String& text)
     return juce::Colour (SafeNumberReader::readHexDigits (text));
 }
 
+// The description's numbers are read up to the first character that cannot continue
+// them ("-7px" is -7, "12.9" as an integer 12), as the format has always been read.
 int integer (const juce::String& text, int fallback)
 {
-    return SafeNumberReader::readInt (text, fallback);
+    return SafeNumberReader::readInt (text, fallback, SafeNumberReader::Rest::anything);
 }
 
 double number (const juce::String& text, double fallback)
 {
-    return SafeNumberReader::readDouble (text, fallback);
+    return SafeNumberReader::readDouble (text, fallback, SafeNumberReader::Rest::anything);
 }
 
 bool boolean (const juce::String& text)

@@ -93,6 +93,9 @@ void StereoDelay::process (float x, float& outLeft, float& outRight)
         smoothedTime = time.load (std::memory_order_relaxed);
         left.clear();
         right.clear();
+        // The left line takes the right one's last output back with the next sample: of
+        // the emptied line that is silence, whatever the old sound left as its last echo.
+        lastRight = 0.0f;
     }
 
     const float targetTime = time.load (std::memory_order_relaxed);

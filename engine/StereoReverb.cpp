@@ -54,11 +54,19 @@ void StereoReverb::setSize (float size)
 void StereoReverb::applySize (float size)
 {
     for (int i = 0; i < lineCount; ++i)
-    {
-        DelayLine& line = lines[static_cast<size_t> (i)];
-        line.setLength (lengthFor (i, size));
+        lines[static_cast<size_t> (i)].setLength (lengthFor (i, size));
+    emptyLines();
+}
+
+void StereoReverb::emptyLines()
+{
+    for (DelayLine& line : lines)
         line.clear();
-    }
+
+    keptA += dampStateA;
+    keptB += dampStateB;
+    dampStateA = 0.0f;
+    dampStateB = 0.0f;
 }
 
 void StereoReverb::applyPendingRequests()
@@ -68,8 +76,7 @@ void StereoReverb::applyPendingRequests()
         applySize (requestedSize.load (std::memory_order_relaxed));
 
     if (clearRequested.exchange (false, std::memory_order_acquire))
-        for (DelayLine& line : lines)
-            line.clear();
+        emptyLines();
 }
 
 void StereoReverb::process (float& left, float& right)
@@ -99,6 +106,15 @@ void StereoReverb::process (float& left, float& right)
     lines[delayB].push (vB);
 
     const float wetLevel = wet.load (std::memory_order_relaxed);
+    if (keptA != 0.0f || keptB != 0.0f)
+    {
+        keptA = dampCoefficient * keptA;
+        keptB = dampCoefficient * keptB;
+        left = left + (vA + keptA) * wetLevel;
+        right = right + (vB + keptB) * wetLevel;
+        return;
+    }
+
     left = left + vA * wetLevel;
     right = right + vB * wetLevel;
 }
@@ -227,6 +243,27 @@ inline bool StereoReverb::processChunk (float* left, float* right, int count)
     lineA.advance (count);
     lineB.forEachRun (0, count, pushAll (b));
     lineB.advance (count);
+
+    if (keptA != 0.0f || keptB != 0.0f)
+    {
+        // Sample by sample, as process() takes the kept part apart.
+        for (int t = 0; t < count; ++t)
+        {
+            if (keptA != 0.0f || keptB != 0.0f)
+            {
+                keptA = dampCoefficient * keptA;
+                keptB = dampCoefficient * keptB;
+                left[t] = left[t] + (a[t] + keptA) * wetLevel;
+                right[t] = right[t] + (b[t] + keptB) * wetLevel;
+            }
+            else
+            {
+                left[t] = left[t] + a[t] * wetLevel;
+                right[t] = right[t] + b[t] * wetLevel;
+            }
+        }
+        return true;
+    }
 
     for (int t = 0; t < count; ++t)
     {

@@ -52,7 +52,8 @@ public:
     // gives 0.5..1.5). Non-finite values are ignored.
     void setSize (float size);
 
-    // Any thread. Before the next sample all ten lines are emptied; the damping states stay.
+    // Any thread. Before the next sample all ten lines are emptied; the damping states stay,
+    // heard as they decay but never fed back into the emptied tank.
     void clear() { clearRequested.store (true, std::memory_order_release); }
 
     // Audio thread: one stereo sample in place.
@@ -79,6 +80,7 @@ private:
     int lengthFor (int line, float size) const;
     void applySize (float size);
     void applyPendingRequests();
+    void emptyLines();
 
     bool hasPendingRequests() const
     {
@@ -110,6 +112,15 @@ private:
     std::atomic<float> damping{0.5f};
     float dampStateA = 0.0f;
     float dampStateB = 0.0f;
+
+    // What the damping states held when the lines were last emptied. A damper's output is
+    // both heard and pushed into its branch's delay, so a state kept across the emptying
+    // would come back into the tank one delay later, an echo of the sound that was cleared.
+    // Each damper therefore carries that part apart: it decays by the same pole and is
+    // added to what is heard only, until it has decayed to zero. The sum is the damper's
+    // output as if nothing had been taken apart.
+    float keptA = 0.0f;
+    float keptB = 0.0f;
 
     // Working rows of one stretch, kept with the reverb rather than on the stack: the
     // wider sets' loops would align a stack frame for their vectors, which not every

@@ -125,7 +125,7 @@ void addParameter (juce::XmlElement& program, const juce::String& id, const juce
     element->setAttribute (Attribute::value, value);
 }
 
-std::vector<ParameterChange> readParameterChanges (const juce::XmlElement& program)
+std::vector<ParameterChange> readParameterChanges (const juce::XmlElement& program, MissingValue missing)
 {
     std::vector<ParameterChange> changes;
 
@@ -138,12 +138,12 @@ std::vector<ParameterChange> readParameterChanges (const juce::XmlElement& progr
             if (child->getStringAttribute (Attribute::id) != id)
                 continue;
 
-            // Missing, the value is 0; present but no number (damaged, "nan", "inf"), it
-            // is left out like a negative one.
+            // Present but no number (damaged, "nan", "inf"), it is left out like a
+            // negative one.
             const auto value =
                 child->hasAttribute (Attribute::value)
                     ? SafeNumberReader::parseDouble (child->getStringAttribute (Attribute::value))
-                    : std::optional<double> (0.0);
+                    : (missing == MissingValue::readsAsZero ? std::optional<double> (0.0) : std::nullopt);
 
             if (!value.has_value() || *value < 0.0)
                 continue;

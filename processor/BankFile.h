@@ -90,12 +90,23 @@ struct ParameterChange
     float normalisedValue;
 };
 
+/** What a "Parameter" without a "Value" does: a bank's program sets the parameter to 0;
+    a host's saved state, which always writes every value, has lost it, and the parameter
+    keeps the value it had rather than fall silent. */
+enum class MissingValue
+{
+    readsAsZero,
+    isLeftOut
+};
+
 /** What applying `program` does, in order: for each parameter in index order, every child
     (whatever its tag) whose "ID" is the parameter's ID, in document order. A missing "Value"
-    reads as 0; values that are negative or no number (damaged text, "nan", "inf", beyond
-    the range of a double) are left out (the parameter keeps its value) and values above 1
-    are limited to 1, so no listener ever sees a value outside 0..1. */
-std::vector<ParameterChange> readParameterChanges (const juce::XmlElement& program);
+    is as `missing` says; values that are negative or no number (damaged text such as
+    "0.5abc", "nan", "inf", beyond the range of a double) are left out (the parameter keeps
+    its value) and values above 1 are limited to 1, so no listener ever sees a value
+    outside 0..1. */
+std::vector<ParameterChange> readParameterChanges (const juce::XmlElement& program,
+                                                   MissingValue missing = MissingValue::readsAsZero);
 
 /** Writes `document` in the framework's default format through a temporary file beside
     `file` that replaces it only once complete (see FileReplacement). */

@@ -48,6 +48,14 @@ float InstrumentParameter::getValueForText (const juce::String& text) const
     return convertTo0to1 (get());
 }
 
+juce::Optional<float> InstrumentParameter::getValueForTextIfAny (const juce::String& text) const
+{
+    if (const auto value = ParameterText::valueForText (row, text))
+        return convertTo0to1 (*value);
+
+    return juce::nullopt;
+}
+
 std::vector<std::unique_ptr<InstrumentParameter>> createInstrumentParameters()
 {
     std::vector<std::unique_ptr<InstrumentParameter>> parameters;

@@ -26,6 +26,8 @@ public:
 
     /** A text that names no value leaves the value as it is. */
     float getValueForText (const juce::String& text) const override;
+    /** No value for a text that names none: a host is told so. */
+    juce::Optional<float> getValueForTextIfAny (const juce::String& text) const override;
 
 private:
     const int row;

@@ -71,8 +71,11 @@ std::optional<float> nameOrNumber (int index, const ParameterMeaning& meaning, c
             return 1.0f;
     }
 
-    if (const auto number = SafeNumberReader::parseDouble (typed))
-        return juce::jlimit (0.0f, parameterTable[index].maxValue, (float) *number);
+    // A switch's or choice's number past its ends names nothing: there is no item to
+    // come nearest to.
+    const auto number = SafeNumberReader::parseDouble (typed, SafeNumberReader::Rest::anything);
+    if (number && *number >= 0.0 && *number <= (double) parameterTable[index].maxValue)
+        return (float) *number;
 
     return std::nullopt;
 }
@@ -101,7 +104,7 @@ std::optional<float> valueForText (int index, const juce::String& text)
     if (meaning.text == Text::names)
         return nameOrNumber (index, meaning, typed);
 
-    auto number = SafeNumberReader::parseDouble (typed);
+    auto number = SafeNumberReader::parseDouble (typed, SafeNumberReader::Rest::anything);
     if (!number)
         return std::nullopt;
 

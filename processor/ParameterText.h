@@ -23,8 +23,8 @@ juce::String hostText (int index, double value, bool followedIsOn);
 
 /** A text typed into a host's box, in the row's own units: a number as the text shows it
     ("37%", "37", "2.5 Hz", "325.4 ms"), a switch's words or "On"/"Off", an item's name,
-    in any letter case, or a switch's or choice's own number; a continuous row's number
-    gives the step nearest to it, past either end the end. nullopt when the text names
-    no value. */
+    in any letter case, or a switch's or choice's own number within its items; a
+    continuous row's number gives the step nearest to it, past either end the end.
+    nullopt when the text names no value. */
 std::optional<float> valueForText (int index, const juce::String& text);
 } // namespace ParameterText

@@ -507,9 +507,9 @@ bool ProgramBank::selectProgram (int index)
     return true;
 }
 
-void ProgramBank::applyChanges (const juce::XmlElement& program)
+void ProgramBank::applyChanges (const juce::XmlElement& program, BankFile::MissingValue missing)
 {
-    for (const auto& change : BankFile::readParameterChanges (program))
+    for (const auto& change : BankFile::readParameterChanges (program, missing))
         parameters.setParameterValueNotifyingHost (change.parameterIndex, change.normalisedValue);
 }
 
@@ -810,6 +810,6 @@ juce::String ProgramBank::setStateFromXml (const juce::String& text)
     if (juce::isPositiveAndBelow (index, programs.size()))
         currentIndex = index;
 
-    applyChanges (*program);
+    applyChanges (*program, BankFile::MissingValue::isLeftOut);
     return program->getStringAttribute (BankFile::Attribute::name);
 }

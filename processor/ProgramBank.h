@@ -233,7 +233,8 @@ private:
         one copy per distinct content). When that fails, no backup replaces it. */
     void keepBackupAside();
     void backUp();
-    void applyChanges (const juce::XmlElement& program);
+    void applyChanges (const juce::XmlElement& program,
+                       BankFile::MissingValue missing = BankFile::MissingValue::readsAsZero);
     void storeCurrentValues (juce::XmlElement& program);
     int nextProgramIdFor (const juce::XmlElement* root) const;
     int findPosition (int id) const;

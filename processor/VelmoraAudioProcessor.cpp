@@ -229,6 +229,13 @@ void VelmoraAudioProcessor::prepareToPlay (double hostSampleRate, int)
     }
 }
 
+bool VelmoraAudioProcessor::canPlayWith (double sampleRate, int maximumBlockSize) const
+{
+    // Written so that a NaN rate fails both comparisons.
+    return sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate && maximumBlockSize > 0 &&
+           maximumBlockSize <= largestBlockSize;
+}
+
 void VelmoraAudioProcessor::releaseResources()
 {
     const ScopedProcessorContext context (this, ProcessorContext::exclusive);

@@ -70,6 +70,13 @@ public:
     const juce::String getName() const override { return ProductInfo::name; }
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
+    // The set-ups a host may make: the model runs at any rate in this range (in tune only
+    // in the families InternalRate names), and a host's longer blocks are played in
+    // pieces of the announced maximum, whose buffers are made when it is announced.
+    static constexpr double lowestSampleRate = 8000.0;
+    static constexpr double highestSampleRate = 384000.0;
+    static constexpr int largestBlockSize = 65536;
+    bool canPlayWith (double sampleRate, int maximumBlockSize) const override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override { return 0.0; }

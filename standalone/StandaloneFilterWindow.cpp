@@ -2,6 +2,8 @@
 
 #include "StoredSettings.h"
 
+#include <cmath>
+
 namespace OrvStandalone
 {
 StandaloneFilterWindow::StandaloneFilterWindow (
@@ -32,15 +34,21 @@ StandaloneFilterWindow::StandaloneFilterWindow (
             setResizable (editor->isResizable(), false);
     }
 
-    const auto x = settings != nullptr
-                       ? StoredSettings::readCoordinate (*settings, StoredSettings::windowXKey)
-                       : std::nullopt;
-    const auto y = settings != nullptr
-                       ? StoredSettings::readCoordinate (*settings, StoredSettings::windowYKey)
-                       : std::nullopt;
-
-    if (!x.has_value() || !y.has_value() || *x == absentPosition || *y == absentPosition)
+    const auto storedCoordinate = [this] (const juce::String& key)
     {
+        return settings != nullptr ? StoredSettings::readCoordinate (*settings, key).value_or (absentPosition)
+                                   : absentPosition;
+    };
+    const auto x = storedCoordinate (StoredSettings::windowXKey);
+    const auto y = storedCoordinate (StoredSettings::windowYKey);
+
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+
+    if (x == absentPosition || y == absentPosition)
+    {
+        if (const auto* display = displays.getPrimaryDisplay())
+            fitInto (display->userArea);
+
         centreWithSize (getWidth(), getHeight());
     }
     else
@@ -48,10 +56,28 @@ StandaloneFilterWindow::StandaloneFilterWindow (
         // A stored position may be anything; the framework's display lookup overflows on
         // coordinates near the ends of the int range, so it only ever sees one that lies
         // on the displays.
-        const auto position = StoredSettings::limitToDisplays ({*x, *y}, getLocalBounds(),
-                                                               StoredSettings::getAllDisplaysArea());
+        auto position =
+            StoredSettings::limitToDisplays ({x, y}, getLocalBounds(), StoredSettings::getAllDisplaysArea());
+
+        if (const auto* display = displays.getDisplayForPoint (position))
+        {
+            fitInto (display->userArea);
+            position = StoredSettings::limitToDisplays (position, getLocalBounds(), display->userArea);
+        }
+
         setBoundsConstrained ({position.x, position.y, getWidth(), getHeight()});
     }
+}
+
+void StandaloneFilterWindow::fitInto (juce::Rectangle<int> usableArea)
+{
+    auto* content = dynamic_cast<MainContentComponent*> (getContentComponent());
+    if (content == nullptr || usableArea.isEmpty())
+        return;
+
+    const auto border = getContentComponentBorder();
+    content->fitEditorInto ({usableArea.getWidth() - border.getLeftAndRight(),
+                             usableArea.getHeight() - border.getTopAndBottom()});
 }
 
 StandaloneFilterWindow::~StandaloneFilterWindow()
@@ -98,6 +124,7 @@ StandaloneFilterWindow::MainContentComponent::MainContentComponent (StandaloneFi
     if (editor == nullptr)
         return;
 
+    naturalSize = {editor->getWidth(), editor->getHeight()};
     editor->addComponentListener (this);
     componentMovedOrResized (*editor, false, true);
     addAndMakeVisible (*editor);
@@ -140,6 +167,23 @@ void StandaloneFilterWindow::MainContentComponent::resized()
     const auto size = editor->getLocalArea (this, area);
 
     editor->setBoundsConstrained (size.withPosition (topLeft.roundToInt()));
+}
+
+void StandaloneFilterWindow::MainContentComponent::fitEditorInto (juce::Rectangle<int> space)
+{
+    // The instrument's editor scales its whole surface to any size it is given.
+    if (editor == nullptr || naturalSize.isEmpty())
+        return;
+
+    const auto natural = getLocalArea (editor.get(), naturalSize);
+    const auto scale = juce::jlimit (smallestScale, 1.0,
+                                     juce::jmin ((double) space.getWidth() / natural.getWidth(),
+                                                 (double) space.getHeight() / natural.getHeight()));
+
+    // Height from width, so that the surface keeps its proportions to the pixel.
+    const auto width = (int) std::floor (naturalSize.getWidth() * scale);
+    const auto height = juce::roundToInt (width * (double) naturalSize.getHeight() / naturalSize.getWidth());
+    editor->setSize (width, height);
 }
 
 juce::Rectangle<int> StandaloneFilterWindow::MainContentComponent::getSizeToContainEditor() const

@@ -28,6 +28,11 @@ public:
     /** Where the window goes when no position was stored. */
     static constexpr int absentPosition = -100;
 
+    /** Makes the window as large as its editor's own size but no larger than the usable
+        area of a screen, in the editor's proportions; a screen too small for the whole
+        window (a small laptop screen at a high desktop scale) gets it smaller. */
+    void fitInto (juce::Rectangle<int> usableArea);
+
     class MainContentComponent;
 
 private:
@@ -52,11 +57,20 @@ public:
 
     juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
 
+    /** Gives the editor the largest size within `space` (in this component's space) in
+        the proportions of the size it opened at, never larger than that size. */
+    void fitEditorInto (juce::Rectangle<int> space);
+
+    // Below this the surface's text can no longer be read: a screen smaller still gets a
+    // window larger than itself, which can be moved to show each part.
+    static constexpr double smallestScale = 0.25;
+
 private:
     void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
 
     StandaloneFilterWindow& owner;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Rectangle<int> naturalSize;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
 };

@@ -1,5 +1,6 @@
 #include "StandalonePluginHolder.h"
 
+#include "JackMessages.h"
 #include "SettingsComponent.h"
 #include "StandaloneFilterWindow.h"
 #include "StoredSettings.h"
@@ -18,6 +19,7 @@ StandalonePluginHolder::StandalonePluginHolder (juce::PropertySet* settingsToUse
     shouldMuteInput.addListener (this);
     shouldMuteInput = true;
 
+    quietenJackLibrary();
     createPlugin();
 
     const auto inputs = channelConfiguration.isEmpty() ? processor->getMainBusNumInputChannels()

@@ -92,8 +92,11 @@ bool readSwitch (const juce::PropertySet& settings, const juce::String& key, boo
 
     // A run of digits too long for an int is still not zero.
     const auto text = settings.getValue (key);
-    const auto value = SafeNumberReader::parseInt (text);
-    return value.has_value() ? *value != 0 : SafeNumberReader::parseDouble (text).value_or (0.0) != 0.0;
+    // A stored number is the leading number of its text, as the settings were always read.
+    constexpr auto leading = SafeNumberReader::Rest::anything;
+    const auto value = SafeNumberReader::parseInt (text, leading);
+    return value.has_value() ? *value != 0
+                             : SafeNumberReader::parseDouble (text, leading).value_or (0.0) != 0.0;
 }
 
 std::optional<int> readCoordinate (const juce::PropertySet& settings, const juce::String& key)
@@ -101,7 +104,7 @@ std::optional<int> readCoordinate (const juce::PropertySet& settings, const juce
     if (!settings.containsKey (key))
         return std::nullopt;
 
-    return SafeNumberReader::parseInt (settings.getValue (key));
+    return SafeNumberReader::parseInt (settings.getValue (key), SafeNumberReader::Rest::anything);
 }
 
 juce::Point<int> limitToDisplays (juce::Point<int> position, juce::Rectangle<int> size,

@@ -5,7 +5,8 @@
 # The program opens the default audio output and every enabled MIDI input; its device
 # settings, window position and sound are kept in ~/.config/Velmora/Velmora.settings.
 # Without a screen to open its window on (no DISPLAY), a demo phrase is rendered through
-# the string model to a WAV file instead.
+# the whole instrument (its default program, effects and stereo output, as the program
+# plays it) to a WAV file instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -28,5 +29,6 @@ fi
 
 # The tuning cache lives in the build folder, so only the first render computes it.
 demo="$root/build/release/velmora-demo.wav"
-build/release/tools/render/velmora-render --tuning build/release tools/render/demo.txt "$demo" > /dev/null
-echo "No display to open the window on. Demo phrase rendered through the string model: $demo"
+build/release/tools/render/velmora-render --mode processor --tuning build/release \
+    tools/render/demo-instrument.txt "$demo" > /dev/null
+echo "No display to open the window on. Demo phrase rendered by the instrument (default program, stereo): $demo"

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -415,9 +416,14 @@ struct Run
 
 Run run (const juce::StringArray& command)
 {
+    // Through a shell that outlives the command: the framework's child process reads a
+    // command killed by a signal (a crash in the session tool's exit) as status 0, where
+    // the shell answers 128 + the signal's number.
+    juce::StringArray throughShell ("sh", "-c", "\"$@\"; exit $?", "sh");
+    throughShell.addArray (command);
     juce::ChildProcess process;
     Run result;
-    if (!process.start (command))
+    if (!process.start (throughShell))
         return result;
     result.output = process.readAllProcessOutput();
     if (!process.waitForProcessToFinish (180000))
@@ -614,6 +620,18 @@ std::map<int, double> factoryProgramPortValues (const juce::String& name)
                         row, (float) SafeNumberReader::readDoubleAttribute (*parameter, "Value", -1.0));
     return values;
 }
+
+// Ardour's lines about parameters an LV2 plug-in announced without declaring them
+// ("warning: patch:Set for unknown property ..."): none may appear, each lights the
+// warning indicator of Ardour's log window.
+juce::StringArray unknownPropertyLines (const juce::String& output)
+{
+    juce::StringArray lines;
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.containsIgnoreCase ("unknown property") || line.contains ("patch:Set"))
+            lines.add (line);
+    return lines;
+}
 } // namespace
 
 TEST (ArdourSession, Lv2HostWritesReachTheSoundPresetSetsTheControlsAndReloadKeepsThem)
@@ -672,6 +690,8 @@ TEST (ArdourSession, Lv2HostWritesReachTheSoundPresetSetsTheControlsAndReloadKee
         setenv ("LV2_PATH", previousLv2Path.toRawUTF8(), 1);
     ASSERT_EQ (created.exitCode, 0) << created.output;
     ASSERT_EQ (reloaded.exitCode, 0) << reloaded.output;
+    EXPECT_TRUE (unknownPropertyLines (created.output).isEmpty()) << created.output;
+    EXPECT_TRUE (unknownPropertyLines (reloaded.output).isEmpty()) << reloaded.output;
 
     // Saved after the roll: the written values, every other parameter at its default.
     std::map<int, double> expected;
@@ -711,5 +731,132 @@ TEST (ArdourSession, Lv2HostWritesReachTheSoundPresetSetsTheControlsAndReloadKee
     ASSERT_EQ ((int) reference.left.size(), length);
     expectTakesSoundAsRendered (reference, untouched,
                                 {{"first take", &firstTake}, {"second take", &secondTake}});
+}
+// Ardour's log stays free of parameters the plug-in never declared while a musician works:
+// three factory presets loaded one after another from Ardour's list, and a phrase that
+// sweeps the instrument's controllers (volume, wah, delay and reverb levels, the amplifier
+// switched and its type turned), selects a program by MIDI and plays notes throughout.
+// Before, every preset load alone printed a line for each of the 32 parameters.
+TEST (ArdourSession, Lv2LogStaysQuietThroughPresetsControllersAndProgramChanges)
+{
+    VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("ardour7-lua"), "Ardour 7 (ardour7-lua; package ardour)");
+
+    const velmora::test::TemporaryFolder folder ("velmora-ardour-lv2-log-");
+    const juce::File root (juce::String (folder.path.string()));
+    const auto home = root.getChildFile ("home");
+    const auto session = root.getChildFile ("session");
+    const auto lv2Folder = home.getChildFile (".lv2");
+    const auto ardourConfig = home.getChildFile (".config/ardour7");
+
+    std::vector<MidiEvent> phrase = {
+        {2400, {0x90, 60, 100}}, {2400, {0x90, 64, 90}},   {4800, {0xB0, 84, 127}}, {4801, {0xB0, 81, 127}},
+        {60000, {0xC0, 2}},      {62000, {0x90, 67, 110}}, {90000, {0x80, 67, 0}},
+    };
+    // Sweeps of a controller each, one step every 480 samples (100 a second).
+    for (const auto controller : {7, 82, 85, 91, 93})
+        for (int step = 0; step <= 16; ++step)
+            phrase.push_back ({6000 + controller * 97 + step * 480, {0xB0, controller, step * 127 / 16}});
+    phrase.push_back ({48000, {0x80, 60, 0}});
+    phrase.push_back ({48000, {0x80, 64, 0}});
+    // In time order, as a MIDI buffer must be.
+    std::stable_sort (phrase.begin(), phrase.end(),
+                      [] (const MidiEvent& a, const MidiEvent& b) { return a.at < b.at; });
+
+    ASSERT_TRUE (lv2Folder.createDirectory());
+    ASSERT_TRUE (ardourConfig.getChildFile ("scripts").createDirectory());
+    ASSERT_TRUE (
+        juce::File (VELMORA_LV2_BUNDLE).createSymbolicLink (lv2Folder.getChildFile ("Velmora.lv2"), true));
+    ASSERT_TRUE (ardourConfig.getChildFile ("scripts/velmora_test_events.lua")
+                     .replaceWithText (generatorScript (phrase)));
+
+    const auto previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    const auto previousLv2Path = juce::SystemStats::getEnvironmentVariable ("LV2_PATH", {});
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv ("LV2_PATH", lv2Folder.getFullPathName().toRawUTF8(), 1);
+    const auto created = run ({"ardour7-lua", VELMORA_ARDOUR_SCRIPT, "create", session.getFullPathName(),
+                               juce::String (length), "lv2", "Sirius|Outta Space|Jiminet"});
+    setenv ("HOME", previousHome.toRawUTF8(), 1);
+    if (previousLv2Path.isEmpty())
+        unsetenv ("LV2_PATH");
+    else
+        setenv ("LV2_PATH", previousLv2Path.toRawUTF8(), 1);
+
+    ASSERT_EQ (created.exitCode, 0) << created.output;
+    EXPECT_TRUE (unknownPropertyLines (created.output).isEmpty())
+        << unknownPropertyLines (created.output).size() << " lines:\n"
+        << unknownPropertyLines (created.output).joinIntoString ("\n");
+
+    // The presets were loaded: the snapshot holds the last one's values.
+    const auto saved = readLv2Session (session.getChildFile ("preset.ardour"));
+    const auto program = factoryProgramPortValues ("Jiminet");
+    ASSERT_EQ (saved.ports.size(), program.size());
+    for (const auto& [row, value] : program)
+        EXPECT_NEAR (saved.ports.at (row), value, 1.0e-5 * std::max (1.0, std::abs (value)))
+            << parameterTable[row].id;
+}
+#endif
+
+#ifdef VELMORA_LV2_BUNDLE
+// Both formats in one Ardour process: a session holding the VST3 and the LV2 instrument
+// together, and one format's session closed and the other's opened. Each must end with
+// status 0 and save what it held. (Ardour loads the VST3 module and, through lilv, the LV2
+// library into one process; a binary that shares its objects or functions with the other
+// crashes the tool's exit once the other is unloaded.)
+TEST (ArdourSession, BothFormatsInOneProcessExitCleanly)
+{
+    VELMORA_REQUIRE_TOOL (ardourIsInstalled(), "Ardour 7 (ardour7-lua and its VST3 scanner; package ardour)");
+
+    const velmora::test::TemporaryFolder folder ("velmora-ardour-both-");
+    const juce::File root (juce::String (folder.path.string()));
+    const auto home = root.getChildFile ("home");
+    const auto bundle = home.getChildFile (".vst3/Velmora.vst3");
+    const auto lv2Folder = home.getChildFile (".lv2");
+    const auto ardourConfig = home.getChildFile (".config/ardour7");
+
+    // A home of the sessions' own, where Ardour finds our two bundles and nothing else.
+    ASSERT_TRUE (bundle.getParentDirectory().createDirectory());
+    ASSERT_TRUE (lv2Folder.createDirectory());
+    ASSERT_TRUE (ardourConfig.getChildFile ("scripts").createDirectory());
+    ASSERT_TRUE (juce::File (VELMORA_VST3_BUNDLE).createSymbolicLink (bundle, true));
+    ASSERT_TRUE (
+        juce::File (VELMORA_LV2_BUNDLE).createSymbolicLink (lv2Folder.getChildFile ("Velmora.lv2"), true));
+    ASSERT_TRUE (ardourConfig.getChildFile ("scripts/velmora_test_events.lua")
+                     .replaceWithText (generatorScript (notes)));
+
+    const auto previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    const auto previousLv2Path = juce::SystemStats::getEnvironmentVariable ("LV2_PATH", {});
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv ("LV2_PATH", lv2Folder.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("VST3_PATH");
+
+    const auto scan =
+        run ({"env", "LD_LIBRARY_PATH=/usr/lib/ardour7", scanner, "-q", "-f", bundle.getFullPathName()});
+    const auto session = [&] (const char* phase, const juce::File& where)
+    {
+        return run (juce::StringArray ("ardour7-lua", VELMORA_ARDOUR_SCRIPT, phase, where.getFullPathName(),
+                                       juce::String (sampleRate)));
+    };
+    const auto together = root.getChildFile ("together");
+    const auto oneAfterTheOther = root.getChildFile ("one-after-the-other");
+    const auto bothAtOnce = scan.exitCode == 0 ? session ("together", together) : decltype (scan){};
+    const auto inTurn =
+        scan.exitCode == 0 ? session ("one-after-the-other", oneAfterTheOther) : decltype (scan){};
+    setenv ("HOME", previousHome.toRawUTF8(), 1);
+    if (previousLv2Path.isEmpty())
+        unsetenv ("LV2_PATH");
+    else
+        setenv ("LV2_PATH", previousLv2Path.toRawUTF8(), 1);
+    ASSERT_EQ (scan.exitCode, 0) << scan.output;
+
+    EXPECT_EQ (bothAtOnce.exitCode, 0) << bothAtOnce.output;
+    EXPECT_EQ (inTurn.exitCode, 0) << inTurn.output;
+
+    // What each session saved holds its plug-ins.
+    for (const auto& [file, type] :
+         {std::pair (together.getChildFile ("velmora.ardour"), "vst3"),
+          std::pair (together.getChildFile ("velmora.ardour"), "lv2"),
+          std::pair (oneAfterTheOther.getChildFile ("vst3/velmora.ardour"), "vst3"),
+          std::pair (oneAfterTheOther.getChildFile ("lv2/velmora.ardour"), "lv2")})
+        EXPECT_NE (readSessionPlugIn (file, type).plugIn, nullptr) << file.getFullPathName();
 }
 #endif

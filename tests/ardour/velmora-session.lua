@@ -1,18 +1,24 @@
 -- Ardour's headless session tool (ardour7-lua) driving the plug-in, VST3 or LV2, as a
 -- musician's session would; run by ArdourSessionTest.cpp, which reads what it leaves behind.
 --
---   ardour7-lua velmora-session.lua create <session folder> <samples> <format> <preset> [<control>=<value>...]
+--   ardour7-lua velmora-session.lua create <session folder> <samples> <format> <presets> [<control>=<value>...]
 --     a new session at 48 kHz: a MIDI track with the plug-in in <format> ("vst3" or
 --     "lv2"), fed by the "Velmora test events" generator (the test writes it: the notes and
 --     controllers at fixed samples from the start of the roll), and an audio track
 --     recording its output; each <control> (Ardour's number of the plug-in's parameter) is
 --     set to <value> through its automation control; the transport rolls from the start
 --     for <samples> samples and stops; the session is saved ("velmora"); then the factory
---     preset <preset> is loaded from the host's preset list and the session saved as the
---     snapshot "preset".
+--     presets <presets> (names separated by "|") are loaded in turn from the host's preset
+--     list and the session saved as the snapshot "preset", holding the last.
 --   ardour7-lua velmora-session.lua reload <session folder> <samples>
 --     the saved session "velmora" loaded and saved as "reloaded", then played and
 --     recorded again the same way.
+--   ardour7-lua velmora-session.lua together <session folder> <samples>
+--     a new session with two MIDI tracks fed by the generator, the VST3 plug-in on one and
+--     the LV2 plug-in on the other; rolled for <samples> samples and saved.
+--   ardour7-lua velmora-session.lua one-after-the-other <folder> <samples>
+--     in <folder>/vst3 a new session with the VST3 plug-in, rolled, saved and closed; then
+--     in <folder>/lv2 the same with the LV2 plug-in, in the same process.
 --
 -- Played in real time, not exported: Ardour 7.3's session tool corrupts its heap in about
 -- one run of eight after an export (seen with no plug-in on the track at all), and fails
@@ -21,7 +27,8 @@
 -- Any failure ends the script with an error, which the tool reports with status 1.
 
 local phase, folder, samples = arg[1], arg[2], tonumber (arg[3])
-assert (phase and folder and samples, "usage: create|reload <session> <samples> [<format> <preset> [<control>=<value>...]]")
+assert (phase and folder and samples,
+	"usage: create|reload|together|one-after-the-other <session> <samples> [<format> <preset> [<control>=<value>...]]")
 
 -- How Ardour lists the plug-in in each format: the VST3 by its name, the LV2 by its URI.
 local formats = {
@@ -75,24 +82,33 @@ local function instrument (track)
 	end
 end
 
--- Every reference to the session's objects goes with the function that made it, and is
--- collected before the session closes: a track still held after close_session would be
--- destroyed after its session, when the interpreter ends.
-local function create ()
-	local format, preset_label = formats[arg[4]], arg[5]
-	assert (format and preset_label, "create needs a format (vst3 or lv2) and a preset")
-	assert (create_session (folder, "velmora", 48000), "cannot create the session")
+-- A new MIDI track named <name> holding the plug-in in the format named <format_name>
+-- ("vst3" or "lv2"), fed by the event generator.
+local function new_instrument_track (format_name, name)
+	local format = formats[format_name]
+	assert (format, "no format " .. tostring (format_name) .. " (vst3 or lv2)")
 	local info = ARDOUR.LuaAPI.new_plugin_info (format.name, format.type)
-	assert (not info:isnil (), "Ardour does not list the " .. arg[4] .. " plug-in")
+	assert (not info:isnil (), "Ardour does not list the " .. format_name .. " plug-in")
 	local tracks = Session:new_midi_track (
 		ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1), ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
-		true, info, nil, nil, 1, "Velmora", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal,
+		true, info, nil, nil, 1, name, ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal,
 		false, false)
 	assert (tracks:size () == 1, "no MIDI track")
 	local track = tracks:front ()
 	local events = ARDOUR.LuaAPI.new_luaproc (Session, "Velmora test events")
 	assert (not events:isnil (), "no event generator")
 	assert (track:add_processor_by_index (events, 0, nil, true) == 0, "cannot add the event generator")
+	return track
+end
+
+-- Every reference to the session's objects goes with the function that made it, and is
+-- collected before the session closes: a track still held after close_session would be
+-- destroyed after its session, when the interpreter ends.
+local function create ()
+	local preset_label = arg[5]
+	assert (formats[arg[4]] and preset_label, "create needs a format (vst3 or lv2) and a preset")
+	assert (create_session (folder, "velmora", 48000), "cannot create the session")
+	local track = new_instrument_track (arg[4], "Velmora")
 
 	local captures = Session:new_audio_track (2, 2, nil, 1, "Capture", ARDOUR.PresentationInfo.max_order,
 		ARDOUR.TrackMode.Normal, false, false)
@@ -120,9 +136,11 @@ local function create ()
 	assert (Session:save_state ("", false, false, false, false, false) == 0, "cannot save")
 
 	local plugin = instrument (track):plugin (0)
-	local preset = plugin:preset_by_label (preset_label)
-	assert (preset, "the preset list has no \"" .. preset_label .. "\"")
-	assert (plugin:load_preset (preset), "the preset did not load")
+	for label in preset_label:gmatch ("[^|]+") do
+		local preset = plugin:preset_by_label (label)
+		assert (preset, "the preset list has no \"" .. label .. "\"")
+		assert (plugin:load_preset (preset), "the preset did not load")
+	end
 	assert (Session:save_state ("preset", false, false, false, false, false) == 0, "cannot save the snapshot")
 end
 
@@ -133,10 +151,27 @@ local function reload ()
 	play ()
 end
 
+-- A new session at <session_folder> with a track for each format named, rolled and saved.
+local function play_formats (session_folder, format_names)
+	assert (create_session (session_folder, "velmora", 48000), "cannot create the session")
+	for _, format_name in ipairs (format_names) do
+		new_instrument_track (format_name, "Velmora " .. format_name)
+	end
+	play ()
+	assert (Session:save_state ("", false, false, false, false, false) == 0, "cannot save")
+end
+
 if phase == "create" then
 	create ()
 elseif phase == "reload" then
 	reload ()
+elseif phase == "together" then
+	play_formats (folder, { "vst3", "lv2" })
+elseif phase == "one-after-the-other" then
+	play_formats (folder .. "/vst3", { "vst3" })
+	collectgarbage ()
+	close_session ()
+	play_formats (folder .. "/lv2", { "lv2" })
 else
 	error ("unknown phase " .. phase)
 end

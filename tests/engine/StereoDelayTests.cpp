@@ -172,13 +172,19 @@ TEST (StereoDelay, LevelZeroPassesTheInputAndClearEmptiesTheLines)
     delay.setLevel (1.0f);
     delay.setFeedback (0.9f);
     runDelay (delay, noise (2000, 0.5f, 99u));
-    // The last outputs survive a clear, so without feedback nothing re-enters the lines.
-    delay.setFeedback (0.0f);
-    delay.clear();
-    const Stereo silence = runDelay (delay, std::vector<float> (3000, 0.0f));
-    EXPECT_EQ (peak (silence.left), 0.0f);
-    EXPECT_EQ (peak (silence.right), 0.0f);
-    EXPECT_EQ (delay.getSmoothedTime(), 0.01f);
+    // Nothing of the old sound re-enters the emptied lines, with or without feedback: the
+    // right line's last echo, which the left one takes back with the next sample, was of
+    // the old sound.
+    for (const float feedback : {0.0f, 0.9f})
+    {
+        delay.setFeedback (feedback);
+        delay.clear();
+        const Stereo silence = runDelay (delay, std::vector<float> (3000, 0.0f));
+        EXPECT_EQ (peak (silence.left), 0.0f) << feedback;
+        EXPECT_EQ (peak (silence.right), 0.0f) << feedback;
+        EXPECT_EQ (delay.getSmoothedTime(), 0.01f);
+        runDelay (delay, noise (2000, 0.5f, 98u));
+    }
 }
 
 TEST (StereoDelay, SettingsAreLimitedToTheirRangesAndNonFiniteOnesIgnored)

@@ -184,19 +184,33 @@ TEST (StereoReverb, SizeChangeEmptiesTheTankButNeverMutesTheDrySignal)
     EXPECT_LT (std::fabs (tail[100]), 1e-20f);
 }
 
+// The damping states are all that is left, and nothing of them re-enters the emptied tank:
+// after the geometric decay the output stays silent for longer than any line, the way
+// round through both branches included. Emptying by a change of size leaves the same.
 TEST (StereoReverb, ClearLeavesOnlyTheDampingStates)
 {
-    StereoReverb reverb (48000.0f);
-    reverb.setWetLevel (1.0f);
-    wetLeft (reverb, noise (10000, 0.5f));
-    reverb.clear();
-    const auto tail = wetLeft (reverb, std::vector<float> (200, 0.0f));
-    EXPECT_NE (tail[0], 0.0f);
-    for (size_t n = 1; n < 20; ++n)
-        EXPECT_EQ (tail[n], 0.5f * tail[n - 1]) << n;
-    for (Line line : allLines)
-        EXPECT_EQ (reverb.getLine (line).length,
-                   lengths (StereoReverb (48000.0f))[static_cast<size_t> (line)]);
+    for (const bool bySize : {false, true})
+    {
+        StereoReverb reverb (48000.0f);
+        reverb.setWetLevel (1.0f);
+        reverb.setFeedback (0.85f);
+        wetLeft (reverb, noise (10000, 0.5f));
+        if (bySize)
+            reverb.setSize (1.25f);
+        else
+            reverb.clear();
+        const auto tail = wetLeft (reverb, std::vector<float> (20000, 0.0f));
+        EXPECT_NE (tail[0], 0.0f) << bySize;
+        for (size_t n = 1; n < tail.size(); ++n)
+            ASSERT_EQ (tail[n], 0.5f * tail[n - 1])
+                << n << (bySize ? " after a change of size" : " after a clear");
+        if (!bySize)
+        {
+            for (Line line : allLines)
+                EXPECT_EQ (reverb.getLine (line).length,
+                           lengths (StereoReverb (48000.0f))[static_cast<size_t> (line)]);
+        }
+    }
 }
 
 TEST (StereoReverb, OppositeChannelsCancelAndMonoInputReverberates)

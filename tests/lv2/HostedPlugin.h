@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -61,4 +62,40 @@ inline int parameterIndexOf (const std::string& uri)
         if (parameterUri (index) == uri)
             return index;
     return -1;
+}
+
+// Every parameter's value as the plug-in holds it, in the parameter's own range, by row:
+// read from the state it stores (the framework's text: the block's byte count, a dot and
+// the block in base 64), as a host saving its session keeps it. The plug-in tells a host
+// nothing about its values on its output; empty when it stores no readable state.
+inline std::map<int, float> heldValues (Lv2TestHost::Instance& instance)
+{
+    const std::string stateKey = std::string (VELMORA_LV2_URI) + ":StateString";
+    std::map<int, float> values;
+
+    for (const auto& property : instance.storeProperties())
+    {
+        if (property.key != stateKey)
+            continue;
+
+        juce::MemoryBlock block;
+        if (!block.fromBase64Encoding (juce::String (property.value.c_str())))
+            return {};
+
+        const auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        const auto* program = state != nullptr ? state->getChildByName ("Program") : nullptr;
+        if (program == nullptr)
+            return {};
+
+        for (auto* parameter : program->getChildWithTagNameIterator ("Parameter"))
+        {
+            const auto id = parameter->getStringAttribute ("ID");
+            for (int index = 0; index < parameterCount; ++index)
+                if (parameterTable[index].id == id)
+                    values[index] =
+                        denormaliseParameterValue (id, (float) parameter->getDoubleAttribute ("Value"));
+        }
+    }
+
+    return values;
 }

@@ -2,11 +2,13 @@
 #include "ParameterPorts.h"
 
 #include <lv2/core/lv2.h>
+#include <lv2/midi/midi.h>
 #include <lv2/patch/patch.h>
 #include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
 #include <lv2/units/units.h>
 
+#include <algorithm>
 #include <map>
 
 // The parameters as every LV2 host reads and writes them: one input control port each,
@@ -82,15 +84,13 @@ std::map<float, juce::String> scalePointsOf (const HostedPlugin& host, const Lil
     return points;
 }
 
-// Every parameter's value as the plug-in holds it, in the parameter's own range: what it
-// reports when asked (patch:Get).
+// Every parameter's value as the plug-in holds it after one more block (which reads the
+// ports), in the parameter's own range. The block announces nothing on the output.
 std::map<int, float> askForValues (Lv2TestHost::Instance& instance)
 {
-    instance.run (HostedPlugin::blockSize, {}, {}, true);
-    std::map<int, float> values;
-    for (const auto& change : instance.reportedValues())
-        values[parameterIndexOf (change.property)] = change.value;
-    return values;
+    instance.run (HostedPlugin::blockSize, {});
+    EXPECT_TRUE (instance.reportedValues().empty());
+    return heldValues (instance);
 }
 
 // A value in the parameter's own range as its port holds it.
@@ -449,4 +449,58 @@ TEST (Lv2Ports, AStateWithoutPortValuesKeepsItsValues)
     EXPECT_EQ (askForValues (restored), saved);
     EXPECT_EQ (saved.at (ParameterIndex::ampType), 3.0f);
     EXPECT_EQ (restored.getControl ("cmb_AmpType"), 0.0f);
+}
+
+// What the plug-in writes on its atom output is what its description lets a host expect:
+// MIDI only where the output port supports it, and a patch:Set only for a property the
+// plug-in declares (it declares none: its parameters are control ports). Hosts log every
+// other message as a fault (Ardour: "patch:Set for unknown property"). Through notes,
+// controllers that move parameters, a MIDI program change, a host's own write and its
+// request for patch properties, with the host's "enabled" switch on and off.
+TEST (Lv2Ports, TheOutputCarriesNothingTheDescriptionDoesNotDeclare)
+{
+    for (const auto enabled : {true, false})
+    {
+        SCOPED_TRACE (enabled ? "enabled" : "disabled by the host");
+        HostedPlugin host;
+        ASSERT_TRUE (host.isReady());
+        auto& instance = *host.instance;
+        instance.setEnabled (enabled);
+
+        auto* world = host.world.get();
+        const Node midiEvent (lilv_new_uri (world, LV2_MIDI__MidiEvent));
+        const Node writable (lilv_new_uri (world, LV2_PATCH__writable));
+        const Node readable (lilv_new_uri (world, LV2_PATCH__readable));
+        const auto* pluginUri = lilv_plugin_get_uri (host.plugin);
+        auto* writables = lilv_world_find_nodes (world, pluginUri, writable.node, nullptr);
+        auto* readables = lilv_world_find_nodes (world, pluginUri, readable.node, nullptr);
+        const auto declaresProperties = lilv_nodes_size (writables) + lilv_nodes_size (readables) > 0;
+        lilv_nodes_free (writables);
+        lilv_nodes_free (readables);
+        const auto outputTakesMidi =
+            lilv_port_supports_event (host.plugin, portOf (host, "out"), midiEvent.node);
+        EXPECT_FALSE (declaresProperties);
+
+        std::vector<std::string> written;
+        const auto run = [&] (const std::vector<MidiEvent>& midi,
+                              const std::vector<ParameterChange>& changes = {}, bool askForValues = false)
+        {
+            instance.run (HostedPlugin::blockSize, midi, changes, askForValues);
+            written.insert (written.end(), instance.writtenEvents().begin(), instance.writtenEvents().end());
+        };
+
+        run ({{0, {0x90, 60, 100}}, {10, {0xB0, 7, 90}}, {20, {0xB0, 81, 127}}, {30, {0xB0, 85, 64}}});
+        run ({{0, {0xC0, 2}}, {100, {0x80, 60, 0}}});
+        run ({}, {{parameterUri (ParameterIndex::reverbSize), 0.75f}});
+        run ({}, {}, true);
+        for (int block = 0; block < 4; ++block)
+            run ({});
+
+        const auto count = [&] (const char* type)
+        { return std::count (written.begin(), written.end(), type); };
+        EXPECT_TRUE (outputTakesMidi || count (LV2_MIDI__MidiEvent) == 0)
+            << "MIDI on an output that declares none";
+        EXPECT_TRUE (declaresProperties || count (LV2_PATCH__Set) == 0)
+            << count (LV2_PATCH__Set) << " patch:Set of properties declared nowhere";
+    }
 }

@@ -1,7 +1,6 @@
 #include "HostedPlugin.h"
 
 #include <cstring>
-#include <set>
 #include <vector>
 
 // What a host hears from the LV2 plug-in is what the processor renders from the same
@@ -46,8 +45,8 @@ std::vector<MidiEvent> eventsOf (int block)
 struct Render
 {
     std::vector<float> left, right;
-    // The parameters whose values the host heard in the block of the program change.
-    std::set<int> reportedWithTheProgramChange;
+    // Parameter values the plug-in wrote on its output, in all blocks: none is declared.
+    size_t announced = 0;
 };
 
 void keep (Render& render, const float* left, const float* right)
@@ -65,10 +64,7 @@ Render renderInHost (HostedPlugin& host)
     {
         instance.run (HostedPlugin::blockSize, eventsOf (block));
         keep (render, instance.left().data(), instance.right().data());
-
-        if (block == programChangeBlock)
-            for (const auto& change : instance.reportedValues())
-                render.reportedWithTheProgramChange.insert (parameterIndexOf (change.property));
+        render.announced += instance.reportedValues().size();
     }
 
     return render;
@@ -113,9 +109,9 @@ TEST (Lv2Render, HostHearsWhatTheProcessorRendersFromTheSameEvents)
 
     const auto hosted = renderInHost (host);
 
-    // The program names every parameter; the host hears them all with the block that
-    // carried the change, which applied them.
-    EXPECT_EQ ((int) hosted.reportedWithTheProgramChange.size(), parameterCount);
+    // Neither the controllers nor the program change are announced as patch properties,
+    // which no host knows.
+    EXPECT_EQ (hosted.announced, 0u);
 
     velmora::test::TemporaryFolder reference ("velmora-lv2-reference-");
     const auto expected = renderInProcessor (juce::File (reference.path.string()));
@@ -130,23 +126,25 @@ TEST (Lv2Render, HostHearsWhatTheProcessorRendersFromTheSameEvents)
 }
 
 // The host cannot map controllers to the plug-in's parameters under LV2, so the plug-in
-// acts on them itself and tells the host the new value, as if it had turned the knob.
-TEST (Lv2Render, ControllersThatDriveParametersAreReportedToTheHost)
+// acts on them itself: the parameters they drive hold the controllers' values, as if the
+// knob had been turned, and nothing else moves.
+TEST (Lv2Render, ControllersThatDriveParametersMoveThem)
 {
     HostedPlugin host;
     ASSERT_TRUE (host.isReady());
 
-    for (int block = 0; block <= 20; ++block)
+    host.instance->run (HostedPlugin::blockSize, eventsOf (0));
+    auto expected = heldValues (*host.instance);
+    ASSERT_EQ (expected.size(), (size_t) parameterCount);
+    expected[ParameterIndex::volume] = 90.0f / 127.0f;
+    expected[ParameterIndex::wahSwitch] = 1.0f;
+
+    for (int block = 1; block <= 20; ++block)
         host.instance->run (HostedPlugin::blockSize, eventsOf (block));
+    const auto held = heldValues (*host.instance);
 
-    std::map<int, float> reported;
-    for (const auto& change : host.instance->reportedValues())
-        reported[parameterIndexOf (change.property)] = change.value;
-
-    ASSERT_EQ (reported.count (ParameterIndex::volume), 1u);
-    EXPECT_NEAR (reported[ParameterIndex::volume], 90.0f / 127.0f, 0.0005f);
-    ASSERT_EQ (reported.count (ParameterIndex::wahSwitch), 1u);
-    EXPECT_EQ (reported[ParameterIndex::wahSwitch], 1.0f);
+    ASSERT_EQ (held.size(), (size_t) parameterCount);
     // The wah pedal's controller moves no parameter.
-    EXPECT_EQ (reported.size(), 2u);
+    for (int index = 0; index < parameterCount; ++index)
+        EXPECT_NEAR (held.at (index), expected.at (index), 0.0005f) << parameterTable[index].id;
 }

@@ -8,6 +8,7 @@
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 
+#include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
 
@@ -95,7 +96,8 @@ uint32_t portIndex (LilvWorld* world, const LilvPlugin& plugin, const char* symb
 }
 } // namespace
 
-Instance::Instance (World& hostWorld, const LilvPlugin& hostedPlugin, double sampleRate, int maximumBlock)
+Instance::Instance (World& hostWorld, const LilvPlugin& hostedPlugin, double sampleRate, int maximumBlock,
+                    int outputFrames, bool keepLibrary)
     : world (hostWorld), plugin (hostedPlugin), maximumBlockSize (maximumBlock),
       sampleRateOption ((float) sampleRate)
 {
@@ -135,11 +137,12 @@ Instance::Instance (World& hostWorld, const LilvPlugin& hostedPlugin, double sam
     features.back() = nullptr;
 
     for (auto& output : outputs)
-        output.assign ((size_t) maximumBlockSize, 0.0f);
+        output.assign ((size_t) std::max (maximumBlockSize, outputFrames), 0.0f);
     atomInput.assign (atomBufferBytes / sizeof (uint64_t), 0);
     atomOutput.assign (atomBufferBytes / sizeof (uint64_t), 0);
 
-    keepLoaded (plugin);
+    if (keepLibrary)
+        keepLoaded (plugin);
     instance = lilv_plugin_instantiate (&plugin, sampleRate, features.data());
     if (instance == nullptr)
         return;
@@ -263,6 +266,7 @@ void Instance::writeInput (const std::vector<MidiEvent>& midi, const std::vector
 void Instance::readOutput()
 {
     reported.clear();
+    written.clear();
     const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (atomOutput.data());
 
     if (sequence->atom.type != urid.atomSequence)
@@ -270,6 +274,12 @@ void Instance::readOutput()
 
     LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
     {
+        const auto type = event->body.type == urid.atomObject
+                              ? reinterpret_cast<const LV2_Atom_Object*> (&event->body)->body.otype
+                              : event->body.type;
+        const auto* typeUri = world.urids.unmap (type);
+        written.push_back (typeUri != nullptr ? typeUri : "");
+
         if (event->body.type != urid.atomObject)
             continue;
 
@@ -298,6 +308,17 @@ LilvState* Instance::saveState()
 void Instance::restoreState (const LilvState& state)
 {
     lilv_state_restore (&state, instance, setPortValue, this, 0, features.data());
+}
+
+void Instance::restoreState (const LilvState& state, PortValues order)
+{
+    if (order == PortValues::beforeTheState)
+        lilv_state_emit_port_values (&state, setPortValue, this);
+
+    lilv_state_restore (&state, instance, nullptr, nullptr, 0, features.data());
+
+    if (order == PortValues::afterTheState)
+        lilv_state_emit_port_values (&state, setPortValue, this);
 }
 
 namespace

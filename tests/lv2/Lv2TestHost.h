@@ -82,11 +82,16 @@ struct StateProperty
 };
 
 // One instance, instantiated, connected and activated; stereo output, as the instrument
-// has it.
+// has it. The plug-in's library stays in the process until it ends (see keepLoaded in
+// Lv2TestHost.cpp) unless `keepLibrary` is false: then lilv unloads it with the last
+// instance, as a host that closes a session does.
 class Instance
 {
 public:
-    Instance (World& world, const LilvPlugin& plugin, double sampleRate, int maximumBlockSize);
+    // The host announces `maximumBlockSize`; its output buffers have room for that or for
+    // `outputFrames`, whichever is more (a careless host runs longer blocks than it said).
+    Instance (World& world, const LilvPlugin& plugin, double sampleRate, int maximumBlockSize,
+              int outputFrames = 0, bool keepLibrary = true);
     ~Instance();
     Instance (const Instance&) = delete;
     Instance& operator= (const Instance&) = delete;
@@ -105,6 +110,13 @@ public:
     // the order reported, by parameter URI.
     const std::vector<ParameterChange>& reportedValues() const noexcept { return reported; }
 
+    // What every event the plug-in wrote on its atom output in the last block was, by URI:
+    // its type, or for an object the object's type (patch:Set, state:StateChanged).
+    const std::vector<std::string>& writtenEvents() const noexcept { return written; }
+
+    // The host's "enabled" switch (lv2:enabled), on until set otherwise.
+    void setEnabled (bool on) noexcept { enabled = on ? 1.0f : 0.0f; }
+
     // The host's value on an input control port found by its symbol, as a host keeps it:
     // the port's default until the host (or a restored state or preset) sets another.
     // Throws std::out_of_range for a symbol that names no such port.
@@ -115,6 +127,16 @@ public:
     // The state keeps the input control ports' values as well, as lilv's hosts save them.
     LilvState* saveState();
     void restoreState (const LilvState& state);
+
+    // The same, with the port values set in a chosen order around the state: after it, or
+    // before it as Ardour 7 reopens a session (its ports, then lilv_state_restore without
+    // port values).
+    enum class PortValues
+    {
+        afterTheState,
+        beforeTheState
+    };
+    void restoreState (const LilvState& state, PortValues order);
 
     // Straight through the plug-in's state interface, as a host that keeps the properties
     // itself: what the plug-in stores, and its answer to exactly these properties (a
@@ -155,6 +177,7 @@ private:
     std::vector<uint64_t> atomInput, atomOutput; // 8-byte aligned, as atoms must be
     float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
     std::vector<ParameterChange> reported;
+    std::vector<std::string> written;
 
     // The other input control ports' values by symbol, at stable addresses.
     std::map<std::string, std::unique_ptr<float>> controls;

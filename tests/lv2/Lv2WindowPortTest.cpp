@@ -171,16 +171,14 @@ std::map<std::string, float> bySymbol (const HostedPlugin& host, const std::vect
 }
 
 // Every parameter's value as the plug-in holds it, as its port would hold it.
-std::map<std::string, float> heldValues (Lv2TestHost::Instance& instance)
+std::map<std::string, float> heldPortValues (Lv2TestHost::Instance& instance)
 {
-    instance.run (HostedPlugin::blockSize, {}, {}, true);
+    instance.run (HostedPlugin::blockSize, {});
+    EXPECT_TRUE (instance.reportedValues().empty());
     std::map<std::string, float> values;
-    for (const auto& change : instance.reportedValues())
-    {
-        const auto index = parameterIndexOf (change.property);
-        values[parameterTable[index].id.toStdString()] = ParameterPorts::portValue (
-            index, normaliseParameterValue (parameterTable[index].id, change.value));
-    }
+    for (const auto& [index, value] : heldValues (instance))
+        values[parameterTable[index].id.toStdString()] =
+            ParameterPorts::portValue (index, normaliseParameterValue (parameterTable[index].id, value));
     return values;
 }
 } // namespace
@@ -210,7 +208,7 @@ TEST (Lv2WindowPorts, TheWindowWritesThePlugInsOwnChangesToTheHostsPorts)
         {"btn_AmpSwitch", 1.0f}, {"cmb_AmpType", 4.0f}, {"sld_DelayTime", 1.0f}};
     EXPECT_EQ (afterControllers, expected);
 
-    auto held = heldValues (instance);
+    auto held = heldPortValues (instance);
     for (int index = 0; index < parameterCount; ++index)
     {
         const auto symbol = parameterTable[index].id.toStdString();
@@ -220,12 +218,12 @@ TEST (Lv2WindowPorts, TheWindowWritesThePlugInsOwnChangesToTheHostsPorts)
     // Written once: the ports moving to the window's values change nothing, and nothing
     // goes back.
     EXPECT_TRUE (window.idleAndTakeWrites().empty());
-    EXPECT_EQ (heldValues (instance), held);
+    EXPECT_EQ (heldPortValues (instance), held);
 
     // A program chosen by MIDI: the host's ports follow every value it changed.
     instance.run (HostedPlugin::blockSize, {{0, {0xC0, 3}}});
     EXPECT_FALSE (window.idleAndTakeWrites().empty());
-    held = heldValues (instance);
+    held = heldPortValues (instance);
     for (int index = 0; index < parameterCount; ++index)
     {
         const auto symbol = parameterTable[index].id.toStdString();
@@ -237,5 +235,5 @@ TEST (Lv2WindowPorts, TheWindowWritesThePlugInsOwnChangesToTheHostsPorts)
     window.tellPort ("sld_ReverbLevel");
     instance.run (HostedPlugin::blockSize, {});
     EXPECT_TRUE (window.idleAndTakeWrites().empty());
-    EXPECT_FLOAT_EQ (heldValues (instance).at ("sld_ReverbLevel"), 62.5f);
+    EXPECT_FLOAT_EQ (heldPortValues (instance).at ("sld_ReverbLevel"), 62.5f);
 }

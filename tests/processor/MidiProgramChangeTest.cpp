@@ -237,3 +237,73 @@ TEST (MidiProgramChange, OlderProgramsLeaveThePhaserAsItWas)
         EXPECT_EQ (instrument.dsp().phaser->getDepth(), phaserDepth) << program;
     }
 }
+
+// A program change empties the delay and the reverb at once: after it, in silence, no
+// sample stands far above its neighbours. One sample of the old sound used to stay in the
+// delay and came back one delay time later, and again at every echo, as a tick some
+// tens of times its neighbours. The pairs differ in the delay's time, spread, feedback and
+// level and in the room's size (a change of size empties the reverb by itself; the pairs
+// of equal size show its own reset).
+TEST (MidiProgramChange, LeavesNoTickOfTheOldSoundInTheEffects)
+{
+    struct Case
+    {
+        int from, to;
+        const char* change; // as the window selects, or by MIDI
+    };
+
+    const Case cases[] = {
+        {0, 3, "program 3"}, {1, 3, "midi C0 03"},  {3, 9, "program 9"}, {9, 1, "midi C0 01"},
+        {5, 6, "program 6"}, {10, 7, "midi C0 07"}, {6, 8, "program 8"}, {7, 5, "midi C0 05"},
+    };
+
+    // A chord released a second before the change, when the strings have faded and the
+    // echoes and the room still ring; then 1.5 s of what the change leaves.
+    constexpr int change = 100800, length = change + 72000;
+    // A sample stands out when it is more than `ratio` times the largest of the `half` on
+    // either side; below `floor` (-120 dBFS) nothing counts. Measured on these pairs: what
+    // a change leaves rises and falls smoothly, no sample above the floor more than 1.23
+    // times its neighbours (on four pairs none is above the floor at all), while the ticks
+    // stood 33 to 5700 times above theirs, the quietest at -113 dBFS.
+    constexpr float ratio = 4.0f, floor = 1.0e-6f;
+    constexpr int half = 16;
+
+    for (const auto& c : cases)
+    {
+        const std::string script = "rate 48000\nlength " + std::to_string (length) + "\nat 0 program " +
+                                   std::to_string (c.from) +
+                                   "\nat 4800 noteon 48 110\nat 4800 noteon 60 100\nat 4800 noteon 67 96\n"
+                                   "at 52800 noteoff 48\nat 52800 noteoff 60\nat 52800 noteoff 67\n"
+                                   "at " +
+                                   std::to_string (change) + " " + c.change + "\n";
+        const SettingsFolder folder;
+        const auto take = renderThroughTheTool (script, folder);
+        ASSERT_EQ (take.left.size(), (size_t) length);
+
+        for (const auto* channel : {&take.left, &take.right})
+        {
+            const auto& x = *channel;
+            float worst = 0.0f, worstValue = 0.0f;
+            int worstAt = 0;
+            for (int n = change + half; n < length - half; ++n)
+            {
+                const auto value = std::abs (x[(size_t) n]);
+                if (value <= floor)
+                    continue;
+
+                float neighbours = 0.0f;
+                for (int m = n - half; m <= n + half; ++m)
+                    if (m != n)
+                        neighbours = std::max (neighbours, std::abs (x[(size_t) m]));
+
+                const auto standsOut = neighbours > 0.0f ? value / neighbours : ratio * 1000.0f;
+                if (standsOut > worst)
+                    worst = standsOut, worstValue = value, worstAt = n - change;
+            }
+
+            EXPECT_LT (worst, ratio) << c.from << " to " << c.to << " (" << c.change << "), "
+                                     << (channel == &take.left ? "left" : "right") << ": " << worstValue
+                                     << " at " << worstAt << " samples after the change";
+        }
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // What a host shows of a value and reads back from a typed text: the texts the window
@@ -197,6 +198,48 @@ TEST (ParameterText, TypedTextsReadAsTheyShowOrLeaveTheValue)
         volume.setValue (0.42f);
         EXPECT_EQ (typeIn (amp, typed), 0.75f) << typed;
         EXPECT_NEAR (typeIn (volume, typed), 0.42f, 1.0e-6f) << typed;
+    }
+}
+
+// A host is told when a text names no value (the host's own field keeps what it had):
+// words a row lacks, and for a switch or a choice a number past its items, which names
+// none of them, where a continuous row's number past either end names that end.
+TEST (ParameterText, AHostIsToldWhichTextsNameNoValue)
+{
+    namespace P = ParameterIndex;
+    struct Case
+    {
+        int index;
+        const char* typed;
+        std::optional<float> value;
+    };
+    const Case cases[] = {
+        {P::ampType, "4", 4.0f},
+        {P::ampType, "0", 0.0f},
+        {P::ampType, "5", std::nullopt},
+        {P::ampType, "-1", std::nullopt},
+        {P::ampType, "1e9", std::nullopt},
+        {P::ampType, "xy", std::nullopt},
+        {P::brilliant, "1", 1.0f},
+        {P::brilliant, "2", std::nullopt},
+        {P::brilliant, "-0.5", std::nullopt},
+        {P::volume, "150%", 1.0f},
+        {P::volume, "0x10", std::nullopt},
+    };
+
+    auto parameters = createInstrumentParameters();
+
+    for (const auto& c : cases)
+    {
+        auto& subject = *parameters[(size_t) c.index];
+        const auto read = subject.getValueForTextIfAny (c.typed);
+        ASSERT_EQ (read.hasValue(), c.value.has_value())
+            << parameterTable[c.index].id << " '" << c.typed << "'";
+
+        if (c.value.has_value())
+        {
+            EXPECT_NEAR (*read, parameterRange (c.index).convertTo0to1 (*c.value), 1.0e-6f) << c.typed;
+        }
     }
 }
 

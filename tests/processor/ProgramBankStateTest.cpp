@@ -112,6 +112,28 @@ TEST_F (ProgramBankState, ValuesFromAStateAreLimitedLikeThoseOfAFile)
     EXPECT_FLOAT_EQ (parameters.value ("sld_Volume"), 0.4f);
 }
 
+// A host's state always carries every value: one without a value, or with a damaged
+// number, was lost on the way, and the parameter keeps what it had rather than fall to 0
+// (a bank's program, which may leave values out by design, still reads them as 0).
+TEST_F (ProgramBankState, AValueLostFromAStateKeepsTheParametersOwn)
+{
+    for (const auto* id : {"sld_Volume", "sld_Damper", "sld_DelayLevel", "sld_ReverbSize"})
+        parameters.set (id, 0.4f);
+    parameters.changes.clear();
+
+    bank.setStateFromXml (stateWith ("ProgramIndex=\"1\"",
+                                     "<Parameter ID=\"sld_Volume\"/>"
+                                     "<Parameter ID=\"sld_Damper\" Value=\"0.5abc\"/>"
+                                     "<Parameter ID=\"sld_DelayLevel\" Value=\"0x1p3\"/>"
+                                     "<Parameter ID=\"sld_ReverbSize\" Value=\" 0.75 \"/>"));
+
+    const std::vector<TestParameters::Change> expected{{findParameterIndex ("sld_ReverbSize"), 0.75f}};
+    EXPECT_EQ (parameters.changes, expected);
+
+    for (const auto* id : {"sld_Volume", "sld_Damper", "sld_DelayLevel"})
+        EXPECT_FLOAT_EQ (parameters.value (id), 0.4f) << id;
+}
+
 TEST_F (ProgramBankState, AnUnusableStateChangesNothing)
 {
     ASSERT_TRUE (bank.selectProgram (5));

@@ -52,59 +52,72 @@ TEST (SafeNumberReader, ReadsWhatTheFrameworkWritesBitForBitAsItsReaderDid)
     }
 }
 
-TEST (SafeNumberReader, ReadsTheLeadingNumberOrGivesNone)
+// Each text read as a value on its own (only blanks may follow) and as a number with
+// a unit after it.
+TEST (SafeNumberReader, ReadsTheNumberOrGivesNone)
 {
+    using SafeNumberReader::Rest;
     struct Case
     {
         const char* text;
-        std::optional<double> expected;
+        std::optional<double> alone, withUnit;
     };
 
     const Case cases[] = {
-        {"0.5", 0.5},
-        {"  \t\n0.5", 0.5},
-        {"+0.5", 0.5},
-        {"-0.25", -0.25},
-        {"0.5px", 0.5},
-        {"12,5", 12.0},
-        {"1e3", 1000.0},
-        {"1E+3", 1000.0},
-        {"2.5e-1x", 0.25},
-        {"2e", 2.0},
-        {"2e+", 2.0},
-        {".5", 0.5},
-        {"5.", 5.0},
-        {"007", 7.0},
-        {"-0", 0.0},
-        {"-0.000", -0.0},
-        {"0e999999999999999999999", 0.0},
-        {"1e-400", 0.0},
-        {"-1e-99999999999999999999", -0.0},
-        {"0.0000000000000000000000000000000000000000001e43", 1.0},
-        {"5.69e9999988079071", std::nullopt},
-        {"1e309", std::nullopt},
-        {"-1e400", std::nullopt},
-        {"", std::nullopt},
-        {"   ", std::nullopt},
-        {"-", std::nullopt},
-        {".", std::nullopt},
-        {"e5", std::nullopt},
-        {"abc", std::nullopt},
-        {"nan", std::nullopt},
-        {"-NaN", std::nullopt},
-        {"inf", std::nullopt},
-        {"-Infinity", std::nullopt},
-        {"0x10", 0.0},
+        {"0.5", 0.5, 0.5},
+        {"  \t\n0.5", 0.5, 0.5},
+        {"0.5 \t\n", 0.5, 0.5},
+        {"+0.5", 0.5, 0.5},
+        {"-0.25", -0.25, -0.25},
+        {"0.5px", std::nullopt, 0.5},
+        {"0.5abc", std::nullopt, 0.5},
+        {"0.5 abc", std::nullopt, 0.5},
+        {"12,5", std::nullopt, 12.0},
+        {"1e3", 1000.0, 1000.0},
+        {"1E+3", 1000.0, 1000.0},
+        {"2.5e-1x", std::nullopt, 0.25},
+        {"2e", std::nullopt, 2.0},
+        {"2e+", std::nullopt, 2.0},
+        {".5", 0.5, 0.5},
+        {"5.", 5.0, 5.0},
+        {"007", 7.0, 7.0},
+        {"-0", 0.0, 0.0},
+        {"-0.000", -0.0, -0.0},
+        {"0e999999999999999999999", 0.0, 0.0},
+        {"1e-400", 0.0, 0.0},
+        {"-1e-99999999999999999999", -0.0, -0.0},
+        {"0.0000000000000000000000000000000000000000001e43", 1.0, 1.0},
+        {"5.69e9999988079071", std::nullopt, std::nullopt},
+        {"1e309", std::nullopt, std::nullopt},
+        {"-1e400", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"   ", std::nullopt, std::nullopt},
+        {"-", std::nullopt, std::nullopt},
+        {".", std::nullopt, std::nullopt},
+        {"e5", std::nullopt, std::nullopt},
+        {"abc", std::nullopt, std::nullopt},
+        {"nan", std::nullopt, std::nullopt},
+        {"-NaN", std::nullopt, std::nullopt},
+        {"inf", std::nullopt, std::nullopt},
+        {"-Infinity", std::nullopt, std::nullopt},
+        {"0x10", std::nullopt, std::nullopt},
+        {"0x1p3", std::nullopt, std::nullopt},
+        {"-0X1P-2", std::nullopt, std::nullopt},
+        {"10x", std::nullopt, 10.0},
     };
 
     for (const auto& c : cases)
     {
-        const auto value = SafeNumberReader::parseDouble (c.text);
-        ASSERT_EQ (value.has_value(), c.expected.has_value()) << c.text;
-        if (value.has_value())
+        for (const auto rest : {Rest::blanks, Rest::anything})
         {
-            EXPECT_EQ (*value, *c.expected) << c.text;
-            EXPECT_EQ (std::signbit (*value), std::signbit (*c.expected)) << c.text;
+            const auto& expected = rest == Rest::blanks ? c.alone : c.withUnit;
+            const auto value = SafeNumberReader::parseDouble (c.text, rest);
+            ASSERT_EQ (value.has_value(), expected.has_value()) << c.text;
+            if (value.has_value())
+            {
+                EXPECT_EQ (*value, *expected) << c.text;
+                EXPECT_EQ (std::signbit (*value), std::signbit (*expected)) << c.text;
+            }
         }
     }
 }
@@ -121,32 +134,41 @@ TEST (SafeNumberReader, LongDigitRunsAndExponentsReadCorrectly)
 
 TEST (SafeNumberReader, IntegersStopAtTheFirstOtherCharacterAndStayInRange)
 {
+    using SafeNumberReader::Rest;
     struct Case
     {
         const char* text;
-        std::optional<int> expected;
+        std::optional<int> alone, withUnit;
     };
 
     const Case cases[] = {
-        {"42", 42},
-        {"  -42", -42},
-        {"+7", 7},
-        {"3.9", 3},
-        {"-3.9", -3},
-        {"1e3", 1},
-        {"12abc", 12},
-        {"2147483647", std::numeric_limits<int>::max()},
-        {"-2147483648", std::numeric_limits<int>::min()},
-        {"2147483648", std::nullopt},
-        {"-2147483649", std::nullopt},
-        {"99999999999999999999999999", std::nullopt},
-        {"", std::nullopt},
-        {"-", std::nullopt},
-        {"x1", std::nullopt},
+        {"42", 42, 42},
+        {"  -42 ", -42, -42},
+        {"+7", 7, 7},
+        {"3.9", std::nullopt, 3},
+        {"-3.9", std::nullopt, -3},
+        {"1e3", std::nullopt, 1},
+        {"12abc", std::nullopt, 12},
+        {"640px", std::nullopt, 640},
+        {"0x10", std::nullopt, std::nullopt},
+        {"2147483647", std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+        {"-2147483648", std::numeric_limits<int>::min(), std::numeric_limits<int>::min()},
+        {"2147483648", std::nullopt, std::nullopt},
+        {"-2147483649", std::nullopt, std::nullopt},
+        {"99999999999999999999999999", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"-", std::nullopt, std::nullopt},
+        {"x1", std::nullopt, std::nullopt},
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (SafeNumberReader::parseInt (c.text), c.expected) << c.text;
+    {
+        EXPECT_EQ (SafeNumberReader::parseInt (c.text), c.alone) << c.text;
+        EXPECT_EQ (SafeNumberReader::parseInt (c.text, Rest::anything), c.withUnit) << c.text;
+    }
+
+    // A size never reads a hexadecimal number as the largest there is.
+    EXPECT_EQ (SafeNumberReader::readIntLimited ("0x99999999999", 17), 17);
 }
 
 TEST (SafeNumberReader, FallbacksApplyOnlyWhereThereIsNoNumber)

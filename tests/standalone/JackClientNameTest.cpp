@@ -1,5 +1,8 @@
 #include "RequiredTools.h"
+#include "RunningProgram.h"
 #include "StandaloneTestSupport.h"
+
+#include "common/UniqueTemporaryFolder.h"
 
 #include <cstdlib>
 #include <csignal>
@@ -149,4 +152,40 @@ TEST (JackClient, PatchbaysListTheProgramByTheInstrumentsName)
 
     EXPECT_TRUE (listing.startsWith ("Velmora:") || listing.contains ("\nVelmora:")) << listing;
     EXPECT_FALSE (listing.contains ("JUCEJack")) << listing;
+}
+
+// Where no JACK server runs, as for a player on ALSA alone, the program starts without a
+// word from libjack on its terminal (it would otherwise print about ten lines of
+// "Cannot connect to server" while looking for one) and still opens its window. The
+// server it would look for has a name no server of this machine has.
+TEST (JackClient, NoServerLeavesTheTerminalQuiet)
+{
+    VELMORA_REQUIRE_DISPLAY();
+    VELMORA_REQUIRE_TOOL (velmora::test::haveXdotool(), "xdotool");
+    // Kept loaded: unloading libjack leaves what it allocated at load unreachable, which
+    // the AddressSanitizer build reports as a leak of this test.
+    static auto* const library = ::dlopen ("libjack.so.0", RTLD_LAZY | RTLD_LOCAL);
+    VELMORA_REQUIRE_TOOL (library != nullptr, "libjack (libjack-jackd2-0)");
+
+    const UniqueTemporaryFolder home;
+    ASSERT_NE (home.get(), juce::File());
+    const auto log = home.get().getChildFile ("program.log");
+    (void) velmora::test::untouchedState (home.get().getChildFile (".config/Orvane/Velmora"));
+    const auto absentServer = "velmora-test-absent-" + juce::String (::getpid()) + "-" +
+                              juce::String (juce::Time::getHighResolutionTicks());
+
+    velmora::test::ProgramProcess program (home.get(), log,
+                                           {("JACK_DEFAULT_SERVER=" + absentServer).toStdString()});
+    const auto output = [&] { return log.loadFileAsString(); };
+    ASSERT_TRUE (program.started());
+    ASSERT_TRUE (velmora::test::waitForWindow (program).has_value()) << program.describe() << "\n"
+                                                                     << output();
+
+    program.sendSignal (SIGTERM);
+    ASSERT_EQ (program.waitForExit(), 0) << program.describe() << "\n" << output();
+
+    // libjack's lines: "Cannot connect to server socket", "... request channel", "jack
+    // server is not running or cannot be started", "JackShmReadWritePtr::...".
+    for (const auto* noise : {"Cannot connect to server", "jack"})
+        EXPECT_FALSE (output().containsIgnoreCase (noise)) << output();
 }

@@ -4,10 +4,11 @@
 #   tests/windows/installer.sh uninstall <prefix> <state file>
 #   tests/windows/installer.sh refuses-while-running <prefix> <setup.exe> <artefacts folder> <holder.exe>
 # The last runs the installer and the uninstaller while the installed program runs, and
-# again while a host (velmora-plugin-holder) holds the plug-in: both must refuse.
+# again while a host (velmora-plugin-holder) holds the plug-in: both must refuse, and the
+# uninstaller must say so in its status as the registry's quiet uninstall runs it.
 # What the prefix holds outside the users' own folders (files and the programs the
 # system lists for removal) is recorded before installing; the uninstaller must leave
-# exactly that again.
+# exactly that again; the uninstall runs as the registry's quiet uninstall.
 set -euo pipefail
 action=$1
 prefix=$2
@@ -20,6 +21,22 @@ prefix_state() {
     echo "--- programs listed for removal"
     wine_run reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2> /dev/null \
         | tr -d '\r' | LC_ALL=C sort
+}
+
+# The registry's quiet uninstall, run as a script or a package manager runs it: the
+# program named in quotes, then the arguments (the folder after _?= is the rest of the
+# line: its words are passed on one by one, and Wine joins them with single spaces).
+# Ends with the uninstaller's status.
+quiet_uninstall() {
+    local command program arguments
+    command=$(wine_run reg query "$uninstall_key" /v QuietUninstallString 2> /dev/null | tr -d '\r' \
+        | sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
+    [ -n "$command" ] || fail "the removal entry has no QuietUninstallString"
+    [[ "$command" == \"*\"\ * ]] || fail "QuietUninstallString does not name its program in quotes: $command"
+    program=${command#\"}
+    program=${program%%\"*}
+    read -ra arguments <<< "${command#\"*\" }"
+    wine_run "$program" "${arguments[@]}"
 }
 
 # The uninstaller's copies of itself (%TEMP%\~nsuN.tmp) are all gone from the users'
@@ -38,6 +55,7 @@ case "$action" in
         wine_run "$(windows_path "$setup")" /S || fail "the installer ended with status $?"
 
         for file in "$(installed_program_folder)/Velmora.exe" "$(installed_program_folder)/Uninstall.exe" \
+            "$(installed_program_folder)/LICENSE.txt" "$(installed_program_folder)/Licences.txt" \
             "$(installed_plugin_bundle)/Contents/x86_64-win/Velmora.vst3" "$(start_menu_entry)"; do
             [ -f "$file" ] || fail "not installed: ${file#"$prefix/"}"
             echo "installed: ${file#"$prefix/drive_c/"}"
@@ -64,10 +82,18 @@ case "$action" in
         actual=$(du -sk --apparent-size "$(installed_program_folder)" "$(installed_plugin_bundle)" | awk '{ s += $1 } END { print s }')
         [ $((estimated * 10)) -ge $((actual * 9)) ] && [ $((estimated * 10)) -le $((actual * 11)) ] \
             || fail "EstimatedSize is $((estimated)) KB, the files take $actual KB"
-        for value in 'URLInfoAbout.*https://' 'HelpLink.*https://'; do
-            grep -Eq "$value" <<< "$listed" || fail "the removal entry has no $value: $listed"
-        done
-        echo "removal entry: $((estimated)) KB, links to the maker and the manual"
+        grep -Eq 'URLInfoAbout.*https://' <<< "$listed" || fail "the removal entry has no URLInfoAbout: $listed"
+        # The manual is inside the program: no page a browser could open, so no help link.
+        ! grep -q 'HelpLink' <<< "$listed" || fail "the removal entry has a HelpLink: $listed"
+        grep -Eq 'QuietUninstallString.*Uninstall\.exe" /S _\?=C:\\Program Files\\Orvane\\Velmora$' <<< "$listed" \
+            || fail "the quiet uninstall does not run the uninstaller in place: $listed"
+        echo "removal entry: $((estimated)) KB, a link to the maker, a quiet uninstall that runs in place"
+
+        # The licence and the libraries' notices, as the repository has them.
+        cmp -s "$repository/LICENSE" "$(installed_program_folder)/LICENSE.txt" || fail "LICENSE.txt is not LICENSE"
+        cmp -s "$repository/packaging/windows/Licences.txt" "$(installed_program_folder)/Licences.txt" \
+            || fail "Licences.txt is not packaging/windows/Licences.txt"
+        echo "installed: the licence and the libraries' notices"
 
         # The Start menu's shortcut starts the program in its own folder (the link's
         # working folder, read from the shell link's string data).
@@ -130,13 +156,14 @@ PYTHON
             unchanged "the refused installer"
             echo "while $what: the installer refuses, status 2, nothing changed"
 
-            # The uninstaller as it runs itself from its copy: in the program's folder, given
-            # after _?= as the rest of the command line, where its status is its own.
+            # As the registry's quiet uninstall runs it, which scripts and package managers
+            # use: in place, in the program's folder given after _?=, so that the refusal
+            # reaches them as its status.
             status=0
-            wine_run "$program_files\\Orvane\\Velmora\\Uninstall.exe" /S '_?=C:\Program' 'Files\Orvane\Velmora' || status=$?
-            [ "$status" -eq 2 ] || fail "the uninstaller ended with status $status while $what, not 2"
-            unchanged "the refused uninstaller"
-            echo "while $what: the uninstaller refuses, status 2, nothing changed"
+            quiet_uninstall || status=$?
+            [ "$status" -eq 2 ] || fail "the registry's quiet uninstall ended with status $status while $what, not 2"
+            unchanged "the refused quiet uninstall"
+            echo "while $what: the registry's quiet uninstall refuses, status 2, nothing changed"
 
             # As a user starts it: it hands over to its copy and ends at once, with status 0
             # (the copy decides; Windows has started the copy by then); the copy must leave
@@ -172,10 +199,10 @@ PYTHON
     uninstall)
         state=$3
         [ -f "$state" ] || fail "no state recorded before installing"
-        uninstaller="C:\\Program Files\\Orvane\\Velmora\\Uninstall.exe"
-        wine_run "$uninstaller" /S || fail "the uninstaller ended with status $?"
+        # As the registry advertises it; in place, the uninstaller's own file and folder
+        # are removed once it has ended, so its work is waited for.
+        quiet_uninstall || fail "the registry's quiet uninstall ended with status $?"
 
-        # The uninstaller runs on from a copy of itself, so its work is waited for.
         same_as_before() { cmp -s "$state" <(prefix_state); }
         if ! wait_until 120 same_as_before; then
             diff -u "$state" <(prefix_state) || true

@@ -67,3 +67,32 @@ expect_page main main-after-about
 
 close_program
 echo "every page answered its click on screen; pictures in $artefacts"
+
+# The manual it showed speaks of Windows: the program carries the Windows page, and every
+# file that page names under %APPDATA% is where this run of the program kept it (the
+# crash log is written only on a fault: crash-log.sh looks for it there).
+python3 - "$(installed_program_folder)/Velmora.exe" "$repository/resources" "$appdata" << 'PYTHON' \
+    || fail "the program's manual does not speak of Windows (above)"
+import os, re, sys
+program, resources, appdata = sys.argv[1:]
+carried = open(program, "rb").read()
+page = open(os.path.join(resources, "windows", "help.htm"), "rb").read()
+if page not in carried:
+    sys.exit("the program does not carry resources/windows/help.htm as the repository has it")
+if open(os.path.join(resources, "help.htm"), "rb").read() in carried:
+    sys.exit("the program carries the Linux manual too")
+text = page.decode("ascii")
+for linux in ("~/.config", "ALSA", "JACK", "Ctrl+C"):
+    if linux in text:
+        sys.exit("the manual speaks of " + linux)
+named = sorted(set(re.findall(r"%APPDATA%((?:\\[A-Za-z]+)+\.[a-z]+)", text)))
+if len(named) < 5:
+    sys.exit("the manual names %d files under %%APPDATA%%: %s" % (len(named), named))
+for path in named:
+    if path.endswith("CrashLog.txt"):
+        continue
+    where = os.path.join(appdata, *path.strip("\\").split("\\"))
+    if not os.path.isfile(where):
+        sys.exit("the manual names %%APPDATA%%%s, which the program did not write" % path)
+    print("the manual names %%APPDATA%%%s, where the program kept it" % path)
+PYTHON

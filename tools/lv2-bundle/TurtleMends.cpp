@@ -188,9 +188,10 @@ void mendPluginDescription (CheckedText& dsp, const juce::String& pluginUri,
             const juce::String indexMarker ("\t\tlv2:index ");
             const auto indexAt = enabled >= 0 ? text.indexOf (enabled, indexMarker) : -1;
             const auto firstPortIndex =
-                indexAt >= 0
-                    ? SafeNumberReader::readInt (text.substring (indexAt + indexMarker.length()), -2) + 1
-                    : -1;
+                indexAt >= 0 ? SafeNumberReader::readInt (text.substring (indexAt + indexMarker.length()), -2,
+                                                          SafeNumberReader::Rest::anything) +
+                                   1
+                             : -1;
             juce::String parameterPorts;
             for (size_t at = 0; at < ports.size(); ++at)
                 parameterPorts << "\t] , [\n" << describePort (ports[at], firstPortIndex + (int) at);
