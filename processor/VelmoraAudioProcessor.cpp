@@ -13,18 +13,40 @@
 #include "StrayTemporaries.h"
 
 #include <iostream>
+#include <mutex>
 #include <utility>
 
 //==============================================================================
 // Does on the message thread what the audio thread and the retune thread only flag.
+//
+// A host may destroy the instance on a thread of its own while the framework's message
+// thread is inside a tick (an LV2 host freeing an instance does): stopping a timer does
+// not wait for a tick under way, so the end waits for it here, and no tick starts after.
 class VelmoraAudioProcessor::MessageThreadTimer : public juce::Timer
 {
 public:
     explicit MessageThreadTimer (VelmoraAudioProcessor& owner) : processor (owner) {}
-    void timerCallback() override { processor.runMessageThreadWork(); }
+
+    ~MessageThreadTimer() override
+    {
+        {
+            const std::lock_guard<std::mutex> tickDone (tick);
+            ended = true;
+        }
+        stopTimer();
+    }
+
+    void timerCallback() override
+    {
+        const std::lock_guard<std::mutex> during (tick);
+        if (!ended)
+            processor.runMessageThreadWork();
+    }
 
 private:
     VelmoraAudioProcessor& processor;
+    std::mutex tick;
+    bool ended = false;
 };
 
 //==============================================================================
