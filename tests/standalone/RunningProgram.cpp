@@ -4,11 +4,15 @@
 
 #include "VelmoraAudioProcessor.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -36,14 +40,54 @@ CommandResult runCommand (const juce::StringArray& arguments, const juce::String
         command.insert (0, "env");
     }
 
-    juce::ChildProcess process;
-    CommandResult result;
+    // Spawned, not forked: the framework's child process allocates between fork and exec,
+    // and a fork taken while another thread of this process holds the allocator's lock
+    // (the program's output being read) leaves that child waiting for ever, and its reader
+    // with it (seen under AddressSanitizer).
+    std::vector<std::string> words;
+    for (const auto& argument : command)
+        words.push_back (argument.toStdString());
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back (word.data());
+    argv.push_back (nullptr);
 
-    if (!process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    CommandResult result;
+    int ends[2];
+    if (::pipe2 (ends, O_CLOEXEC) != 0)
         return result;
 
-    result.output = process.readAllProcessOutput();
-    result.exitCode = (int) process.getExitCode();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2 (&actions, ends[1], STDERR_FILENO);
+    pid_t child = 0;
+    const bool spawned = ::posix_spawnp (&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy (&actions);
+    ::close (ends[1]);
+
+    std::string output;
+    char buffer[4096];
+    for (;;)
+    {
+        const auto count = ::read (ends[0], buffer, sizeof (buffer));
+        if (count > 0)
+            output.append (buffer, (size_t) count);
+        else if (count == 0 || errno != EINTR)
+            break;
+    }
+    ::close (ends[0]);
+
+    if (!spawned)
+        return result;
+
+    int status = 0;
+    while (::waitpid (child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+
+    result.output = juce::String::fromUTF8 (output.data(), (int) output.size());
+    result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
     return result;
 }
 
