@@ -16,7 +16,7 @@ namespace
 {
 // Eight strings to a vector: AVX-512's mask registers, masked stores and scatters on
 // 256-bit registers. Sixteen strings to a 512-bit vector measured slower on the machines
-// here (bench/README.md).
+// here (bench/JOURNAL.md).
 struct Avx512Lanes
 {
     static constexpr int width = 8;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a built library holds a fused multiply-add instruction. Every build of a
 # function for an instruction set must give the same results to the bit
-# (engine/instructionset/InstructionSet.h); a fused multiply-add rounds once where a
+# (instructionset/InstructionSet.h); a fused multiply-add rounds once where a
 # multiply and an add round twice, so one would make a path differ. Contraction is off,
 # but the wider sets (AVX-512F) contain these instructions, so this looks at the code the
 # compiler actually produced.

@@ -22,7 +22,7 @@ allowed=(
 )
 
 folders=()
-for folder in engine documents processor controls editor standalone tools; do
+for folder in instructionset engine documents processor controls editor standalone tools; do
     [ -d "$folder" ] && folders+=("$folder")
 done
 
