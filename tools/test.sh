@@ -36,8 +36,10 @@
 # Every GoogleTest case is a CTest entry of its own. The stages' builds share one pool
 # of nproc compile jobs and run side by side (the framework's few large files otherwise
 # leave most cores idle); then the stages' tests run side by side, each against an X
-# display of its own. Each stage's build and test output lands in build/<stage>.build.log
-# and build/<stage>.test.log and is printed when the stage fails.
+# display of its own, and the tests that open windows in two more queues per stage, each
+# queue with a display of its own (window_shards below). Each stage's build and test
+# output lands in build/<stage>.build.log and build/<stage>.test.log and is printed when
+# the stage fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -147,22 +149,45 @@ echo "=== built in ${SECONDS}s"
 # take the focus from another's.
 trap stop_displays EXIT
 
-test_stage() {
-    local stage=$1
+# The window tests take a display lock, so on one display they run one after another,
+# and that queue, not the cores, set how long a stage took. They run instead in
+# window_shards queues beside the rest, every queue on a display of its own (the lock only
+# keeps two windows of one display apart). A queue takes every window_shards-th test.
+window_shards=2
+
+# The tests of a stage in 1 + window_shards parts: "main" (everything that needs no
+# display lock) and "windows<k>". Prints the ctest selection of one part.
+stage_selection() {
+    local stage=$1 part=$2 windows
     case "$stage" in
         # JACK's client library runs threads of its own, uninstrumented: the JACK client
         # test checks a name, not the program's threads.
-        tsan) (cd "build/$stage" && ctest --output-on-failure -j4 --timeout 900 -L '^(engine|processor|standalone)$' -E '[.]JackClient[.]' \
-                   && ctest --output-on-failure -j4 --timeout 900 -R '^controls_tests[.](OrvAboutScreen|JuliaStepsAhead)[.]') ;;
-        # jalv 1.6 (Debian's) hands a plug-in its event buffers 4 bytes off the 8 that
-        # LV2 promises (a fault of its event buffer, mended in later jalv), and the
-        # sanitizer stops the plug-in's first read of one: its console is checked in the
-        # release build only.
-        asan) (cd "build/$stage" && ctest --output-on-failure -j4 --timeout 900 -E '^lv2_tests[.]Lv2Jalv[.]') ;;
-        fuzz) run_fuzzers ;;
-        validate) tools/validate.sh ;;
-        *)    (cd "build/$stage" && ctest --output-on-failure -j4 --timeout 900) ;;
+        tsan) windows='^(standalone_tests|controls_tests[.](OrvAboutScreen|JuliaStepsAhead))[.]'
+              if [ "$part" = main ]; then
+                  printf '%s\0' -R '^(engine_tests|processor_tests)[.]' -E '[.]JackClient[.]'
+              else
+                  printf '%s\0' -R "$windows" -E '[.]JackClient[.]' -I "${part#windows},,$window_shards"
+              fi
+              return ;;
     esac
+    windows="^($(paste -s -d '|' "build/$stage/window-test-suites.txt"))[.]"
+    if [ "$part" != main ]; then
+        printf '%s\0' -R "$windows" -I "${part#windows},,$window_shards"
+    # jalv 1.6 (Debian's) hands a plug-in its event buffers 4 bytes off the 8 that LV2
+    # promises (a fault of its event buffer, mended in later jalv), and the sanitizer stops
+    # the plug-in's first read of one: its console is checked in the release build only.
+    elif [ "$stage" = asan ]; then
+        printf '%s\0' -E "$windows|^lv2_tests[.]Lv2Jalv[.]"
+    else
+        printf '%s\0' -E "$windows"
+    fi
+}
+
+# Runs one part of a stage's tests on the display named by DISPLAY.
+test_part() {
+    local stage=$1 part=$2 selection=()
+    mapfile -d '' selection < <(stage_selection "$stage" "$part")
+    (cd "build/$stage" && ctest --output-on-failure -j4 --timeout 900 "${selection[@]}")
 }
 
 fuzz_options=(-timeout=60 -rss_limit_mb=2048)
@@ -235,9 +260,33 @@ run_fuzzers() {
 SECONDS=0
 test_pids=()
 for stage in "${stages[@]}"; do
-    start_display
-    (export DISPLAY="$display"; SECONDS=0
-     if test_stage "$stage" > "build/$stage.test.log" 2>&1; then
+    # Every part gets its X server here, so that stop_displays sees them all.
+    case "$stage" in
+        fuzz|validate|windows) parts=(all) ;;
+        *) parts=(main); for ((k = 1; k <= window_shards; ++k)); do parts+=("windows$k"); done ;;
+    esac
+    displays=()
+    for part in "${parts[@]}"; do start_display; displays+=("$display"); done
+    (SECONDS=0 part_pids=() ok=1
+     for i in "${!parts[@]}"; do
+         log="build/$stage.test.${parts[$i]}.log"
+         case "${parts[$i]}" in
+             all) (export DISPLAY="${displays[$i]}"
+                   case "$stage" in
+                       fuzz) run_fuzzers ;;
+                       validate) tools/validate.sh ;;
+                       *) cd "build/$stage" && ctest --output-on-failure -j4 --timeout 900 ;;
+                   esac) > "$log" 2>&1 & ;;
+             *) DISPLAY="${displays[$i]}" test_part "$stage" "${parts[$i]}" > "$log" 2>&1 & ;;
+         esac
+         part_pids+=($!)
+     done
+     for pid in "${part_pids[@]}"; do wait "$pid" || ok=0; done
+     # One log per stage, its parts one after another.
+     for part in "${parts[@]}"; do
+         cat "build/$stage.test.$part.log" && rm -f "build/$stage.test.$part.log"
+     done > "build/$stage.test.log"
+     if [ "$ok" -eq 1 ]; then
          # A test skips itself when something it needs is missing (a display, xdotool):
          # here everything is provided, so a skip means the gate checked less than it says.
          if grep -q '(Skipped)$' "build/$stage.test.log"; then
@@ -263,7 +312,7 @@ done
 passed_count=0 failed_count=0
 for stage in "${stages[@]}"; do
     log="build/$stage.test.log"
-    # A stage may run CTest more than once (tsan does): every summary counts.
+    # A stage runs CTest once per part: every summary counts.
     if summaries=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log"); then
         while read -r summary; do
             total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<< "$summary")
