@@ -1,7 +1,8 @@
 // Writes the factory program bank that the instrument embeds (resources/Velmora_FactoryBank.xml).
 //
 // The output is committed; the build never runs this tool. To regenerate on purpose after
-// changing the programs below:
+// changing the programs below or appending a row to the parameter table (a new row joins
+// every program at its default, after the rows given, with no change here):
 //
 //     cmake --build build/release --target velmora_factorybank
 //     build/release/tools/factorybank/velmora_factorybank resources/Velmora_FactoryBank.xml
