@@ -1,31 +1,13 @@
 #pragma once
 
+#include "FlagSet.h"
+
 #include <atomic>
-#include <cstdint>
 #include <memory>
 
-// Lock-free pieces through which other threads hand work to the audio thread and back.
-// Each is wait-free for the audio thread: one atomic read-modify-write, no allocation.
-
-// A set of up to 32 flags (one per parameter, or one per kind of request) that any
-// thread may raise and one consumer takes whole. Raising a flag twice before it is taken
-// has the effect of raising it once, which is what makes the requests idempotent.
-class AtomicFlagSet
-{
-public:
-    void raise (int index) noexcept { bits.fetch_or (std::uint32_t{1} << index, std::memory_order_acq_rel); }
-
-    // Returns every raised flag and lowers them all.
-    std::uint32_t takeAll() noexcept { return bits.exchange (0, std::memory_order_acq_rel); }
-
-    bool isRaised (int index) const noexcept
-    {
-        return (bits.load (std::memory_order_acquire) & (std::uint32_t{1} << index)) != 0;
-    }
-
-private:
-    std::atomic<std::uint32_t> bits{0};
-};
+// Lock-free pieces through which other threads hand work to the audio thread and back
+// (with AtomicFlagSet, from FlagSet.h). Each is wait-free for the audio thread: one atomic
+// read-modify-write, no allocation.
 
 // Holds at most one owned object in transit between threads. Whoever takes it owns it;
 // whoever puts one in while another waits gets the older one back to dispose of.

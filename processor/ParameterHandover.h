@@ -10,7 +10,7 @@
 // a value changed on another thread waits in a latest-value slot with a dirty flag until
 // the next block applies it; an editor notification raised where posting a message would
 // allocate (the audio thread) waits as a flag until the message thread posts it. Every
-// step is wait-free: relaxed stores and one atomic read-modify-write on a flag set.
+// step is wait-free: relaxed stores and atomic read-modify-writes on a flag set.
 class ParameterHandover
 {
 public:
@@ -27,11 +27,9 @@ public:
     template<typename Apply>
     void applyHeld (Apply&& apply) noexcept
     {
-        const auto flags = dirtyParameters.takeAll();
-
-        for (int index = 0; index < parameterCount; ++index)
-            if ((flags >> index) & 1u)
-                apply (index, latestValues[(size_t) index].load (std::memory_order_relaxed));
+        dirtyParameters.takeAll().forEachRaised (
+            [&] (int index)
+            { apply (index, latestValues[(size_t) index].load (std::memory_order_relaxed)); });
     }
 
     // Where no block can run: forgets the held values (every value is about to be sent
@@ -46,17 +44,11 @@ public:
     template<typename Tell>
     void takeEditorNotifications (Tell&& tell)
     {
-        const auto flags = pendingEditorNotifications.takeAll();
-
-        for (int index = 0; index < parameterCount; ++index)
-            if ((flags >> index) & 1u)
-                tell (index);
+        pendingEditorNotifications.takeAll().forEachRaised (tell);
     }
 
 private:
-    static_assert (parameterCount <= 32, "one flag per parameter");
-
     std::array<std::atomic<float>, parameterCount> latestValues{};
-    AtomicFlagSet dirtyParameters;
-    AtomicFlagSet pendingEditorNotifications;
+    AtomicFlagSet<parameterCount> dirtyParameters;
+    AtomicFlagSet<parameterCount> pendingEditorNotifications;
 };

@@ -28,7 +28,13 @@ struct ParameterInfo
 
 /** The rows of the parameter table by name, in table order. A parameter's index in the
     processor, in a program's list and in the plug-in state is its row, so the order is
-    part of every stored program and host project: append, never reorder. */
+    part of every stored program and host project: append, never reorder.
+
+    Banks and host projects saved before a row was appended hold no value for it.
+    Selecting such a program, or restoring such a state, leaves the row at the value it
+    had (the previous program's, or the user's edit): a program sets only what it names.
+    Give a new row a default at which its stage changes nothing, so that an old program
+    in a fresh instance sounds as it did. */
 namespace ParameterIndex
 {
 enum Row : int
@@ -64,12 +70,14 @@ enum Row : int
     reverbLevel,
     reverbDecay,
     reverbDamping,
-    reverbSize
+    reverbSize,
+
+    endOfTable // not a row: new rows go above it
 };
 } // namespace ParameterIndex
 
 /** The number of rows, and so of the instrument's parameters. */
-constexpr int parameterCount = ParameterIndex::reverbSize + 1;
+constexpr int parameterCount = ParameterIndex::endOfTable;
 
 /** What a parameter is, for the sound, the window and a host alike. */
 enum class ParameterKind

@@ -44,10 +44,10 @@ void VelmoraAudioProcessor::handleRequests()
 {
     const auto flags = requests.takeAll();
 
-    if (flags == 0)
+    if (flags.isEmpty())
         return;
 
-    auto isSet = [flags] (Request request) { return ((flags >> request) & 1u) != 0; };
+    auto isSet = [&flags] (Request request) { return flags.isRaised (request); };
 
     if (isSet (programResetRequest))
         resetForProgramChange();

@@ -58,7 +58,7 @@ void VelmoraAudioProcessor::reportControllerEdits()
 
     for (int index = 0; index < parameterCount; ++index)
     {
-        if (((flags >> index) & 1u) == 0)
+        if (!flags.isRaised (index))
             continue;
 
         if (auto* parameter = getParameterAt (index))

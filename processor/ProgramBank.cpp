@@ -267,7 +267,7 @@ void ProgramBank::publishSnapshot (const juce::XmlElement* root)
             for (const auto& change : BankFile::readParameterChanges (*element->second))
             {
                 program.values[(size_t) change.parameterIndex] = change.normalisedValue;
-                program.given |= std::uint32_t{1} << change.parameterIndex;
+                program.given.raise (change.parameterIndex);
             }
         }
     }

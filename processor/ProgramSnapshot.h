@@ -1,9 +1,9 @@
 #pragma once
 
+#include "FlagSet.h"
 #include "ParameterTable.h"
 
 #include <array>
-#include <cstdint>
 #include <vector>
 
 /** What selecting each program of the bank applies, read from the bank file at one moment
@@ -18,12 +18,10 @@ struct ProgramSnapshot
     {
         bool found = false; // false: the file held no program with this position's ID
         std::array<float, parameterCount> values{};
-        std::uint32_t given = 0; // one flag per row that the program gives a value
+        FlagSet<parameterCount> given; // one flag per row that the program gives a value
 
-        bool gives (int index) const noexcept { return ((given >> index) & 1u) != 0; }
+        bool gives (int index) const noexcept { return given.isRaised (index); }
     };
-
-    static_assert (parameterCount <= 32, "one flag per parameter");
 
     /** By position in the bank's list, as selections and MIDI program changes number them. */
     std::vector<Program> programs;

@@ -21,8 +21,9 @@
 #include <memory>
 #include <thread>
 
-// The instrument as a host sees it: 32 parameters, MIDI in, stereo out, programs, state.
-// The sound itself is the InstrumentCore; this class keeps threads, host and programs.
+// The instrument as a host sees it: a parameter per row of the parameter table, MIDI in,
+// stereo out, programs, state. The sound itself is the InstrumentCore; this class keeps
+// threads, host and programs.
 //
 // Our code on the audio thread neither allocates, waits, logs nor touches files, and takes
 // no lock of its own. What crosses to it and back ("timer": runMessageThreadWork; the old
@@ -218,7 +219,8 @@ private:
         programResetRequest,
         pitchBendResetRequest,
         aftertouchResetRequest,
-        specialSampleRequest
+        specialSampleRequest,
+        numberOfRequests
     };
 
     class MessageThreadTimer;
@@ -287,11 +289,11 @@ private:
     // once the host has it. A host change that brings back either after a controller set
     // another value is the host's late echo of an older report, and the newer value stays.
     std::atomic<bool> controllersAsEdits{false};
-    AtomicFlagSet pendingHostReports;
+    AtomicFlagSet<parameterCount> pendingHostReports;
     std::array<std::atomic<float>, parameterCount> controllerValues{};
     std::array<std::atomic<float>, parameterCount> reportedValues{};
     std::array<std::atomic<float>, parameterCount> announcedValues{};
-    AtomicFlagSet requests;
+    AtomicFlagSet<numberOfRequests> requests;
     std::unique_ptr<const ProgramSnapshot> programSnapshot; // audio thread
     HandoverSlot<const ProgramSnapshot> pendingSnapshot;
     HandoverSlot<const ProgramSnapshot> retiredSnapshot;

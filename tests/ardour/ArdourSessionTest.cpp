@@ -545,7 +545,7 @@ TEST (ArdourSession, Vst3HostAgreesWithTheInstrumentAfterControllersPresetAndRel
 // notes without Ardour's writes are 9 dB away.
 namespace
 {
-// Ardour numbers a plug-in's parameters by their LV2 port: the 32 parameters follow the
+// Ardour numbers a plug-in's parameters by their LV2 port: the parameters follow the
 // plug-in's fixed ports (the MIDI and atom ports, the audio ports, latency and freewheel).
 constexpr int firstParameterPort = 7;
 
@@ -736,7 +736,7 @@ TEST (ArdourSession, Lv2HostWritesReachTheSoundPresetSetsTheControlsAndReloadKee
 // three factory presets loaded one after another from Ardour's list, and a phrase that
 // sweeps the instrument's controllers (volume, wah, delay and reverb levels, the amplifier
 // switched and its type turned), selects a program by MIDI and plays notes throughout.
-// Before, every preset load alone printed a line for each of the 32 parameters.
+// Before, every preset load alone printed a line for each parameter.
 TEST (ArdourSession, Lv2LogStaysQuietThroughPresetsControllersAndProgramChanges)
 {
     VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("ardour7-lua"), "Ardour 7 (ardour7-lua; package ardour)");

@@ -50,5 +50,6 @@ TEST (EditorCommands, EveryControlAUserCanActOnDoesSomething)
         const auto id = component->getComponentID();
         EXPECT_TRUE (commands.contains (id) || findParameterIndex (id) >= 0 || inert.contains (id)) << id;
     }
-    EXPECT_EQ (actedOn, 32 + (int) commands.size() + inert.size()) << "every parameter and command once";
+    EXPECT_EQ (actedOn, parameterCount + (int) commands.size() + inert.size())
+        << "every parameter and command once";
 }

@@ -210,7 +210,8 @@ TEST (EditorWindow, FollowsParameterMessagesWithoutReportingThem)
     auto& volume = window.controlOfType<juce::Slider> ("MAIN", "sld_Volume");
     window.processor->getParameters()[Row::volume]->setValue (0.9f);
     ui.setControlValue ("sld_Volume", 0.123);
-    for (const auto* message : {"UpdateParameter=", "UpdateParameter=32", "UpdateParameter=-1",
+    const auto onePastTheTable = EditorMessages::updateParameter (parameterCount);
+    for (const auto* message : {"UpdateParameter=", onePastTheTable.toRawUTF8(), "UpdateParameter=-1",
                                 "UpdateParameter=abc", "UpdateParameter= 0", "UpdateParameter=0x0",
                                 "UpdateParameter=99999999999999999999", "updateparameter=0", "Nonsense"})
     {

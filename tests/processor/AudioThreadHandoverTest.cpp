@@ -1,4 +1,5 @@
 #include "AudioThreadHandover.h"
+#include "ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,15 @@
 // from several threads at once. Most useful in the ThreadSanitizer build.
 
 // Every raise is taken exactly once when each raiser waits for its flag to be taken
-// before raising it again: nothing lost, nothing taken twice, no flag set by another.
+// before raising it again: nothing lost, nothing taken twice, no flag set by another. The
+// set spans more than one word, and one raiser's flags straddle two.
 TEST (AudioThreadHandover, FlagsRaisedOnManyThreadsAreEachTakenOnce)
 {
     constexpr int raisers = 4;
-    constexpr int flagsPerRaiser = 8;
+    constexpr int flagsPerRaiser = 12;
     constexpr int raisesPerFlag = 200;
 
-    AtomicFlagSet flags;
+    AtomicFlagSet<raisers * flagsPerRaiser> flags;
     std::atomic<int> finished{0};
     std::array<int, raisers * flagsPerRaiser> taken{};
 
@@ -27,13 +29,7 @@ TEST (AudioThreadHandover, FlagsRaisedOnManyThreadsAreEachTakenOnce)
         [&]
         {
             auto takeAndCount = [&]
-            {
-                const auto bits = flags.takeAll();
-
-                for (int index = 0; index < 32; ++index)
-                    if ((bits >> index) & 1u)
-                        ++taken[(size_t) index];
-            };
+            { flags.takeAll().forEachRaised ([&] (int index) { ++taken[(size_t) index]; }); };
 
             while (finished.load() < raisers)
                 takeAndCount();
@@ -72,22 +68,46 @@ TEST (AudioThreadHandover, FlagsRaisedOnManyThreadsAreEachTakenOnce)
     for (size_t index = 0; index < taken.size(); ++index)
         EXPECT_EQ (taken[index], raisesPerFlag) << index;
 
-    EXPECT_EQ (flags.takeAll(), 0u);
+    EXPECT_TRUE (flags.takeAll().isEmpty());
 }
 
+namespace
+{
+// Raises the first, the last and a middle flag of a set of that size, the first twice,
+// and returns what one takeAll visits, in its order.
+template<int size>
+std::vector<int> raiseEndsAndMiddleThenTake()
+{
+    AtomicFlagSet<size> flags;
+
+    for (const auto index : {0, size - 1, size / 2, 0})
+        flags.raise (index);
+
+    EXPECT_TRUE (flags.isRaised (size - 1)) << size;
+
+    std::vector<int> visited;
+    const auto taken = flags.takeAll();
+    taken.forEachRaised ([&] (int index) { visited.push_back (index); });
+
+    EXPECT_TRUE (flags.takeAll().isEmpty()) << size;
+    EXPECT_FALSE (flags.isRaised (0)) << size;
+    EXPECT_FALSE (taken.isEmpty()) << size;
+    return visited;
+}
+} // namespace
+
 // Raising a flag that is still up changes nothing: the requests it stands for are
-// idempotent.
+// idempotent. Whatever the size (one flag, part of a word, whole words, a word and a
+// bit, the parameter table's), the flags are taken once each, lowest index first.
 TEST (AudioThreadHandover, RaisingARaisedFlagAgainCountsOnce)
 {
-    AtomicFlagSet flags;
-    flags.raise (0);
-    flags.raise (31);
-    flags.raise (0);
-    EXPECT_TRUE (flags.isRaised (31));
-    EXPECT_FALSE (flags.isRaised (1));
-    EXPECT_EQ (flags.takeAll(), (1u << 31) | 1u);
-    EXPECT_EQ (flags.takeAll(), 0u);
-    EXPECT_FALSE (flags.isRaised (0));
+    EXPECT_EQ (raiseEndsAndMiddleThenTake<1>(), (std::vector<int>{0}));
+    EXPECT_EQ (raiseEndsAndMiddleThenTake<7>(), (std::vector<int>{0, 3, 6}));
+    EXPECT_EQ (raiseEndsAndMiddleThenTake<40>(), (std::vector<int>{0, 20, 39}));
+    EXPECT_EQ (raiseEndsAndMiddleThenTake<64>(), (std::vector<int>{0, 32, 63}));
+    EXPECT_EQ (raiseEndsAndMiddleThenTake<65>(), (std::vector<int>{0, 32, 64}));
+    EXPECT_EQ (raiseEndsAndMiddleThenTake<parameterCount>(),
+               (std::vector<int>{0, parameterCount / 2, parameterCount - 1}));
 }
 
 namespace

@@ -19,7 +19,7 @@ struct TemporaryFolder
     juce::File root{juce::String (unique.path.string())};
 };
 
-/** The 32 framework parameters built from the table, as the processor builds them, with
+/** The framework parameters built from the table, as the processor builds them, with
     a record of every value their listeners were told. */
 class TestParameters
 {

@@ -24,7 +24,6 @@ TEST (EditorMessages, ParameterMessagesThatNameNoRowAreRejected)
 {
     const char* const rejected[] = {
         "UpdateParameter=",    // no digits
-        "UpdateParameter=32",  // one past the table
         "UpdateParameter=-1",  // a sign is not a digit
         "UpdateParameter=+3",  //
         "UpdateParameter= 3",  // nor is a blank
@@ -42,4 +41,7 @@ TEST (EditorMessages, ParameterMessagesThatNameNoRowAreRejected)
 
     for (const auto* text : rejected)
         EXPECT_EQ (EditorMessages::parseUpdateParameter (text), -1) << '"' << text << '"';
+
+    const auto onePastTheTable = EditorMessages::updateParameter (parameterCount);
+    EXPECT_EQ (EditorMessages::parseUpdateParameter (onePastTheTable), -1) << onePastTheTable;
 }

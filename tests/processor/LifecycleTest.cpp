@@ -18,7 +18,7 @@ TEST (Lifecycle, IdentityAndCapabilities)
     EXPECT_FALSE (processor.isMidiEffect());
     EXPECT_TRUE (processor.hasEditor());
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
-    ASSERT_EQ (processor.getParameters().size(), 32);
+    ASSERT_EQ (processor.getParameters().size(), parameterCount);
 
     for (int index = 0; index < parameterCount; ++index)
         EXPECT_EQ (processor.getParameters()[index]->getName (100), parameterTable[index].name) << index;

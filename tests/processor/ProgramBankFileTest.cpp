@@ -36,9 +36,9 @@ void expectDefaultProgramBank (const juce::File& file)
     EXPECT_EQ (program->getStringAttribute ("Description"), "");
     EXPECT_EQ (program->getStringAttribute ("Favorite"), "0");
     EXPECT_EQ (program->getStringAttribute ("ProgramChange"), "-1");
-    ASSERT_EQ (program->getNumChildElements(), 32);
+    ASSERT_EQ (program->getNumChildElements(), parameterCount);
 
-    for (int i = 0; i < 32; ++i)
+    for (int i = 0; i < parameterCount; ++i)
     {
         const auto* element = program->getChildElement (i);
         EXPECT_EQ (element->getStringAttribute ("ID"), parameterTable[i].id);

@@ -54,7 +54,7 @@ TEST_F (ProgramBankPrograms, SelectingAppliesEveryStoredValueAtOnce)
     ASSERT_TRUE (bank->selectProgram (3));
 
     const auto program = programInFile (3);
-    ASSERT_EQ (parameters.changes.size(), 32u);
+    ASSERT_EQ (parameters.changes.size(), (size_t) parameterCount);
     for (int i = 0; i < parameterCount; ++i)
     {
         EXPECT_EQ (parameters.changes[(size_t) i].index, i);
@@ -202,7 +202,7 @@ TEST_F (ProgramBankPrograms, SavingAnExistingNameOverwritesItInPlace)
     EXPECT_EQ (program->getStringAttribute ("Description"), "mine");
     EXPECT_EQ (program->getStringAttribute ("Favorite"), "1");
     EXPECT_EQ (program->getStringAttribute ("ProgramChange"), "12");
-    EXPECT_EQ (program->getNumChildElements(), 32);
+    EXPECT_EQ (program->getNumChildElements(), parameterCount);
     for (int i = 0; i < parameterCount; ++i)
         EXPECT_EQ ((float) valueOf (*program, parameterTable[i].id), parameters.value (i))
             << parameterTable[i].id;
@@ -225,7 +225,7 @@ TEST_F (ProgramBankPrograms, NewProgramsTakeTheLargestIDPlusOneNeverAGap)
     EXPECT_EQ (empty.description, "New empty program");
     EXPECT_FALSE (empty.favorite);
     EXPECT_EQ (empty.programChange, -1);
-    ASSERT_EQ (empty.parameters.size(), 32);
+    ASSERT_EQ (empty.parameters.size(), parameterCount);
     EXPECT_EQ (empty.parameters[22].id, "sld_PhaserRate");
     EXPECT_EQ (empty.parameters[22].value, 0.2f);
     EXPECT_EQ (bank->getNumPrograms(), 10); // creating it added nothing

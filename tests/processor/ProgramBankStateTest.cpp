@@ -43,7 +43,7 @@ TEST_F (ProgramBankState, TheDocumentNamesTheCurrentProgramAndCarriesEveryValue)
         EXPECT_EQ (program->getAttributeValue (a), attributes[a].second);
     }
 
-    ASSERT_EQ (program->getNumChildElements(), 32);
+    ASSERT_EQ (program->getNumChildElements(), parameterCount);
     for (int i = 0; i < parameterCount; ++i)
     {
         const auto* element = program->getChildElement (i);

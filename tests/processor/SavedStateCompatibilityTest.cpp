@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -23,8 +22,9 @@ using namespace ProcessorTest;
 namespace
 {
 // A value for every row, most away from their defaults and some between the parameter's
-// steps (which the parameter stores snapped), with every effect on.
-constexpr std::array<float, parameterCount> savedValues{
+// steps (which the parameter stores snapped), with every effect on. Counted, not sized:
+// a row appended to the table must be given its value here, not a silent 0.
+constexpr float savedValues[] = {
     0.71f,   // volume
     0.35f,   // damper
     0.0f,    // brilliant
@@ -58,6 +58,7 @@ constexpr std::array<float, parameterCount> savedValues{
     0.3f,    // reverb damping
     0.8f,    // reverb size
 };
+static_assert (std::size (savedValues) == parameterCount, "a value for every row");
 
 constexpr int savedProgramIndex = 3;
 const char* const savedProgramName = "Saved values";
