@@ -17,7 +17,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         return;
 
     adoptPendingEngine();
-    adoptWaitingObject (pendingSnapshot, programSnapshot, retiredSnapshot);
+    programHandover.adoptOffered();
     handleRequests();
     parameterHandover.applyHeld ([this] (int index, float value) { applyParameter (index, value); });
 
@@ -130,7 +130,7 @@ void VelmoraAudioProcessor::handleController (int controller, int value)
     // framework's stand-in parameters, which a host may set like any other, or a host
     // that never asked) would move a parameter the host then shows differently; unless
     // the host was answered no mapping, and hears of the moves as the instrument's edits.
-    if (wrapperType == wrapperType_VST3 && !controllersAsEdits.load (std::memory_order_relaxed))
+    if (wrapperType == wrapperType_VST3 && !controllerReports.reportsAsEdits())
         return;
 
     for (int index = 0; index < parameterCount; ++index)
@@ -164,19 +164,16 @@ void VelmoraAudioProcessor::setFromAudioThread (int index, float x)
     parameterHandover.notifyEditorLater (index);
     applyParameter (index, x);
 
-    if (wrapperType == wrapperType_VST3 && controllersAsEdits.load (std::memory_order_relaxed))
-    {
+    if (wrapperType == wrapperType_VST3)
         if (auto* parameter = getParameterAt (index))
-            controllerValues[(size_t) index].store (parameter->getValue(), std::memory_order_relaxed);
-        pendingHostReports.raise (index);
-    }
+            controllerReports.controllerSet (index, parameter->getValue());
 }
 
 // The bank's program count is the snapshot's: the programs a MIDI program change can
 // select are the ones it holds.
 void VelmoraAudioProcessor::handleMidiProgramChange (int program)
 {
-    if (programSnapshot != nullptr && program < programSnapshot->size())
+    if (program < programHandover.size())
         setCurrentProgram (program);
 }
 

@@ -20,12 +20,13 @@ void VelmoraAudioProcessor::parameterValueChanged (int index, float value)
 
     value = juce::jlimit (0.0f, 1.0f, value);
 
-    if (context == ProcessorContext::none && isAudioThreadContext() && isEchoOfOlderReport (index, value))
+    if (context == ProcessorContext::none && isAudioThreadContext() &&
+        controllerReports.isEchoOfOlderReport (index, value))
     {
         // The parameter keeps the controller's newer value, which the sound has; the host
         // hears of it with the next report.
         if (auto* parameter = getParameterAt (index))
-            parameter->setValue (controllerValues[(size_t) index].load (std::memory_order_relaxed));
+            parameter->setValue (controllerReports.controllerValue (index));
         return;
     }
 

@@ -4,6 +4,8 @@
 #include "ExternalDocument.h"
 #include "ProcessorContext.h"
 
+#include <utility>
+
 // The bank serialises its own operations; it is never used on the audio thread, which
 // only reads its lock-free program count and current index, selects programs from the
 // snapshots it hands out and marks the position it applied current.
@@ -63,32 +65,22 @@ void VelmoraAudioProcessor::selectProgramOnAudioThread (int index)
 {
     resetForProgramChange();
 
-    if (programSnapshot != nullptr && juce::isPositiveAndBelow (index, programSnapshot->size()))
-    {
-        const auto& program = programSnapshot->programs[(size_t) index];
-
-        if (program.found)
-        {
-            for (int row = 0; row < parameterCount; ++row)
-                if (program.gives (row))
-                    setFromAudioThread (row, program.values[(size_t) row]);
-
-            programBank->markCurrent (index);
-        }
-    }
+    if (programHandover.applyProgram (index,
+                                      [this] (int row, float value) { setFromAudioThread (row, value); }))
+        programBank->markCurrent (index);
 
     // Only the program is news: the default details would also have the framework's
     // VST3 client re-read every parameter's name, which allocates, on this thread, while
     // the host may read them on its own.
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
-    programChangedOnAudioThread.store (true);
+    programHandover.tellEditorLater();
 }
 
 // Whichever thread made the bank read its file (never the audio thread). A snapshot still
 // waiting was never used.
 void VelmoraAudioProcessor::takeSnapshot (std::unique_ptr<ProgramSnapshot> snapshot)
 {
-    delete pendingSnapshot.exchange (snapshot.release());
+    programHandover.offer (std::move (snapshot));
 }
 
 const juce::String VelmoraAudioProcessor::getProgramName (int index)

@@ -68,7 +68,7 @@ void VelmoraAudioProcessor::setGlobalSetting (const juce::String& key, const juc
 // Any thread.
 int VelmoraAudioProcessor::getParameterIndexForMidiController (int channel, int controller) const
 {
-    if (controllersAsEdits.load (std::memory_order_relaxed))
+    if (controllerReports.reportsAsEdits())
         return -1;
 
     const auto selected = settingValues.midiChannel.load (std::memory_order_relaxed);

@@ -327,7 +327,7 @@ void VelmoraAudioProcessor::runMessageThreadWork()
 {
     // Taken before the parameters' flags: the block raises it after theirs, so the
     // editor hears of a program's values before it hears that the program changed.
-    const auto programApplied = programChangedOnAudioThread.exchange (false);
+    const auto programApplied = programHandover.takeChange();
     parameterHandover.takeEditorNotifications (
         [this] (int index) { sendActionMessage (EditorMessages::updateParameter (index)); });
 
@@ -347,7 +347,7 @@ void VelmoraAudioProcessor::runMessageThreadWork()
         if (change.position || (hostShowsOne ? change.firstName : change.names))
             updateHostDisplay (ChangeDetails().withProgramChanged (true));
     }
-    delete retiredSnapshot.take();
+    programHandover.disposeRetired();
     disposeRetiredEngine();
 
     // A pitch change that arrived just as a retune was finishing could not start a new one.

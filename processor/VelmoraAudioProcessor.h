@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioThreadHandover.h"
+#include "ControllerReports.h"
 #include "GlobalSettingsRules.h"
 #include "InstrumentCore.h"
 #include "KeyboardMidiFifo.h"
@@ -8,6 +9,7 @@
 #include "ParameterPorts.h"
 #include "ParameterTable.h"
 #include "ProgramBank.h"
+#include "ProgramHandover.h"
 #include "ProductInfo.h"
 
 #include <juce_audio_plugin_client/LV2/juce_LV2ControlPortValues.h>
@@ -33,13 +35,19 @@
 // a parameter's value       editor, host, retune   ParameterHandover::hold     block start, index order
 // a parameter's value       audio thread (MIDI)    applied at once, host told  -
 //                                                  there (setFromAudioThread)
-// its "UpdateParameter="    audio thread           notifyEditorLater flag      timer
-// a controller as an edit   audio thread           pendingHostReports          timer
+// its "UpdateParameter="    audio thread           ParameterHandover::         timer
+//                                                  notifyEditorLater
+// a controller as an edit   audio thread           ControllerReports::         timer tells the host
+//                                                  controllerSet
+// what the timer reported   timer                  ControllerReports::         audio thread: tells the
+//                                                  reportPending               host's late echoes
 // notes off, resets         any thread             `requests` flags            block start
-// the bank's programs       bank (message thread)  pendingSnapshot slot        block start; timer deletes
+// the bank's programs       bank (message thread)  ProgramHandover::offer      block start; timer deletes
 // a retuned engine          retune thread          pendingEngine slot          block start; timer deletes
 // the core, for a new rate  prepareToPlay          replaced whole              while no block runs
-// that the program changed  audio thread           updateHostDisplay; a flag   timer tells the editor
+// that the program changed  audio thread           updateHostDisplay;          timer tells the editor
+//                                                  ProgramHandover::
+//                                                  tellEditorLater
 // MIDI settings, peak       message / audio thread atomics                     read where used
 //
 // The thread of the latest block counts as the audio thread unless it is the message
@@ -124,7 +132,7 @@ public:
     // instrument as MIDI and each parameter they move is reported as the instrument's
     // edit.
     void setIHostApplication (Steinberg::FUnknown* host) override;
-    bool reportsControllersAsEdits() const noexcept { return controllersAsEdits.load(); }
+    bool reportsControllersAsEdits() const noexcept { return controllerReports.reportsAsEdits(); }
 
     //==============================================================================
     // Global settings (message thread).
@@ -243,7 +251,6 @@ private:
     void handleMidiProgramChange (int program);
     void setFromAudioThread (int index, float value);
     void reportControllerEdits();
-    bool isEchoOfOlderReport (int index, float value) const noexcept;
     void selectProgramOnAudioThread (int index);
     void renderBlock (juce::AudioBuffer<float>& buffer);
     void resetForProgramChange();
@@ -282,22 +289,9 @@ private:
     std::atomic<bool> dspReady{false};
     std::atomic<std::thread::id> audioThread{}; // the thread of the latest block
     ParameterHandover parameterHandover;
-
-    // Controllers reported as the instrument's edits (setIHostApplication): the audio
-    // thread raises a parameter's flag and keeps the value it set; the timer reports the
-    // parameter's value, keeping it as reported before it tells the host and as announced
-    // once the host has it. A host change that brings back either after a controller set
-    // another value is the host's late echo of an older report, and the newer value stays.
-    std::atomic<bool> controllersAsEdits{false};
-    AtomicFlagSet<parameterCount> pendingHostReports;
-    std::array<std::atomic<float>, parameterCount> controllerValues{};
-    std::array<std::atomic<float>, parameterCount> reportedValues{};
-    std::array<std::atomic<float>, parameterCount> announcedValues{};
+    ControllerReports controllerReports; // see setIHostApplication
     AtomicFlagSet<numberOfRequests> requests;
-    std::unique_ptr<const ProgramSnapshot> programSnapshot; // audio thread
-    HandoverSlot<const ProgramSnapshot> pendingSnapshot;
-    HandoverSlot<const ProgramSnapshot> retiredSnapshot;
-    std::atomic<bool> programChangedOnAudioThread{false};
+    ProgramHandover programHandover;
     std::atomic<float> outputPeak{0.0f};
     HandoverSlot<ClaviEngineHandle> pendingEngine;
     HandoverSlot<ClaviEngineHandle> retiredEngine;
