@@ -1,11 +1,14 @@
 // What the instrument core does with one setting: the table of settings names an engine
 // setter, a core setter or a switch, and the core must route each to its own object,
 // no more.
+#include "EffectTestSignals.h"
 #include "EngineTestSupport.h"
 #include "InstrumentCore.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -147,4 +150,62 @@ TEST (InstrumentCore, ASettingWithThePositionGivesEachSetterItsOwnValue)
                   0.5f);
     EXPECT_FLOAT_EQ (c.core.getWah().getWah().getLfo().getIncrement(), 2.5f / 44100.0f);
     EXPECT_FLOAT_EQ (c.core.getWah().getWah().getSensitivity(), 7.5f);
+}
+
+// What each reset empties, heard in the chain's answer to silence after it: the sound
+// that was in the delay and the reverb comes back as echoes unless they were emptied,
+// and a wah left ringing feeds the emptied delay anew. A program change empties every
+// stage that holds sound; the host's release only the tails. The phaser is out, as its
+// sweep runs on through both.
+TEST (InstrumentCore, EachResetEmptiesItsOwnStages)
+{
+    using Reset = void (InstrumentCore::*)();
+    const struct
+    {
+        const char* what;
+        bool wahIn;
+        Reset reset;
+        bool silent;
+    } cases[] = {
+        {"no reset", false, nullptr, false},
+        {"program change", false, &InstrumentCore::resetForProgramChange, true},
+        {"release", false, &InstrumentCore::resetForRelease, true},
+        {"program change, wah in", true, &InstrumentCore::resetForProgramChange, true},
+        {"release, wah in", true, &InstrumentCore::resetForRelease, false},
+    };
+
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE (row.what);
+        Core c;
+        auto& core = c.core;
+        core.applySwitchAction (ClickFreeSwitcher::phaserEnabled, 0.0f);
+        core.applySwitchAction (ClickFreeSwitcher::wahEnabled, row.wahIn ? 1.0f : 0.0f);
+        core.setWahMode (1.0f);
+        core.setDelayLevel (0.5f);
+        core.setDelayTime (0.2f);
+        core.setDelayFeedback (0.5f);
+        core.setReverbLevel (0.3f);
+
+        float left = 0.0f, right = 0.0f;
+        for (const float x : effect_test::noise (4410, 0.5f))
+            core.renderChainSample (x, left, right);
+
+        if (row.reset != nullptr)
+            (core.*row.reset)();
+
+        // Past the reverb's damping, which fades out what it held when emptied.
+        float loudest = 0.0f;
+        for (int n = 0; n < 88200; ++n)
+        {
+            core.renderChainSample (0.0f, left, right);
+            if (n >= 2205)
+                loudest = std::max ({loudest, std::abs (left), std::abs (right)});
+        }
+
+        if (row.silent)
+            EXPECT_EQ (loudest, 0.0f);
+        else
+            EXPECT_GT (loudest, 1.0e-4f);
+    }
 }
