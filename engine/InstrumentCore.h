@@ -128,12 +128,13 @@ public:
     // phaser holds nothing to empty, and its sweep runs on. Any thread.
     void clear (Stage stage);
 
-    // Before another program plays: every note released and every stage emptied.
+    // Before another program plays: every note released and every stage that holds sound
+    // emptied; the phaser's sweep runs on.
     void resetForProgramChange();
 
     // When the host releases its resources: every note released and the tails (the
     // stages whose sound rings on once the strings stop: delay and reverb) silent. The
-    // wah and the amplifier keep their states: they only colour a sound that is there.
+    // wah, the phaser and the amplifier keep their states.
     void resetForRelease();
 
     // Puts `fresh` (built for this core's rate, off the audio thread) in place of the
