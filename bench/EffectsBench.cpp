@@ -50,32 +50,53 @@ struct EffectChain
     void process (float x, float& left, float& right) { core.renderChainSample (x, left, right); }
 
     InstrumentCore core;
-    WahFilterHandle& wah = *core.wah;
-    Phaser& phaser = *core.phaser;
-    AmpSimulatorHandle& amp = *core.amp;
-    StereoDelay& delay = *core.delay;
-    StereoReverb& reverb = *core.reverb;
 };
 
 // Every effect in, at middling settings.
 void setUpChain (EffectChain& chain)
 {
-    chain.wah.setEnabled (true);
-    chain.wah.setMode (1);
-    chain.amp.setEnabled (true);
-    chain.amp.setDrive (0.5f);
-    chain.phaser.setRate (2.0f);
-    chain.phaser.setDepth (0.7f);
-    chain.delay.setLevel (0.5f);
-    chain.delay.setTime (0.6f);
-    chain.delay.setFeedback (0.5f);
-    chain.delay.setSpread (0.5f);
-    chain.reverb.setWetLevel (0.3f);
-    chain.reverb.setFeedback (0.6f);
+    auto& core = chain.core;
+    core.applySwitchAction (ClickFreeSwitcher::wahEnabled, 1.0f);
+    core.setWahMode (1.0f);
+    core.applySwitchAction (ClickFreeSwitcher::ampEnabled, 1.0f);
+    core.setAmpDrive (0.5f);
+    core.setPhaserRate (2.0f);
+    core.setPhaserDepth (0.7f);
+    core.setDelayLevel (0.5f);
+    core.setDelayTime (0.6f);
+    core.setDelayFeedback (0.5f);
+    core.setDelaySpread (0.5f);
+    core.setReverbLevel (0.3f);
+    core.setReverbFeedback (0.6f);
 }
 
+// The same effects as objects of their own, for arrangements the core does not play.
+struct LooseEffects
+{
+    LooseEffects()
+    {
+        wah.setMode (1);
+        amp.setDrive (0.5f);
+        phaser.setRate (2.0f);
+        phaser.setDepth (0.7f);
+        delay.setLevel (0.5f);
+        delay.setTime (0.6f);
+        delay.setFeedback (0.5f);
+        delay.setSpread (0.5f);
+        reverb.setWetLevel (0.3f);
+        reverb.setFeedback (0.6f);
+    }
+
+    WahFilterHandle wah{sampleRate};
+    Phaser phaser{sampleRate};
+    AmpSimulatorHandle amp{sampleRate};
+    StereoDelay delay{sampleRate};
+    StereoReverb reverb{sampleRate};
+};
+
 // All sixty keys struck at full velocity (as BM_AllKeysHeld).
-void strikeAllKeys (ClaviEngine& engine)
+template<typename Player>
+void strikeAllKeys (Player& engine)
 {
     for (int key = ClaviEngine::lowestKey; key <= ClaviEngine::highestKey; ++key)
         engine.noteOn (key, 127);
@@ -187,8 +208,6 @@ BENCHMARK (BM_EffectChain);
 // next one: after the pickup-feedback tap always, before it while the feedback is 0.
 struct PipelinedChain
 {
-    explicit PipelinedChain (EffectChain& c) : chain (c) {}
-
     void process (const float* input, float* left, float* right, int count)
     {
         for (int n = 0; n < count + 4; ++n)
@@ -211,7 +230,7 @@ struct PipelinedChain
         }
     }
 
-    EffectChain& chain;
+    LooseEffects chain;
     std::vector<float> wahOut = std::vector<float> (blockSize), phaserOut = std::vector<float> (blockSize),
                        clipped = std::vector<float> (blockSize);
 };
@@ -219,9 +238,7 @@ struct PipelinedChain
 void BM_EffectChainPipelined (benchmark::State& state)
 {
     const ScopedFlushDenormals flushDenormals;
-    EffectChain chain;
-    setUpChain (chain);
-    PipelinedChain pipelined (chain);
+    PipelinedChain pipelined;
     const auto input = noiseBlock();
     std::vector<float> left (blockSize), right (blockSize);
     float sink = 0.0f;
@@ -241,19 +258,18 @@ void BM_AllKeysHeldThroughTheChain (benchmark::State& state)
 {
     const ScopedFlushDenormals flushDenormals;
     EffectChain chain;
-    auto& engine = *chain.core.engine->engine;
-    strikeAllKeys (engine);
+    strikeAllKeys (chain.core);
     setUpChain (chain);
     chain.core.setPickupFeedback (0.025f);
     float left = 0.0f, right = 0.0f;
     for (int n = 0; n < 44100; ++n) // past the attack
-        chain.process (engine.renderSample(), left, right);
+        chain.core.renderChainSample (left, right);
 
     float sink = 0.0f;
     for (auto _ : state)
         for (int n = 0; n < blockSize; ++n)
         {
-            chain.process (engine.renderSample(), left, right);
+            chain.core.renderChainSample (left, right);
             sink += left + right;
         }
     benchmark::DoNotOptimize (sink);
@@ -268,9 +284,7 @@ void BM_AllKeysHeldThenPipelinedChain (benchmark::State& state)
     const ScopedFlushDenormals flushDenormals;
     const auto held = engineWithAllKeysStruck();
     auto& engine = *held;
-    EffectChain chain;
-    setUpChain (chain);
-    PipelinedChain pipelined (chain);
+    PipelinedChain pipelined;
     for (int n = 0; n < 44100; ++n) // past the attack
         engine.renderSample();
 

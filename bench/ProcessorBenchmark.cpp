@@ -40,9 +40,10 @@ struct BlockClock
 // The strings' path named by the fourth argument (0 SSE2, 1 AVX2, 2 AVX-512, 3 AVX2 with
 // loads, 4 AVX-512 with loads: StringPath); false, and the benchmark skipped, when the
 // processor lacks it.
-bool useArgumentInstructionSet (benchmark::State& state, ClaviEngineHandle& handle)
+template<typename Player>
+bool useArgumentInstructionSet (benchmark::State& state, Player& player)
 {
-    if (handle.engine->useStringPath ((StringPath) state.range (3)))
+    if (player.useStringPath ((StringPath) state.range (3)))
         return true;
     state.SkipWithError ("the processor lacks this instruction set");
     return false;
@@ -70,7 +71,7 @@ void processorEndToEnd (benchmark::State& state)
 
     for (auto [index, value] : effectSettings)
         processor.getParameters()[index]->setValueNotifyingHost (value);
-    if (!useArgumentInstructionSet (state, *processor.getCoreForInspection().engine))
+    if (!useArgumentInstructionSet (state, processor))
         return;
 
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -104,21 +105,21 @@ void engineAndChainAlone (benchmark::State& state)
     InstrumentCore core (
         modelRate, 440.0f,
         instrument_load::settingsFolder().getChildFile ("ClaviTuning.bin").getFullPathName().toStdString());
-    core.wah->setEnabled (true);
-    core.wah->setMode (1);
-    core.wah->setRate (2.5f);
-    core.phaser->setBypassed (false);
-    core.phaser->setRate (0.8f);
-    core.phaser->setDepth (0.77f);
-    core.amp->setEnabled (true);
-    core.amp->setType (2);
-    core.amp->setDrive (0.6f);
-    core.delay->setLevel (0.36f);
-    core.delay->setTime (0.6f);
-    core.delay->setFeedback (0.38f);
-    core.delay->setSpread (1.0f);
-    core.reverb->setWetLevel (0.25f);
-    if (!useArgumentInstructionSet (state, *core.engine))
+    core.applySwitchAction (ClickFreeSwitcher::wahEnabled, 1.0f);
+    core.setWahMode (1.0f);
+    core.setWahRate (2.5f);
+    core.applySwitchAction (ClickFreeSwitcher::phaserEnabled, 1.0f);
+    core.setPhaserRate (0.8f);
+    core.setPhaserDepth (0.77f);
+    core.applySwitchAction (ClickFreeSwitcher::ampEnabled, 1.0f);
+    core.applySwitchAction (ClickFreeSwitcher::ampType, 2.0f);
+    core.setAmpDrive (0.6f);
+    core.setDelayLevel (0.36f);
+    core.setDelayTime (0.6f);
+    core.setDelayFeedback (0.38f);
+    core.setDelaySpread (1.0f);
+    core.setReverbLevel (0.25f);
+    if (!useArgumentInstructionSet (state, core))
         return;
 
     std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
@@ -130,7 +131,7 @@ void engineAndChainAlone (benchmark::State& state)
         clock.time (
             [&]
             {
-                strikes.beforeBlock (blockSize, [&] (int key) { core.engine->noteOn (key, 100); });
+                strikes.beforeBlock (blockSize, [&] (int key) { core.noteOn (key, 100); });
                 const int repeat = hold + 1;
                 const int modelSamples = blockSize / repeat;
 

@@ -12,6 +12,43 @@ InstrumentCore::InstrumentCore (float rate, float referencePitch, const std::fil
 {
 }
 
+void InstrumentCore::clear (Stage stage)
+{
+    switch (stage)
+    {
+        case Stage::wah:
+            wah->reset();
+            break;
+        case Stage::phaser:
+            break;
+        case Stage::amp:
+            amp->reset();
+            break;
+        case Stage::delay:
+            delay->clear();
+            break;
+        case Stage::reverb:
+            reverb->clear();
+            break;
+    }
+}
+
+void InstrumentCore::resetForProgramChange()
+{
+    engine->allNotesOff();
+    for (const auto& row : stages)
+        if (row.holdsSound)
+            clear (row.stage);
+}
+
+void InstrumentCore::resetForRelease()
+{
+    engine->allNotesOff();
+    for (const auto& row : stages)
+        if (row.holdsSound && row.ringsOn)
+            clear (row.stage);
+}
+
 void InstrumentCore::applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value)
 {
     effects().applySwitchAction (kind, value);

@@ -73,14 +73,85 @@ struct SoundDrive
 // act on this core's own effects), the output volume and level meter and the pickup
 // feedback gain. A rate change builds a new core rather than re-rating objects in place;
 // a new core starts from its objects' own defaults until every setting is sent again.
-// The processor, the render tool, the benchmarks and the tests all play through it.
+// The processor, the render tool, the benchmarks and the tests all play through these
+// functions; what the core holds others may only look at.
 //
-// Threads: the setters are called on the audio thread, or where no block can run; the
-// effects' own setters are safe from any thread (see each effect), the engine's are not.
+// Threads: the notes, resets, renders and setters are called on the audio thread, or
+// where no block can run; the effects' own setters are safe from any thread (see each
+// effect), the engine's are not. Building an engine takes long: exchangeEngine lets one
+// built on another thread in and hands the old one back for disposal there.
 class InstrumentCore : private ClickFreeSwitcher::Target
 {
 public:
     InstrumentCore (float sampleRate, float referencePitch, const std::filesystem::path& tuningFilePath);
+
+    // The notes and the player's hands: keys as the strings number them (the processor
+    // adds its octave shift), velocity 1 to 127; bend -0.5 to 0.5 around the centre;
+    // pressure 0 to 1.
+    void noteOn (int key, int velocity) { engine->noteOn (key, velocity); }
+    void noteOff (int key) { engine->noteOff (key); }
+    void allNotesOff() { engine->allNotesOff(); }
+    void setPitchBend (float bend) { engine->setPitchBend (bend); }
+    void setAftertouch (float pressure) { engine->setAftertouch (pressure); }
+    void triggerSpecialSample() { engine->triggerSpecialSample(); }
+
+    // The effect stages (EffectPath).
+    enum class Stage
+    {
+        wah,
+        phaser,
+        amp,
+        delay,
+        reverb
+    };
+
+    // Every stage, in the order the sound passes them: its name (a script's), whether it
+    // holds anything of the sound so far that clear() empties, and whether that rings on
+    // once the strings stop (a tail, which the host's release silences). A new stage
+    // gets a row here and a case in clear().
+    struct StageRow
+    {
+        Stage stage;
+        const char* name;
+        bool holdsSound;
+        bool ringsOn;
+    };
+
+    static constexpr StageRow stages[] = {
+        {Stage::wah, "wah", true, false},      {Stage::phaser, "phaser", false, false},
+        {Stage::amp, "amp", true, false},      {Stage::delay, "delay", true, true},
+        {Stage::reverb, "reverb", true, true},
+    };
+
+    // Empties what a stage holds of the sound so far (the wah's and the amplifier's
+    // filter states, the delay's and the reverb's lines) before its next sample; the
+    // phaser holds nothing to empty, and its sweep runs on. Any thread.
+    void clear (Stage stage);
+
+    // Before another program plays: every note released and every stage that holds sound
+    // emptied; the phaser's sweep runs on.
+    void resetForProgramChange();
+
+    // When the host releases its resources: every note released and the tails (the
+    // stages whose sound rings on once the strings stop: delay and reverb) silent. The
+    // wah, the phaser and the amplifier keep their states.
+    void resetForRelease();
+
+    // Puts `fresh` (built for this core's rate, off the audio thread) in place of the
+    // engine and hands the old one back, for the caller to dispose of off the audio
+    // thread. Never allocates or frees.
+    [[nodiscard]] std::unique_ptr<ClaviEngineHandle>
+    exchangeEngine (std::unique_ptr<ClaviEngineHandle> fresh) noexcept
+    {
+        engine.swap (fresh);
+        return fresh;
+    }
+
+    // The strings' path (see ClaviEngine::useStringPath), for tests and benchmarks that
+    // compare them; false, and no change, for one this processor cannot run. Not while
+    // rendering.
+    bool useStringPath (StringPath path) { return engine->engine->useStringPath (path); }
+    bool useInstructionSet (InstructionSet set) { return engine->engine->useInstructionSet (set); }
 
     // One setting: the engine's or this core's setter with `sound` (what the setting's
     // curve makes of its control), or `sound` posted to the switcher; `position` is the
@@ -125,9 +196,6 @@ public:
     // state before any sound.
     void applySwitchAction (ClickFreeSwitcher::ActionKind kind, float value) override;
 
-    // The effects as the block callback plays them.
-    EffectPath effects() { return {*wah, *phaser, *amp, *delay, *reverb}; }
-
     // Renders `count` model samples into left and right: the engine through the effects
     // (with the pickup feedback), the output volume and level meter and the click-free
     // switch gain. The same to the bit as rendering one sample at a time
@@ -137,9 +205,8 @@ public:
     void render (float* left, float* right, int count);
 
     // One model sample of the effect chain alone, as the render tool's chain mode plays
-    // it: `s` (the engine's sample, or any signal) through the effect path, the pickup
-    // feedback into the engine, then the switch gain; the output volume and level meter
-    // are left out.
+    // it: `s` (any signal) through the effect path, the pickup feedback into the engine,
+    // then the switch gain; the output volume and level meter are left out.
     void renderChainSample (float s, float& left, float& right)
     {
         const float fedBack = effects().process (s, getPickupFeedback(), left, right);
@@ -149,6 +216,12 @@ public:
         right = right * switcher->gain;
     }
 
+    // The same with the engine's own next sample as `s`.
+    void renderChainSample (float& left, float& right)
+    {
+        renderChainSample (engine->renderSample(), left, right);
+    }
+
     // The longest stretch render() takes at once.
     static constexpr int stretchLength = 256;
 
@@ -156,6 +229,25 @@ public:
     // into its own output (held samples, a missing channel).
     float* spareLeft() noexcept { return stretch->left; }
     float* spareRight() noexcept { return stretch->right; }
+
+    // The output level meter's peak, for the logo. Any thread.
+    float getDisplayPeak() const noexcept { return outputLevel->getDisplayPeak(); }
+
+    // Looks at what the core holds, for the window and tests; while no block runs, but
+    // for what each object's own atomics let other threads read.
+    float getSampleRate() const noexcept { return sampleRate; }
+    const ClaviEngine& getEngine() const noexcept { return *engine->engine; }
+    const WahFilterHandle& getWah() const noexcept { return *wah; }
+    const Phaser& getPhaser() const noexcept { return *phaser; }
+    const AmpSimulatorHandle& getAmp() const noexcept { return *amp; }
+    const StereoDelay& getDelay() const noexcept { return *delay; }
+    const StereoReverb& getReverb() const noexcept { return *reverb; }
+    const OutputLevelMeter& getOutputLevel() const noexcept { return *outputLevel; }
+    const ClickFreeSwitcher& getSwitcher() const noexcept { return *switcher; }
+
+private:
+    // The effects as the block callback plays them.
+    EffectPath effects() { return {*wah, *phaser, *amp, *delay, *reverb}; }
 
     float sampleRate;
     std::unique_ptr<ClaviEngineHandle> engine;
@@ -167,7 +259,6 @@ public:
     std::unique_ptr<OutputLevelMeter> outputLevel;
     std::unique_ptr<ClickFreeSwitcher> switcher;
 
-private:
     std::atomic<float> feedbackGain{0.0f}; // the pickup feedback's, kept below unity by the path
 
     // Working rows for one stretch, allocated with the core.

@@ -37,7 +37,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 void VelmoraAudioProcessor::adoptPendingEngine()
 {
     // The parked engine is gone after the next timer tick.
-    adoptWaitingObject (pendingEngine, core->engine, retiredEngine);
+    retuneHandover.adoptOnAudioThread (*core);
 }
 
 void VelmoraAudioProcessor::handleRequests()
@@ -52,25 +52,21 @@ void VelmoraAudioProcessor::handleRequests()
     if (isSet (programResetRequest))
         resetForProgramChange();
     else if (isSet (allNotesOffRequest))
-        core->engine->allNotesOff();
+        core->allNotesOff();
 
     if (isSet (pitchBendResetRequest))
-        core->engine->setPitchBend (0.0f);
+        core->setPitchBend (0.0f);
 
     if (isSet (aftertouchResetRequest))
-        core->engine->setAftertouch (0.0f);
+        core->setAftertouch (0.0f);
 
     if (isSet (specialSampleRequest))
-        core->engine->triggerSpecialSample();
+        core->triggerSpecialSample();
 }
 
 void VelmoraAudioProcessor::resetForProgramChange()
 {
-    core->engine->allNotesOff();
-    core->wah->reset();
-    core->amp->reset();
-    core->delay->clear();
-    core->reverb->clear();
+    core->resetForProgramChange();
 }
 
 //==============================================================================
@@ -97,16 +93,16 @@ void VelmoraAudioProcessor::handleMidiEvent (const juce::uint8* data, int size)
     const auto shift = settingValues.octaveShift.load (std::memory_order_relaxed);
 
     if (kind == 0x90 && data2 != 0)
-        core->engine->noteOn (data1 + shift, data2);
+        core->noteOn (data1 + shift, data2);
 
     if (kind == 0x80 || (kind == 0x90 && data2 == 0))
-        core->engine->noteOff (data1 + shift);
+        core->noteOff (data1 + shift);
 
     if (kind == 0xE0 && settingValues.usePitchBend.load (std::memory_order_relaxed))
-        core->engine->setPitchBend (static_cast<float> ((data2 << 7) | data1) / 16383.0f - 0.5f);
+        core->setPitchBend (static_cast<float> ((data2 << 7) | data1) / 16383.0f - 0.5f);
 
     if (kind == 0xD0 && settingValues.useAftertouch.load (std::memory_order_relaxed))
-        core->engine->setAftertouch (static_cast<float> (data1) / 127.0f);
+        core->setAftertouch (static_cast<float> (data1) / 127.0f);
 
     if (kind == 0xB0)
         handleController (data1, data2);
@@ -121,7 +117,7 @@ void VelmoraAudioProcessor::handleController (int controller, int value)
 
     if (controller == settingValues.wahControllerCC.load (std::memory_order_relaxed))
     {
-        core->wah->setPedal (x);
+        core->setWahPedal (x);
         return;
     }
 
@@ -235,5 +231,5 @@ void VelmoraAudioProcessor::renderBlock (juce::AudioBuffer<float>& buffer)
         holdPosition = (holdPosition + length) % repeat;
     }
 
-    outputPeak.store (core->outputLevel->getDisplayPeak(), std::memory_order_relaxed);
+    outputPeak.store (core->getDisplayPeak(), std::memory_order_relaxed);
 }

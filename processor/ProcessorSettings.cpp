@@ -7,6 +7,8 @@
 #include "Retuner.h"
 #include "SafeSettingsFile.h"
 
+#include <utility>
+
 namespace Rules = GlobalSettingsRules;
 
 // Message thread (and the constructor).
@@ -101,7 +103,7 @@ void VelmoraAudioProcessor::startRetune()
 
 bool VelmoraAudioProcessor::isRetuning() const
 {
-    return (retuner != nullptr && retuner->isThreadRunning()) || !pendingEngine.isEmpty();
+    return (retuner != nullptr && retuner->isThreadRunning()) || retuneHandover.isEngineWaiting();
 }
 
 void VelmoraAudioProcessor::waitForRetune()
@@ -118,11 +120,10 @@ bool VelmoraAudioProcessor::stopRetune()
     if (retuner == nullptr)
         return false;
 
-    abortRetune.store (true);
+    retuneHandover.askToStop();
     retuner->signalThreadShouldExit();
     (void) retuner->waitForThreadToExit (-1);
-    abortRetune.store (false);
-    return retuneInterrupted.exchange (false);
+    return retuneHandover.finishStopping();
 }
 
 // Retune thread. Builds an engine at the current reference pitch, writes every current
@@ -133,15 +134,15 @@ void VelmoraAudioProcessor::retune()
 {
     for (;;)
     {
-        disposeRetiredEngine();
+        retuneHandover.disposeRetired();
 
         const auto pitch = settingValues.globalTuning.load();
         auto engine = std::make_unique<ClaviEngineHandle> (internalSampleRate.load(), pitch,
-                                                           getTuningFilePath(), &abortRetune);
+                                                           getTuningFilePath(), retuneHandover.stopFlag());
 
-        if (engine->engine->tuningAborted || abortRetune.load() || retuner->threadShouldExit())
+        if (engine->engine->tuningAborted || retuneHandover.isAskedToStop() || retuner->threadShouldExit())
         {
-            retuneInterrupted.store (true);
+            retuneHandover.gaveUp();
             return;
         }
 
@@ -150,8 +151,7 @@ void VelmoraAudioProcessor::retune()
                 parameterDrive (index).writeEngine (*engine,
                                                     parameterSoundValue (index, parameter->getValue()));
 
-        delete pendingEngine.exchange (engine.release()); // an older one never reached the audio thread
-        builtPitch.store (pitch);
+        retuneHandover.offer (std::move (engine), pitch);
 
         resendAllParameters();
 

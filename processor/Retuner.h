@@ -13,7 +13,7 @@ public:
 
     ~Retuner() override
     {
-        processor.abortRetune.store (true);
+        processor.retuneHandover.askToStop();
         signalThreadShouldExit();
         waitForThreadToExit (-1);
     }

@@ -191,7 +191,7 @@ void VelmoraAudioProcessor::initialiseDsp (float sampleRate)
 {
     const auto pitch = settingValues.globalTuning.load();
     core = std::make_unique<InstrumentCore> (sampleRate, pitch, getTuningFilePath());
-    builtPitch.store (pitch);
+    retuneHandover.coreBuiltAt (pitch);
     restartHold();
 }
 
@@ -225,15 +225,14 @@ void VelmoraAudioProcessor::prepareToPlay (double hostSampleRate, int)
     if (rate != internalSampleRate.load())
     {
         internalSampleRate.store (rate);
-        delete pendingEngine.take(); // built for the old rate
-        initialiseDsp (rate);
+        initialiseDsp (rate); // what waits was built for the old rate
     }
-    else if (auto* fresh = pendingEngine.take())
+    else
     {
-        core->engine.reset (fresh);
+        retuneHandover.adoptNow (*core);
     }
 
-    disposeRetiredEngine();
+    retuneHandover.disposeRetired();
 
     // Everything is sent again below; values still waiting would only repeat it.
     parameterHandover.dropHeld();
@@ -244,7 +243,7 @@ void VelmoraAudioProcessor::prepareToPlay (double hostSampleRate, int)
 
     if (interruptedRetune)
     {
-        if (builtPitch.load() == settingValues.globalTuning.load())
+        if (retuneHandover.newestPitch() == settingValues.globalTuning.load())
             sendActionMessage (EditorMessages::closeDialog);
         else
             startRetune();
@@ -261,9 +260,7 @@ bool VelmoraAudioProcessor::canPlayWith (double sampleRate, int maximumBlockSize
 void VelmoraAudioProcessor::releaseResources()
 {
     const ScopedProcessorContext context (this, ProcessorContext::exclusive);
-    core->engine->allNotesOff();
-    core->delay->clear();
-    core->reverb->clear();
+    core->resetForRelease();
     restartHold();
 }
 
@@ -348,15 +345,10 @@ void VelmoraAudioProcessor::runMessageThreadWork()
             updateHostDisplay (ChangeDetails().withProgramChanged (true));
     }
     programHandover.disposeRetired();
-    disposeRetiredEngine();
+    retuneHandover.disposeRetired();
 
     // A pitch change that arrived just as a retune was finishing could not start a new one.
     if (retuner != nullptr && !retuner->isThreadRunning() &&
-        builtPitch.load() != settingValues.globalTuning.load())
+        retuneHandover.newestPitch() != settingValues.globalTuning.load())
         startRetune();
-}
-
-void VelmoraAudioProcessor::disposeRetiredEngine()
-{
-    delete retiredEngine.take();
 }

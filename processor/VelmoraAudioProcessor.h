@@ -11,6 +11,7 @@
 #include "ProgramBank.h"
 #include "ProgramHandover.h"
 #include "ProductInfo.h"
+#include "RetuneHandover.h"
 
 #include <juce_audio_plugin_client/LV2/juce_LV2ControlPortValues.h>
 #include <juce_audio_plugin_client/VST3/juce_VST3MidiControllerParameters.h>
@@ -43,7 +44,7 @@
 //                                                  reportPending               host's late echoes
 // notes off, resets         any thread             `requests` flags            block start
 // the bank's programs       bank (message thread)  ProgramHandover::offer      block start; timer deletes
-// a retuned engine          retune thread          pendingEngine slot          block start; timer deletes
+// a retuned engine          retune thread          RetuneHandover::offer       block start; timer deletes
 // the core, for a new rate  prepareToPlay          replaced whole              while no block runs
 // that the program changed  audio thread           updateHostDisplay;          timer tells the editor
 //                                                  ProgramHandover::
@@ -217,6 +218,10 @@ public:
     // Read-only look at the instrument core, for tests and tools; only safe while no block runs.
     const InstrumentCore& getCoreForInspection() const noexcept { return *core; }
 
+    // The strings' path the core plays (InstrumentCore::useStringPath), for benchmarks and
+    // tests that compare the paths; only while no block runs.
+    bool useStringPath (StringPath path) { return core->useStringPath (path); }
+
     class Retuner;
 
 private:
@@ -261,7 +266,6 @@ private:
     void startRetune();
     void retune();
     bool stopRetune();
-    void disposeRetiredEngine();
 
     juce::AudioProcessorParameter* getParameterAt (int index) const;
 
@@ -293,11 +297,7 @@ private:
     AtomicFlagSet<numberOfRequests> requests;
     ProgramHandover programHandover;
     std::atomic<float> outputPeak{0.0f};
-    HandoverSlot<ClaviEngineHandle> pendingEngine;
-    HandoverSlot<ClaviEngineHandle> retiredEngine;
-    std::atomic<float> builtPitch{440.0f}; // pitch of the newest engine, current or pending
-    std::atomic<bool> retuneInterrupted{false};
-    std::atomic<bool> abortRetune{false};
+    RetuneHandover retuneHandover;
 
     std::unique_ptr<MessageThreadTimer> timer;
 

@@ -90,7 +90,7 @@ int main (int argc, char** argv)
     processor.prepareToPlay (hostRate, blockSize);
     for (auto [index, value] : instrument_load::effectSettings)
         processor.getParameters()[index]->setValueNotifyingHost (value);
-    if (!processor.getCoreForInspection().engine->engine->useStringPath (set))
+    if (!processor.useStringPath (set))
         return std::fprintf (stderr, "this processor lacks that path\n"), 1;
 
     juce::AudioBuffer<float> buffer (2, blockSize);

@@ -182,7 +182,7 @@ TEST (ControlChange, RequestsActOnTheSoundAtTheNextBlock)
 {
     OpenEditor window;
     const auto engine = [&]() -> const ClaviEngine&
-    { return *window.processor->getCoreForInspection().engine->engine; };
+    { return window.processor->getCoreForInspection().getEngine(); };
 
     juce::MidiBuffer bent;
     bent.addEvent (juce::MidiMessage::pitchWheel (1, 16383), 0);

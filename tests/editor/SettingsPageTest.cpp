@@ -146,7 +146,7 @@ TEST (SettingsPage, TuningWaitsBehindItsDialogUntilTheRetuneEnds)
     window.processor->waitForRetune();
     (void) window.playBlock(); // the audio thread takes the new engine
     EXPECT_TRUE (velmora::test::pumpMessagesUntil ([&] { return !dialog.isCurrentlyModal (false); }));
-    EXPECT_FLOAT_EQ (window.processor->getCoreForInspection().engine->engine->referencePitch, 442.0f);
+    EXPECT_FLOAT_EQ (window.processor->getCoreForInspection().getEngine().referencePitch, 442.0f);
 }
 
 TEST (SettingsPage, AWindowClosedBeforeTheDialogCallsBackChangesNothing)

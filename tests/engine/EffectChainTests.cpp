@@ -18,19 +18,20 @@ struct Chain
 {
     explicit Chain (float rate) : core (rate, 440.0f, engine_test::writeCraftedCache (folder.path, rate))
     {
-        wah.setEnabled (true);
-        amp.setEnabled (true);
+        core.applySwitchAction (ClickFreeSwitcher::wahEnabled, 1.0f);
+        core.applySwitchAction (ClickFreeSwitcher::ampEnabled, 1.0f);
     }
 
     void process (float x, float& left, float& right) { core.renderChainSample (x, left, right); }
 
+    void clearEveryStage()
+    {
+        for (const auto& row : InstrumentCore::stages)
+            core.clear (row.stage);
+    }
+
     engine_test::TemporaryFolder folder;
     InstrumentCore core;
-    WahFilterHandle& wah = *core.wah;
-    Phaser& phaser = *core.phaser;
-    AmpSimulatorHandle& amp = *core.amp;
-    StereoDelay& delay = *core.delay;
-    StereoReverb& reverb = *core.reverb;
 };
 
 struct Signal
@@ -160,27 +161,25 @@ TEST (EffectChain, NothingAllocatesAfterConstruction)
     test_support::AllocationCounter counter;
     for (int round = 0; round < 3; ++round)
     {
-        chain.wah.setMode (round + 1);
-        chain.wah.setRate (3.0f);
-        chain.wah.setSensitivity (0.7f);
-        chain.wah.setPedal (0.3f);
-        chain.wah.reset();
-        chain.phaser.setRate (4.0f);
-        chain.phaser.setDepth (0.7f);
-        chain.phaser.setBypassed (round == 1);
-        chain.amp.setType (round + 2);
-        chain.amp.setDrive (0.4f);
-        chain.amp.reset();
-        chain.delay.setLevel (0.5f);
-        chain.delay.setTime (0.3f);
-        chain.delay.setFeedback (0.6f);
-        chain.delay.setSpread (0.7f);
-        chain.delay.clear();
-        chain.reverb.setWetLevel (0.4f);
-        chain.reverb.setFeedback (0.5f);
-        chain.reverb.setDamping (0.3f);
-        chain.reverb.setSize (0.5f + 0.5f * static_cast<float> (round));
-        chain.reverb.clear();
+        auto& core = chain.core;
+        core.setWahMode (static_cast<float> (round + 1));
+        core.setWahRate (3.0f);
+        core.setWahSensitivity (0.7f);
+        core.setWahPedal (0.3f);
+        core.setPhaserRate (4.0f);
+        core.setPhaserDepth (0.7f);
+        core.applySwitchAction (ClickFreeSwitcher::phaserEnabled, round == 1 ? 0.0f : 1.0f);
+        core.applySwitchAction (ClickFreeSwitcher::ampType, static_cast<float> (round + 2));
+        core.setAmpDrive (0.4f);
+        core.setDelayLevel (0.5f);
+        core.setDelayTime (0.3f);
+        core.setDelayFeedback (0.6f);
+        core.setDelaySpread (0.7f);
+        core.setReverbLevel (0.4f);
+        core.setReverbFeedback (0.5f);
+        core.setReverbDamping (0.3f);
+        core.setReverbSize (0.5f + 0.5f * static_cast<float> (round));
+        chain.clearEveryStage();
         for (float x : input)
         {
             float left = 0.0f, right = 0.0f;
@@ -200,29 +199,25 @@ TEST (EffectChain, SettersFromAnotherThreadKeepTheOutputFinite)
             for (int i = 0; !done.load(); ++i)
             {
                 const float v = static_cast<float> (i % 101) / 100.0f;
-                chain.wah.setMode (1 + i % 4);
-                chain.wah.setRate (10.0f * v * v);
-                chain.wah.setSensitivity (v);
-                chain.wah.setPedal (v);
-                chain.phaser.setRate (20.0f * v * v);
-                chain.phaser.setDepth (0.3f * v + 0.5f);
-                chain.amp.setDrive (v);
-                chain.amp.setType (i % 5);
-                chain.delay.setLevel (v * v);
-                chain.delay.setTime (v);
-                chain.delay.setFeedback (0.95f * v);
-                chain.delay.setSpread (1.0f - v);
-                chain.reverb.setWetLevel (v * v);
-                chain.reverb.setFeedback (0.85f * v);
-                chain.reverb.setDamping (v);
-                chain.reverb.setSize (v + 0.5f);
+                auto& core = chain.core;
+                core.setWahMode (static_cast<float> (1 + i % 4));
+                core.setWahRate (10.0f * v * v);
+                core.setWahSensitivity (v);
+                core.setWahPedal (v);
+                core.setPhaserRate (20.0f * v * v);
+                core.setPhaserDepth (0.3f * v + 0.5f);
+                core.setAmpDrive (v);
+                core.applySwitchAction (ClickFreeSwitcher::ampType, static_cast<float> (i % 5));
+                core.setDelayLevel (v * v);
+                core.setDelayTime (v);
+                core.setDelayFeedback (0.95f * v);
+                core.setDelaySpread (1.0f - v);
+                core.setReverbLevel (v * v);
+                core.setReverbFeedback (0.85f * v);
+                core.setReverbDamping (v);
+                core.setReverbSize (v + 0.5f);
                 if (i % 17 == 0)
-                {
-                    chain.wah.reset();
-                    chain.amp.reset();
-                    chain.delay.clear();
-                    chain.reverb.clear();
-                }
+                    chain.clearEveryStage();
             }
         });
     bool finite = true;

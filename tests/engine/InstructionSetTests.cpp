@@ -2,6 +2,7 @@
 // or one load per lane); every one the processor runs must render exactly the samples of
 // the SSE2 pass, the one every x86-64 processor has.
 #include "EngineRenderer.h"
+#include "ClaviEngineHandle.h"
 #include "EngineTestSupport.h"
 #include "RenderScript.h"
 
@@ -35,7 +36,12 @@ void appendBytes (std::vector<unsigned char>& out, const Field& field)
 
 Render renderOn (StringPath path, const RenderScript& script)
 {
-    auto engine = engine_test::makeEngine (script.sampleRate, script.referencePitch);
+    engine_test::TemporaryFolder folder;
+    ClaviEngineHandle handle (
+        script.sampleRate, script.referencePitch,
+        engine_test::writeCraftedCache (folder.path, script.sampleRate, script.referencePitch));
+    auto* engine = handle.engine.get();
+    EXPECT_TRUE (engine->tuningLoadedFromFile);
     EXPECT_TRUE (engine->useStringPath (path));
     EXPECT_EQ (engine->stringPath(), path);
 
@@ -45,7 +51,7 @@ Render renderOn (StringPath path, const RenderScript& script)
     for (long long n = 0; n < script.samplesToRender(); ++n)
     {
         while (next < script.events.size() && script.events[next].at <= n)
-            EXPECT_TRUE (EngineRenderer::applyEvent (engine.get(), script.events[next++], error)) << error;
+            EXPECT_TRUE (EngineRenderer::applyEvent (&handle, script.events[next++], error)) << error;
         render.samples.push_back (engine->renderSample());
     }
 

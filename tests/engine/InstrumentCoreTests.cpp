@@ -1,11 +1,14 @@
 // What the instrument core does with one setting: the table of settings names an engine
 // setter, a core setter or a switch, and the core must route each to its own object,
 // no more.
+#include "EffectTestSignals.h"
 #include "EngineTestSupport.h"
 #include "InstrumentCore.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -22,7 +25,8 @@ struct Core
     void play (float seconds)
     {
         float left[InstrumentCore::stretchLength], right[InstrumentCore::stretchLength];
-        for (int done = 0; done < (int) (seconds * core.sampleRate); done += InstrumentCore::stretchLength)
+        for (int done = 0; done < (int) (seconds * core.getSampleRate());
+             done += InstrumentCore::stretchLength)
             core.render (left, right, InstrumentCore::stretchLength);
     }
 
@@ -40,23 +44,27 @@ struct SwitchCase
 // From the objects' defaults (wah and amplifier out, phaser in, amplifier type 0), each
 // action changes its own object only.
 const SwitchCase switchCases[] = {
-    {ClickFreeSwitcher::wahEnabled, 1.0f, [] (InstrumentCore& c) { return c.wah->isEnabled(); }},
-    {ClickFreeSwitcher::phaserEnabled, 0.0f, [] (InstrumentCore& c) { return c.phaser->isBypassed(); }},
-    {ClickFreeSwitcher::ampEnabled, 1.0f, [] (InstrumentCore& c) { return c.amp->isEnabled(); }},
-    // The amplifier takes a new type when it next runs.
+    {ClickFreeSwitcher::wahEnabled, 1.0f, [] (InstrumentCore& c) { return c.getWah().isEnabled(); }},
+    {ClickFreeSwitcher::phaserEnabled, 0.0f, [] (InstrumentCore& c) { return c.getPhaser().isBypassed(); }},
+    {ClickFreeSwitcher::ampEnabled, 1.0f, [] (InstrumentCore& c) { return c.getAmp().isEnabled(); }},
+    // The amplifier takes a new type when it next runs: one sample with it switched in,
+    // and its switch as it was.
     {ClickFreeSwitcher::ampType, 3.0f,
      [] (InstrumentCore& c)
      {
-         float sample = 0.0f;
-         c.amp->process (sample);
-         return c.amp->getAmp().getType() == 3;
+         const bool wasIn = c.getAmp().isEnabled();
+         c.applySwitchAction (ClickFreeSwitcher::ampEnabled, 1.0f);
+         float left = 0.0f, right = 0.0f;
+         c.render (&left, &right, 1);
+         c.applySwitchAction (ClickFreeSwitcher::ampEnabled, wasIn ? 1.0f : 0.0f);
+         return c.getAmp().getAmp().getType() == 3;
      }},
 };
 
 bool nothingSwitched (InstrumentCore& c)
 {
-    return !c.wah->isEnabled() && !c.phaser->isBypassed() && !c.amp->isEnabled() &&
-           c.amp->getAmp().getType() == 0;
+    return !c.getWah().isEnabled() && !c.getPhaser().isBypassed() && !c.getAmp().isEnabled() &&
+           c.getAmp().getAmp().getType() == 0;
 }
 } // namespace
 
@@ -87,11 +95,11 @@ TEST (InstrumentCore, ASwitchedSettingWaitsForTheFadeThenActs)
         SCOPED_TRACE ("action " + std::to_string ((int) row.kind));
         Core c;
         c.core.apply (SoundDrive::switchedBy (row.kind), row.value, 0.0f);
-        EXPECT_TRUE (c.core.switcher->hasPendingActions());
+        EXPECT_TRUE (c.core.getSwitcher().hasPendingActions());
         EXPECT_TRUE (nothingSwitched (c.core));
 
         c.play (0.2f); // 50 ms hold, 50 ms out, then the actions
-        EXPECT_FALSE (c.core.switcher->hasPendingActions());
+        EXPECT_FALSE (c.core.getSwitcher().hasPendingActions());
         EXPECT_TRUE (row.took (c.core));
     }
 }
@@ -101,9 +109,9 @@ TEST (InstrumentCore, ASwitchedSettingWaitsForTheFadeThenActs)
 TEST (InstrumentCore, OnlyEngineSettingsAreWrittenIntoAnEngine)
 {
     Core c;
-    auto& engine = *c.core.engine;
+    ClaviEngineHandle engine (44100.0f, 440.0f, engine_test::writeCraftedCache (c.folder.path, 44100.0f));
 
-    const auto delayLevel = c.core.delay->getLevel();
+    const auto delayLevel = c.core.getDelay().getLevel();
     const struct
     {
         const char* what;
@@ -129,8 +137,8 @@ TEST (InstrumentCore, OnlyEngineSettingsAreWrittenIntoAnEngine)
     // nothing else moved.
     EXPECT_EQ (engine.engine->damperLow, 4.0f);
     EXPECT_EQ (engine.engine->brilliantGain, 0.0f);
-    EXPECT_EQ (c.core.delay->getLevel(), delayLevel);
-    EXPECT_FALSE (c.core.switcher->hasPendingActions());
+    EXPECT_EQ (c.core.getDelay().getLevel(), delayLevel);
+    EXPECT_FALSE (c.core.getSwitcher().hasPendingActions());
     EXPECT_FALSE (SoundDrive{}.drivesSomething());
 }
 
@@ -140,6 +148,64 @@ TEST (InstrumentCore, ASettingWithThePositionGivesEachSetterItsOwnValue)
     Core c;
     c.core.apply (SoundDrive::core (&InstrumentCore::setWahRate, &InstrumentCore::setWahSensitivity), 2.5f,
                   0.5f);
-    EXPECT_FLOAT_EQ (c.core.wah->getWah().getLfo().getIncrement(), 2.5f / 44100.0f);
-    EXPECT_FLOAT_EQ (c.core.wah->getWah().getSensitivity(), 7.5f);
+    EXPECT_FLOAT_EQ (c.core.getWah().getWah().getLfo().getIncrement(), 2.5f / 44100.0f);
+    EXPECT_FLOAT_EQ (c.core.getWah().getWah().getSensitivity(), 7.5f);
+}
+
+// What each reset empties, heard in the chain's answer to silence after it: the sound
+// that was in the delay and the reverb comes back as echoes unless they were emptied,
+// and a wah left ringing feeds the emptied delay anew. A program change empties every
+// stage that holds sound; the host's release only the tails. The phaser is out, as its
+// sweep runs on through both.
+TEST (InstrumentCore, EachResetEmptiesItsOwnStages)
+{
+    using Reset = void (InstrumentCore::*)();
+    const struct
+    {
+        const char* what;
+        bool wahIn;
+        Reset reset;
+        bool silent;
+    } cases[] = {
+        {"no reset", false, nullptr, false},
+        {"program change", false, &InstrumentCore::resetForProgramChange, true},
+        {"release", false, &InstrumentCore::resetForRelease, true},
+        {"program change, wah in", true, &InstrumentCore::resetForProgramChange, true},
+        {"release, wah in", true, &InstrumentCore::resetForRelease, false},
+    };
+
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE (row.what);
+        Core c;
+        auto& core = c.core;
+        core.applySwitchAction (ClickFreeSwitcher::phaserEnabled, 0.0f);
+        core.applySwitchAction (ClickFreeSwitcher::wahEnabled, row.wahIn ? 1.0f : 0.0f);
+        core.setWahMode (1.0f);
+        core.setDelayLevel (0.5f);
+        core.setDelayTime (0.2f);
+        core.setDelayFeedback (0.5f);
+        core.setReverbLevel (0.3f);
+
+        float left = 0.0f, right = 0.0f;
+        for (const float x : effect_test::noise (4410, 0.5f))
+            core.renderChainSample (x, left, right);
+
+        if (row.reset != nullptr)
+            (core.*row.reset)();
+
+        // Past the reverb's damping, which fades out what it held when emptied.
+        float loudest = 0.0f;
+        for (int n = 0; n < 88200; ++n)
+        {
+            core.renderChainSample (0.0f, left, right);
+            if (n >= 2205)
+                loudest = std::max ({loudest, std::abs (left), std::abs (right)});
+        }
+
+        if (row.silent)
+            EXPECT_EQ (loudest, 0.0f);
+        else
+            EXPECT_GT (loudest, 1.0e-4f);
+    }
 }

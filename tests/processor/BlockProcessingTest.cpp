@@ -12,7 +12,7 @@ namespace
 {
 const ClaviEngine& engineOf (const Instrument& instrument)
 {
-    return *instrument.dsp().engine->engine;
+    return instrument.dsp().getEngine();
 }
 
 // The engine keeps key k's flags at k - 12: key 41 (the lowest string) at 29.
@@ -139,7 +139,7 @@ TEST (BlockProcessing, WahControllerAgainstParameterControllers)
 {
     Instrument instrument;
     auto& processor = *instrument.processor;
-    const auto pedal = [&] { return instrument.dsp().wah->getWah().getPedal(); };
+    const auto pedal = [&] { return instrument.dsp().getWah().getWah().getPedal(); };
 
     // Controller 11 is the wah pedal by default, and drives no parameter.
     (void) instrument.play ({controller (11, 127)}, 1);
@@ -155,8 +155,8 @@ TEST (BlockProcessing, WahControllerAgainstParameterControllers)
     // "cmb_WahType" while the parameter stores the nearest whole type.
     (void) instrument.play ({controller (7, 127), controller (82, 64)}, 1);
     EXPECT_EQ (processor.getParameters()[ParameterIndex::volume]->getValue(), 1.0f);
-    EXPECT_FLOAT_EQ (instrument.dsp().outputLevel->getTargetVolume(), 1.0f);
-    EXPECT_EQ (instrument.dsp().wah->getWah().getMode(), 2);
+    EXPECT_FLOAT_EQ (instrument.dsp().getOutputLevel().getTargetVolume(), 1.0f);
+    EXPECT_EQ (instrument.dsp().getWah().getWah().getMode(), 2);
     EXPECT_FLOAT_EQ (processor.getParameters()[ParameterIndex::wahType]->getValue(), 2.0f / 3.0f);
 
     // A switch is on for any value above 0.

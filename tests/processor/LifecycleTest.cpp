@@ -70,7 +70,7 @@ TEST (Lifecycle, RateFamiliesDecideRebuildsAndHoldFactor)
         EXPECT_EQ (processor.getInternalSampleRate(), c.internalRate) << c.hostRates.back();
         EXPECT_EQ (processor.getHoldFactor(), c.holdFactor) << c.hostRates.back();
         EXPECT_EQ (before != after, c.rebuiltByLast) << c.hostRates.back();
-        EXPECT_EQ (after->sampleRate, c.internalRate);
+        EXPECT_EQ (after->getSampleRate(), c.internalRate);
     }
 }
 
@@ -114,7 +114,7 @@ TEST (Lifecycle, PreparationSendsEveryParameterAgainToTheInstrumentOnly)
 
     EXPECT_EQ (log.take(), expected);
     EXPECT_TRUE (host.changed.empty());
-    EXPECT_FLOAT_EQ (processor.getCoreForInspection().reverb->getWetLevel(), 0.25f);
+    EXPECT_FLOAT_EQ (processor.getCoreForInspection().getReverb().getWetLevel(), 0.25f);
     processor.removeListener (&host);
 }
 

@@ -223,8 +223,8 @@ TEST (MidiProgramChange, OlderProgramsLeaveThePhaserAsItWas)
     depth->setValueNotifyingHost (0.0625f);
     (void) instrument.play (64);
     const auto rateValue = rate->getValue(), depthValue = depth->getValue();
-    const auto phaserIncrement = instrument.dsp().phaser->getIncrement();
-    const auto phaserDepth = instrument.dsp().phaser->getDepth();
+    const auto phaserIncrement = instrument.dsp().getPhaser().getIncrement();
+    const auto phaserDepth = instrument.dsp().getPhaser().getDepth();
 
     // Programs 0 and 1 name the phaser's rate and depth by IDs no parameter has.
     for (int program : {0, 1})
@@ -233,8 +233,8 @@ TEST (MidiProgramChange, OlderProgramsLeaveThePhaserAsItWas)
         EXPECT_EQ (processor.getCurrentProgram(), program);
         EXPECT_EQ (rate->getValue(), rateValue) << program;
         EXPECT_EQ (depth->getValue(), depthValue) << program;
-        EXPECT_EQ (instrument.dsp().phaser->getIncrement(), phaserIncrement) << program;
-        EXPECT_EQ (instrument.dsp().phaser->getDepth(), phaserDepth) << program;
+        EXPECT_EQ (instrument.dsp().getPhaser().getIncrement(), phaserIncrement) << program;
+        EXPECT_EQ (instrument.dsp().getPhaser().getDepth(), phaserDepth) << program;
     }
 }
 

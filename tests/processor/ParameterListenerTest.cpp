@@ -34,7 +34,7 @@ TEST (ParameterListener, MappingsRowByRow)
 
     const Mapping mappings[] = {
         {"volume", ParameterIndex::volume, 0.3f, 0.3f,
-         [] (const Instrument& i) { return i.dsp().outputLevel->getTargetVolume(); }},
+         [] (const Instrument& i) { return i.dsp().getOutputLevel().getTargetVolume(); }},
         {"damper", ParameterIndex::damper, 0.5f, 2.7f * 0.6f + 1.3f,
          [] (const Instrument& i) { return i.engine().damperLow; }},
         {"brilliant off", ParameterIndex::brilliant, 0.0f, 0.0f,
@@ -63,43 +63,45 @@ TEST (ParameterListener, MappingsRowByRow)
         {"pickup feedback", ParameterIndex::pickupFeedback, 0.5f, 0.025f,
          [] (const Instrument& i) { return i.processor->getPickupFeedback(); }},
         {"wah type from a controller", ParameterIndex::wahType, 64.0f / 127.0f, 2.0f,
-         [] (const Instrument& i) { return (float) i.dsp().wah->getWah().getMode(); }},
+         [] (const Instrument& i) { return (float) i.dsp().getWah().getWah().getMode(); }},
         {"wah type from the editor", ParameterIndex::wahType, 2.0f / 3.0f, 3.0f,
-         [] (const Instrument& i) { return (float) i.dsp().wah->getWah().getMode(); }},
+         [] (const Instrument& i) { return (float) i.dsp().getWah().getWah().getMode(); }},
         {"wah type LFO", ParameterIndex::wahType, 0.0f, 1.0f,
-         [] (const Instrument& i) { return (float) i.dsp().wah->getWah().getMode(); }},
+         [] (const Instrument& i) { return (float) i.dsp().getWah().getWah().getMode(); }},
         {"wah rate", ParameterIndex::wahRateSensitivity, 0.5f, 10.0f * 0.25f * (1.0f / rate),
-         [] (const Instrument& i) { return i.dsp().wah->getWah().getLfo().getIncrement(); }},
+         [] (const Instrument& i) { return i.dsp().getWah().getWah().getLfo().getIncrement(); }},
         {"wah sensitivity", ParameterIndex::wahRateSensitivity, 0.5f, 7.5f,
-         [] (const Instrument& i) { return i.dsp().wah->getWah().getSensitivity(); }},
+         [] (const Instrument& i) { return i.dsp().getWah().getWah().getSensitivity(); }},
         {"overdrive", ParameterIndex::overdrive, 0.5f, 17.25f,
-         [] (const Instrument& i) { return i.dsp().amp->getAmp().getDrive(); }},
+         [] (const Instrument& i) { return i.dsp().getAmp().getAmp().getDrive(); }},
         {"phaser rate", ParameterIndex::phaserRate, 0.5f, 20.0f * 0.25f / rate,
-         [] (const Instrument& i) { return i.dsp().phaser->getIncrement(); }},
+         [] (const Instrument& i) { return i.dsp().getPhaser().getIncrement(); }},
         {"phaser depth", ParameterIndex::phaserDepth, 1.0f, 0.8f,
-         [] (const Instrument& i) { return i.dsp().phaser->getDepth(); }},
+         [] (const Instrument& i) { return i.dsp().getPhaser().getDepth(); }},
         {"phaser depth", ParameterIndex::phaserDepth, 0.0f, 0.5f,
-         [] (const Instrument& i) { return i.dsp().phaser->getDepth(); }},
+         [] (const Instrument& i) { return i.dsp().getPhaser().getDepth(); }},
         {"delay level", ParameterIndex::delayLevel, 0.5f, 0.25f,
-         [] (const Instrument& i) { return i.dsp().delay->getLevel(); }},
+         [] (const Instrument& i) { return i.dsp().getDelay().getLevel(); }},
         {"delay time", ParameterIndex::delayTime, 0.3f, 0.3f,
-         [] (const Instrument& i) { return i.dsp().delay->getTime(); }},
+         [] (const Instrument& i) { return i.dsp().getDelay().getTime(); }},
         {"delay feedback", ParameterIndex::delayFeedback, 1.0f, 0.95f,
-         [] (const Instrument& i) { return i.dsp().delay->getFeedback(); }},
+         [] (const Instrument& i) { return i.dsp().getDelay().getFeedback(); }},
         {"delay spread", ParameterIndex::delaySpread, 0.2f, 0.2f,
-         [] (const Instrument& i) { return i.dsp().delay->getSpread(); }},
+         [] (const Instrument& i) { return i.dsp().getDelay().getSpread(); }},
         {"reverb level", ParameterIndex::reverbLevel, 0.5f, 0.25f,
-         [] (const Instrument& i) { return i.dsp().reverb->getWetLevel(); }},
+         [] (const Instrument& i) { return i.dsp().getReverb().getWetLevel(); }},
         {"reverb decay", ParameterIndex::reverbDecay, 1.0f, 0.85f,
-         [] (const Instrument& i) { return i.dsp().reverb->getFeedback(); }},
+         [] (const Instrument& i) { return i.dsp().getReverb().getFeedback(); }},
         {"reverb damping", ParameterIndex::reverbDamping, 0.7f, 0.7f,
-         [] (const Instrument& i) { return i.dsp().reverb->getDamping(); }},
+         [] (const Instrument& i) { return i.dsp().getReverb().getDamping(); }},
         {"reverb size 0.5: first all-pass", ParameterIndex::reverbSize, 0.0f, 82.0f,
-         [] (const Instrument& i) { return (float) i.dsp().reverb->getLine (StereoReverb::ap1).length; }},
+         [] (const Instrument& i) { return (float) i.dsp().getReverb().getLine (StereoReverb::ap1).length; }},
         {"reverb size 0.5: branch B delay", ParameterIndex::reverbSize, 0.0f, 1981.0f,
-         [] (const Instrument& i) { return (float) i.dsp().reverb->getLine (StereoReverb::delayB).length; }},
+         [] (const Instrument& i)
+         { return (float) i.dsp().getReverb().getLine (StereoReverb::delayB).length; }},
         {"reverb size 1: branch A delay", ParameterIndex::reverbSize, 0.5f, 4203.0f,
-         [] (const Instrument& i) { return (float) i.dsp().reverb->getLine (StereoReverb::delayA).length; }},
+         [] (const Instrument& i)
+         { return (float) i.dsp().getReverb().getLine (StereoReverb::delayA).length; }},
     };
 
     Instrument instrument (44100.0, 512);
@@ -121,7 +123,7 @@ TEST (ParameterListener, ChangeSendsItsIndexBeforeApplying)
     EXPECT_EQ (log.take(), juce::StringArray (EditorMessages::updateParameter (ParameterIndex::reverbLevel)));
 
     (void) instrument.play (1);
-    EXPECT_FLOAT_EQ (instrument.dsp().reverb->getWetLevel(), 0.25f);
+    EXPECT_FLOAT_EQ (instrument.dsp().getReverb().getWetLevel(), 0.25f);
 }
 
 TEST (ParameterListener, SwitchesWaitForTheClickFreeFade)
@@ -132,12 +134,12 @@ TEST (ParameterListener, SwitchesWaitForTheClickFreeFade)
         float value;
         std::function<bool (const Instrument&)> applied;
     } switches[] = {
-        {ParameterIndex::wahSwitch, 1.0f, [] (const Instrument& i) { return i.dsp().wah->isEnabled(); }},
-        {ParameterIndex::ampSwitch, 1.0f, [] (const Instrument& i) { return i.dsp().amp->isEnabled(); }},
+        {ParameterIndex::wahSwitch, 1.0f, [] (const Instrument& i) { return i.dsp().getWah().isEnabled(); }},
+        {ParameterIndex::ampSwitch, 1.0f, [] (const Instrument& i) { return i.dsp().getAmp().isEnabled(); }},
         {ParameterIndex::phaserSwitch, 1.0f,
-         [] (const Instrument& i) { return !i.dsp().phaser->isBypassed(); }},
+         [] (const Instrument& i) { return !i.dsp().getPhaser().isBypassed(); }},
         {ParameterIndex::ampType, 0.75f,
-         [] (const Instrument& i) { return i.dsp().amp->getAmp().getType() == 3; }},
+         [] (const Instrument& i) { return i.dsp().getAmp().getAmp().getType() == 3; }},
     };
 
     for (const auto& row : switches)
@@ -166,7 +168,7 @@ TEST (ParameterListener, AmplifierTypeFromTheNormalisedValue)
         instrument.setParameter (ParameterIndex::ampSwitch,
                                  1.0f); // the amplifier takes a new type while it runs
         letSwitchesSettle (instrument);
-        EXPECT_EQ (instrument.dsp().amp->getAmp().getType(), type) << value;
+        EXPECT_EQ (instrument.dsp().getAmp().getAmp().getType(), type) << value;
     }
 }
 
@@ -177,7 +179,7 @@ TEST (ParameterListener, OnAndOffWithinTheHoldEndsOff)
     instrument.setParameter (ParameterIndex::wahSwitch, 1.0f);
     instrument.setParameter (ParameterIndex::wahSwitch, 0.0f);
     letSwitchesSettle (instrument);
-    EXPECT_FALSE (instrument.dsp().wah->isEnabled());
+    EXPECT_FALSE (instrument.dsp().getWah().isEnabled());
 }
 
 TEST (ParameterListener, ResendingAnUnchangedSwitchStillFadesAndAnnounces)
@@ -196,7 +198,7 @@ TEST (ParameterListener, ResendingAnUnchangedSwitchStillFadesAndAnnounces)
     for (int block = 0; block < 1000; ++block)
     {
         (void) instrument.play (8);
-        lowestGain = juce::jmin (lowestGain, instrument.dsp().switcher->gain);
+        lowestGain = juce::jmin (lowestGain, instrument.dsp().getSwitcher().gain);
     }
 
     EXPECT_LT (lowestGain, 1.0e-3f);

@@ -129,7 +129,7 @@ Measured playAndMeasure (Instrument& instrument, int key, double expected)
     for (int i = settle; i < settle + stretch; ++i)
         mono.push_back (stream.left[(size_t) i] + stream.right[(size_t) i]);
 
-    const auto& tuning = instrument.dsp().engine->engine->tuningData;
+    const auto& tuning = instrument.dsp().getEngine().tuningData;
     const auto string = key - ClaviEngine::lowestKey;
     return {measureFundamental (mono, hostRate, expected),
             std::abs (cents (tuning.reached[string], tuning.target[string]))};
@@ -178,7 +178,7 @@ TEST (Pitch, Key69SoundsAnOctaveBelowItsNoteAtEveryHostRate)
     for (const double hostRate : {44100.0, 48000.0, 88200.0, 96000.0})
     {
         Instrument instrument (hostRate, 256, true);
-        ASSERT_FALSE (instrument.dsp().engine->engine->tuningLoadedFromFile);
+        ASSERT_FALSE (instrument.dsp().getEngine().tuningLoadedFromFile);
         silenceEffects (instrument);
 
         const auto measured = playAndMeasure (instrument, 69, expected);
@@ -255,7 +255,7 @@ TEST (Pitch, ReferencePitch442MovesKey69To221Hz)
     instrument.processor->waitForRetune();
     instrument.processor->runMessageThreadWork();
     (void) instrument.play (instrument.blockSize); // takes the new engine over
-    ASSERT_EQ (instrument.dsp().engine->engine->referencePitch, 442.0f);
+    ASSERT_EQ (instrument.dsp().getEngine().referencePitch, 442.0f);
 
     const auto at442 = playAndMeasure (instrument, 69, 221.0);
     EXPECT_LT (std::abs (cents (at442.frequency, 221.0)), grossFaultCents);

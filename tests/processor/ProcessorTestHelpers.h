@@ -93,7 +93,7 @@ struct Instrument
     void setParameter (int index, float normalisedValue);
 
     const InstrumentCore& dsp() const { return processor->getCoreForInspection(); }
-    const ClaviEngine& engine() const { return *dsp().engine->engine; }
+    const ClaviEngine& engine() const { return dsp().getEngine(); }
 
     SettingsFolder folder;
     std::unique_ptr<VelmoraAudioProcessor> processor;

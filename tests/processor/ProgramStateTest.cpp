@@ -136,14 +136,14 @@ TEST (ProgramState, OutOfRangeAndNonFiniteValuesNeverReachTheListenerUnclamped)
         instrument.setParameter (ParameterIndex::ampType, 0.5f);
         for (int block = 0; block < 14; ++block)
             (void) instrument.play (512);
-        ASSERT_EQ (instrument.dsp().amp->getAmp().getType(), 2);
+        ASSERT_EQ (instrument.dsp().getAmp().getAmp().getType(), 2);
 
         instrument.processor->getParameters()[ParameterIndex::ampType]->sendValueChangedMessageToListeners (
             c.value);
         for (int block = 0; block < 14; ++block)
             (void) instrument.play (512);
 
-        EXPECT_EQ (instrument.dsp().amp->getAmp().getType(), c.type) << c.value;
+        EXPECT_EQ (instrument.dsp().getAmp().getAmp().getType(), c.type) << c.value;
     }
 }
 

@@ -14,7 +14,7 @@ namespace
 {
 const ClaviEngine& engineOf (const Instrument& instrument)
 {
-    return *instrument.dsp().engine->engine;
+    return instrument.dsp().getEngine();
 }
 
 // Waits for the retune thread, then lets one block take the new engine over.
@@ -93,12 +93,12 @@ TEST (Retune, UnchangedPitchStillRebuildsFromTheCache)
     Instrument instrument;
     MessageLog log (*instrument.processor);
     (void) log.take();
-    const auto* before = instrument.dsp().engine.get();
+    const auto* before = &instrument.dsp().getEngine();
 
     instrument.processor->setGlobalSetting ("GlobalTuning", "11");
     finishRetune (instrument);
 
-    EXPECT_NE (instrument.dsp().engine.get(), before);
+    EXPECT_NE (&instrument.dsp().getEngine(), before);
     EXPECT_TRUE (engineOf (instrument).tuningLoadedFromFile);
     EXPECT_EQ (countOf (log.take(), EditorMessages::closeDialog), 1);
 }

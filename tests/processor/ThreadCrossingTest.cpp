@@ -52,7 +52,7 @@ TEST (ThreadCrossing, HostAutomationOnItsAudioThreadPostsNothingThere)
     host.join();
 
     EXPECT_TRUE (log.take().isEmpty());
-    EXPECT_FLOAT_EQ (instrument.dsp().reverb->getWetLevel(), 0.25f);
+    EXPECT_FLOAT_EQ (instrument.dsp().getReverb().getWetLevel(), 0.25f);
 
     instrument.processor->runMessageThreadWork();
     EXPECT_EQ (log.take(), juce::StringArray (EditorMessages::updateParameter (ParameterIndex::reverbLevel)));

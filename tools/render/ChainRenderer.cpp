@@ -5,6 +5,7 @@
 #include "EngineRenderer.h"
 
 #include <map>
+#include <string>
 
 namespace
 {
@@ -45,6 +46,45 @@ const std::map<std::string, ClickFreeSwitcher::ActionKind>& switchSettings()
     return settings;
 }
 
+// The engine's commands, played through the core.
+class CoreCommands final : public EngineRenderer::Commands
+{
+public:
+    explicit CoreCommands (InstrumentCore& target) : core (target) {}
+
+    void noteOn (int key, int velocity) override { core.noteOn (key, velocity); }
+    void noteOff (int key) override { core.noteOff (key); }
+    void allNotesOff() override { core.allNotesOff(); }
+    void triggerSpecialSample() override { core.triggerSpecialSample(); }
+    void setPitchBend (float bend) override { core.setPitchBend (bend); }
+    void setAftertouch (float pressure) override { core.setAftertouch (pressure); }
+    void set (const SoundDrive& setting, float value) override { core.apply (setting, value, value); }
+
+private:
+    InstrumentCore& core;
+};
+
+// The stages a script may clear, by name.
+bool findClearableStage (const std::string& name, InstrumentCore::Stage& found)
+{
+    for (const auto& row : InstrumentCore::stages)
+        if (row.holdsSound && name == row.name)
+        {
+            found = row.stage;
+            return true;
+        }
+    return false;
+}
+
+std::string clearUsage()
+{
+    std::string usage;
+    for (const auto& row : InstrumentCore::stages)
+        if (row.holdsSound)
+            usage += (usage.empty() ? "" : "|") + std::string (row.name);
+    return "expected: clear " + usage;
+}
+
 // Applies one event to the core, or (null) only checks it.
 bool apply (InstrumentCore* core, const RenderScript::Event& event, std::string& error)
 {
@@ -57,20 +97,11 @@ bool apply (InstrumentCore* core, const RenderScript::Event& event, std::string&
 
     if (event.command == "clear")
     {
-        if (args.size() != 1 ||
-            (args[0] != "wah" && args[0] != "amp" && args[0] != "delay" && args[0] != "reverb"))
-            return fail ("expected: clear wah|amp|delay|reverb");
+        auto stage = InstrumentCore::Stage::wah;
+        if (args.size() != 1 || !findClearableStage (args[0], stage))
+            return fail (clearUsage());
         if (core != nullptr)
-        {
-            if (args[0] == "wah")
-                core->wah->reset();
-            else if (args[0] == "amp")
-                core->amp->reset();
-            else if (args[0] == "delay")
-                core->delay->clear();
-            else
-                core->reverb->clear();
-        }
+            core->clear (stage);
         return true;
     }
 
@@ -117,7 +148,10 @@ bool apply (InstrumentCore* core, const RenderScript::Event& event, std::string&
         }
     }
 
-    return EngineRenderer::applyEvent (core != nullptr ? core->engine->engine.get() : nullptr, event, error);
+    if (core == nullptr)
+        return EngineRenderer::applyEvent (static_cast<EngineRenderer::Commands*> (nullptr), event, error);
+    CoreCommands commands (*core);
+    return EngineRenderer::applyEvent (&commands, event, error);
 }
 } // namespace
 
@@ -136,7 +170,6 @@ bool ChainRenderer::render (const RenderScript& script, const std::filesystem::p
         return false;
 
     InstrumentCore core (script.sampleRate, script.referencePitch, tuningFile);
-    auto& engine = *core.engine->engine;
     const long long total = script.samplesToRender();
     left.assign ((std::size_t) total, 0.0f);
     right.assign ((std::size_t) total, 0.0f);
@@ -148,7 +181,7 @@ bool ChainRenderer::render (const RenderScript& script, const std::filesystem::p
     {
         while (next < script.events.size() && script.events[next].at <= n)
             apply (&core, script.events[next++], error);
-        core.renderChainSample (engine.renderSample(), left[(std::size_t) n], right[(std::size_t) n]);
+        core.renderChainSample (left[(std::size_t) n], right[(std::size_t) n]);
     }
     return true;
 }

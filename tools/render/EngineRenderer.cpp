@@ -1,43 +1,72 @@
 #include "EngineRenderer.h"
 
-#include "ClaviEngine.h"
+#include "ClaviEngineHandle.h"
+#include "InstrumentCore.h"
 #include "ScopedFlushDenormals.h"
 
 #include <map>
 
 namespace
 {
-using FloatSetter = void (ClaviEngine::*) (float);
-using BoolSetter = void (ClaviEngine::*) (bool);
+using Handle = ClaviEngineHandle;
 
-const std::map<std::string, FloatSetter>& floatSettings()
+const std::map<std::string, SoundDrive>& floatSettings()
 {
-    static const std::map<std::string, FloatSetter> settings = {
-        {"damper", &ClaviEngine::setDamper},
-        {"stringQuality", &ClaviEngine::setStringQuality},
-        {"hammerTipsHardness", &ClaviEngine::setHammerTipsHardness},
-        {"releaseLength", &ClaviEngine::setReleaseLength},
-        {"woodNoise", &ClaviEngine::setWoodNoise},
-        {"bridgePickupPosition", &ClaviEngine::setBridgePickupPosition},
-        {"neckPickupPosition", &ClaviEngine::setNeckPickupPosition},
-        {"feedbackInput", &ClaviEngine::processFeedbackInput},
+    static const std::map<std::string, SoundDrive> settings = {
+        {"damper", SoundDrive::engine (&Handle::setDamper)},
+        {"stringQuality", SoundDrive::engine (&Handle::setStringQuality)},
+        {"hammerTipsHardness", SoundDrive::engine (&Handle::setHammerTipsHardness)},
+        {"releaseLength", SoundDrive::engine (&Handle::setReleaseLength)},
+        {"woodNoise", SoundDrive::engine (&Handle::setWoodNoise)},
+        {"bridgePickupPosition", SoundDrive::engine (&Handle::setBridgePickupPosition)},
+        {"neckPickupPosition", SoundDrive::engine (&Handle::setNeckPickupPosition)},
+        {"feedbackInput", SoundDrive::engine (&Handle::processFeedbackInput)},
     };
     return settings;
 }
 
-const std::map<std::string, BoolSetter>& switchSettings()
+const std::map<std::string, SoundDrive>& switchSettings()
 {
-    static const std::map<std::string, BoolSetter> settings = {
-        {"brilliant", &ClaviEngine::setBrilliant},     {"treble", &ClaviEngine::setTreble},
-        {"medium", &ClaviEngine::setMedium},           {"soft", &ClaviEngine::setSoft},
-        {"pickupAB", &ClaviEngine::setPickupSwitchAB}, {"pickupCD", &ClaviEngine::setPickupSwitchCD},
+    static const std::map<std::string, SoundDrive> settings = {
+        {"brilliant", SoundDrive::engine (&Handle::setBrilliant)},
+        {"treble", SoundDrive::engine (&Handle::setTreble)},
+        {"medium", SoundDrive::engine (&Handle::setMedium)},
+        {"soft", SoundDrive::engine (&Handle::setSoft)},
+        {"pickupAB", SoundDrive::engine (&Handle::setPickupSwitchAB)},
+        {"pickupCD", SoundDrive::engine (&Handle::setPickupSwitchCD)},
     };
     return settings;
 }
 
+// The commands straight into an engine.
+class EngineCommands final : public EngineRenderer::Commands
+{
+public:
+    explicit EngineCommands (Handle& target) : engine (target) {}
+
+    void noteOn (int key, int velocity) override { engine.noteOn (key, velocity); }
+    void noteOff (int key) override { engine.noteOff (key); }
+    void allNotesOff() override { engine.allNotesOff(); }
+    void triggerSpecialSample() override { engine.triggerSpecialSample(); }
+    void setPitchBend (float bend) override { engine.setPitchBend (bend); }
+    void setAftertouch (float pressure) override { engine.setAftertouch (pressure); }
+    void set (const SoundDrive& setting, float value) override { (void) setting.writeEngine (engine, value); }
+
+private:
+    Handle& engine;
+};
 } // namespace
 
-bool EngineRenderer::applyEvent (ClaviEngine* engine, const RenderScript::Event& event, std::string& error)
+bool EngineRenderer::applyEvent (ClaviEngineHandle* engine, const RenderScript::Event& event,
+                                 std::string& error)
+{
+    if (engine == nullptr)
+        return applyEvent (static_cast<Commands*> (nullptr), event, error);
+    EngineCommands commands (*engine);
+    return applyEvent (&commands, event, error);
+}
+
+bool EngineRenderer::applyEvent (Commands* engine, const RenderScript::Event& event, std::string& error)
 {
     const auto& args = event.arguments;
     const auto fail = [&] (const std::string& reason)
@@ -89,14 +118,14 @@ bool EngineRenderer::applyEvent (ClaviEngine* engine, const RenderScript::Event&
             if (!RenderScript::readNumber (args[1], a))
                 return fail ("expected a number for " + args[0]);
             if (engine)
-                (engine->*(f->second)) (a);
+                engine->set (f->second, a);
         }
         else if (s != switchSettings().end())
         {
             if (!RenderScript::readSwitch (args[1], on))
                 return fail ("expected on/off for " + args[0]);
             if (engine)
-                (engine->*(s->second)) (on);
+                engine->set (s->second, on ? 1.0f : 0.0f);
         }
         else
         {
@@ -113,7 +142,7 @@ bool EngineRenderer::applyEvent (ClaviEngine* engine, const RenderScript::Event&
 bool EngineRenderer::check (const RenderScript& script, std::string& error)
 {
     for (const auto& event : script.events)
-        if (!applyEvent (nullptr, event, error))
+        if (!applyEvent (static_cast<Commands*> (nullptr), event, error))
             return false;
     return true;
 }
@@ -124,7 +153,7 @@ bool EngineRenderer::render (const RenderScript& script, const std::filesystem::
     if (!check (script, error))
         return false;
 
-    ClaviEngine engine (script.sampleRate, script.referencePitch, tuningFile);
+    ClaviEngineHandle engine (script.sampleRate, script.referencePitch, tuningFile);
     const long long total = script.samplesToRender();
     output.assign ((std::size_t) total, 0.0f);
     // The engine's own mode, set once for the whole render (the tuning above keeps the
