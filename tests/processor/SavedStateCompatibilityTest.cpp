@@ -1,4 +1,5 @@
 #include "ProcessorTestHelpers.h"
+#include "StateBlockValues.h"
 #include "Vst3HostedInstrument.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,9 @@
 // project (the plug-in's state block, as the processor writes it and as the VST3 client
 // wraps it), a bank file, and the sound that a set of normalised values makes. The files
 // in data/ were written by the version before parameters carried their texts and
-// gestures; see data/README.md. Rewriting them hides a break of compatibility, so it is
-// for a change that means to make one:
+// gestures; see data/README.md. Rows appended to the table since hold no value in them:
+// those keep what they held, and are written back as well. Rewriting the files hides a
+// break of compatibility, so it is for a change that means to make one:
 //   VELMORA_REGENERATE_GOLDEN=1 processor_tests --gtest_filter='SavedState*'
 using namespace ProcessorTest;
 
@@ -103,6 +106,15 @@ std::vector<float> valuesOf (VelmoraAudioProcessor& processor)
     return values;
 }
 
+// By row, as the values of a state block are read.
+std::map<int, double> rowsOf (const std::vector<float>& values)
+{
+    std::map<int, double> rows;
+    for (const auto value : values)
+        rows.emplace ((int) rows.size(), value);
+    return rows;
+}
+
 // The values the parameters hold after being given savedValues: snapped to their steps.
 std::vector<float> storedValues()
 {
@@ -127,6 +139,20 @@ std::vector<char> savedStateBlock()
     processor.setCurrentProgram (savedProgramIndex);
     setSavedValues (processor);
     return stateOf (processor);
+}
+
+// What every row holds once `block` is taken: the rows it names their values as stored,
+// the others what they held `before` (moved far from their defaults beforehand, so that
+// one which fell back is seen).
+std::vector<float> valuesAfterTaking (const std::vector<char>& block, const std::map<int, double>& before)
+{
+    auto expected = storedValues();
+    for (const auto row : rowsNotNamedBy (block))
+    {
+        EXPECT_EQ (before.at (row), farFromDefault (row)) << "moved beforehand: " << parameterTable[row].id;
+        expected[(size_t) row] = (float) before.at (row);
+    }
+    return expected;
 }
 
 std::vector<char> componentState (Vst3TestHost::HostedInstrument& instrument)
@@ -163,16 +189,22 @@ TEST (SavedState, ProcessorBlockRestoresEveryValueAndIsWrittenAlike)
 
     const SettingsFolder folder;
     VelmoraAudioProcessor processor (folder.get());
+    for (const auto row : rowsNotNamedBy (saved))
+        processor.getParameters()[row]->setValueNotifyingHost ((float) farFromDefault (row));
+    const auto before = rowsOf (valuesOf (processor));
+
     processor.setStateInformation (saved.data(), (int) saved.size());
 
+    const auto expected = valuesAfterTaking (saved, before);
+
     EXPECT_EQ (processor.getCurrentProgram(), savedProgramIndex);
-    EXPECT_EQ (valuesOf (processor), storedValues());
+    EXPECT_EQ (valuesOf (processor), expected);
     EXPECT_NEAR (processor.getParameters()[ParameterIndex::woodNoise]->getValue(), 0.457f, 1.0e-6f);
     EXPECT_NEAR (processor.getParameters()[ParameterIndex::wahType]->getValue(), 1.0f / 3.0f, 1.0e-6f);
 
     // The same values saved today make the same bytes.
-    EXPECT_EQ (stateOf (processor), saved);
-    EXPECT_EQ (savedStateBlock(), saved);
+    expectWrittenBackAlike (stateOf (processor), saved, before, "written back");
+    expectWrittenBackAlike (savedStateBlock(), saved, rowsOf (storedValues()), "saved today");
 }
 
 TEST (SavedState, HostProjectRestoresEveryValueAndIsWrittenAlike)
@@ -193,15 +225,22 @@ TEST (SavedState, HostProjectRestoresEveryValueAndIsWrittenAlike)
 
     const auto saved = readBytes (fixture);
     ASSERT_GT (saved.size(), 9u) << fixture.getFullPathName();
+    for (const auto row : rowsNotNamedBy (saved))
+        (void) instrument.controller->setParamNormalized (instrument.parameterId (row), farFromDefault (row));
+    std::map<int, double> before;
+    for (int index = 0; index < parameterCount; ++index)
+        before[index] = instrument.controller->getParamNormalized (instrument.parameterId (index));
+
     restoreComponentState (instrument, saved);
 
-    const auto expected = storedValues();
+    const auto expected = valuesAfterTaking (saved, before);
+
     for (int index = 0; index < parameterCount; ++index)
         EXPECT_EQ ((float) instrument.controller->getParamNormalized (instrument.parameterId (index)),
                    expected[(size_t) index])
             << parameterTable[index].id;
 
-    EXPECT_EQ (componentState (instrument), saved);
+    expectWrittenBackAlike (componentState (instrument), saved, before, "written back");
 }
 
 TEST (SavedState, BankProgramSelectsToEveryValue)

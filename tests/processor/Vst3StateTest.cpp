@@ -84,8 +84,9 @@ void expectValuesNear (const std::map<int, double>& actual, const std::map<int, 
 }
 } // namespace
 
-// A block saved by an earlier build restores every value, the program and the bypass
-// switch, and the instrument saves it again byte for byte.
+// A block saved by an earlier build restores every value it holds, the program and the
+// bypass switch, and the instrument saves it again byte for byte. Rows appended to the
+// table since the block was saved keep the values they had, and are saved with it.
 TEST (StateFixtures, BlocksSavedByAnEarlierBuildRestoreIdentically)
 {
     struct Fixture
@@ -102,17 +103,34 @@ TEST (StateFixtures, BlocksSavedByAnEarlierBuildRestoreIdentically)
         const auto block = readFixture (fixture.name);
         ASSERT_GT (block.size(), 100u) << fixture.name;
         const auto saved = valuesInState (block);
-        ASSERT_EQ ((int) saved.size(), parameterCount) << fixture.name;
+
+        // The rows of the build that saved it, every one, and none beyond them.
+        ASSERT_EQ ((int) saved.size(), ParameterIndex::reverbSize + 1) << fixture.name;
+        ASSERT_EQ (saved.begin()->first, 0) << fixture.name;
+        ASSERT_EQ (saved.rbegin()->first, ParameterIndex::reverbSize) << fixture.name;
 
         LoadedInstrument loaded;
         ASSERT_TRUE (loaded.instrument.ready);
+        for (const auto row : rowsNotNamedBy (block))
+            (void) loaded.instrument.controller->setParamNormalized (loaded.instrument.parameterId (row),
+                                                                     farFromDefault (row));
+        const auto before = loaded.shownValues();
+
+        auto expected = saved;
+        for (const auto row : rowsNotNamedBy (block))
+        {
+            EXPECT_EQ (before.at (row), farFromDefault (row))
+                << "moved beforehand: " << parameterTable[row].id;
+            expected[row] = before.at (row);
+        }
+
         loaded.restore (block);
 
         const auto again = loaded.state();
-        EXPECT_EQ (again, block) << fixture.name;
+        expectWrittenBackAlike (again, block, before, fixture.name);
         EXPECT_EQ (programIndexInState (again), fixture.program) << fixture.name;
-        expectValuesNear (valuesInState (again), saved, fixture.name);
-        expectValuesNear (loaded.shownValues(), saved, fixture.name);
+        expectValuesNear (valuesInState (again), expected, fixture.name);
+        expectValuesNear (loaded.shownValues(), expected, fixture.name);
         EXPECT_EQ (loaded.bypass(), fixture.bypass) << fixture.name;
     }
 }
@@ -260,8 +278,9 @@ TEST (StateAnswers, TheHostIsToldWhetherABlockWasTaken)
          {"default.vststate", "program3-edited.vststate", "program3-edited-bypassed.vststate"})
     {
         const auto block = readFixture (fixture);
+        const auto before = loaded.shownValues();
         EXPECT_EQ (loaded.restore (block), kResultTrue) << fixture;
-        EXPECT_EQ (loaded.state(), block) << fixture;
+        expectWrittenBackAlike (loaded.state(), block, before, fixture);
     }
 
     EXPECT_EQ (loaded.restore (original), kResultTrue);
