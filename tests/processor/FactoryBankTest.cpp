@@ -1,6 +1,7 @@
 #include "BankTestSupport.h"
 #include "SafeNumberReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -75,6 +76,12 @@ juce::StringArray expectedOrder (int program)
         order.set (2, "btn_Brilliance");
         order.insert (order.indexOf ("sld_ReverbSize") + 1, "btn_Brilliant");
     }
+
+    // Rows appended to the table after those programs were made follow their older head.
+    for (const auto& row : parameterTable)
+        if (std::none_of (std::begin (program2Order), std::end (program2Order),
+                          [&row] (const char* id) { return row.id == id; }))
+            order.add (row.id);
 
     return order;
 }
