@@ -18,22 +18,17 @@ TEST (Lv2SharedBank, InstancesStartingWhileAProcessSavesLoseNothing)
     Helper writer (saveArguments (settings, "While hosts start", saves));
     ASSERT_TRUE (writer.started);
 
-    int instances = 0;
-    while (writer.process.isRunning() && instances < 1000)
-    {
-        Lv2TestHost::Instance instance (host.world, *host.plugin, HostedPlugin::sampleRate,
-                                        HostedPlugin::blockSize);
-        EXPECT_TRUE (instance.isReady());
-        ++instances;
-    }
-
-    const auto finished = writer.finish();
-    EXPECT_EQ (finished.exitCode, 0) << finished.output;
-    EXPECT_FALSE (finished.output.contains ("notice:")) << finished.output;
+    const auto instances = startInstancesWhileWriting (
+        writer,
+        [&host]
+        {
+            Lv2TestHost::Instance instance (host.world, *host.plugin, HostedPlugin::sampleRate,
+                                            HostedPlugin::blockSize);
+            EXPECT_TRUE (instance.isReady());
+        });
     RecordProperty ("instances", instances);
 
-    const auto contents = contentsOf (settings.getChildFile ("Velmora.programs"));
-    EXPECT_EQ (contents.programs, programsBefore + saves);
-    expectAllSaved (contents, "While hosts start", saves);
+    expectWriterLandedEverySave (writer, settings.getChildFile ("Velmora.programs"), programsBefore,
+                                 "While hosts start", saves);
     EXPECT_TRUE (damageIn (settings).isEmpty()) << damageIn (settings).joinIntoString (" ");
 }

@@ -77,13 +77,8 @@ TEST (SharedBankProcesses, StartsWhileAnotherProcessSavesLoseNothing)
         EXPECT_FALSE (finished.output.contains ("notice:")) << finished.output;
     }
 
-    const auto finished = writer.finish();
-    EXPECT_EQ (finished.exitCode, 0) << finished.output;
-    EXPECT_FALSE (finished.output.contains ("notice:")) << finished.output;
-
-    const auto contents = contentsOf (settings.getChildFile ("Velmora.programs"));
-    EXPECT_EQ (contents.programs, factoryPrograms + saves);
-    expectAllSaved (contents, "Saved", saves);
+    expectWriterLandedEverySave (writer, settings.getChildFile ("Velmora.programs"), factoryPrograms, "Saved",
+                                 saves);
     EXPECT_TRUE (extrasIn (settings).isEmpty()) << extrasIn (settings).joinIntoString (" ");
 }
 
@@ -148,21 +143,16 @@ TEST (SharedBankProcesses, PlugInInstancesStartingWhileAProcessSavesLoseNothing)
     Helper writer (saveArguments (settings, "While hosts start", saves));
     ASSERT_TRUE (writer.started);
 
-    int instances = 0;
-    while (writer.process.isRunning() && instances < 1000)
-    {
-        Vst3TestHost::HostedInstrument instrument (*module.factory);
-        EXPECT_TRUE (instrument.ready);
-        ++instances;
-    }
-
-    const auto finished = writer.finish();
-    EXPECT_EQ (finished.exitCode, 0) << finished.output;
-    EXPECT_FALSE (finished.output.contains ("notice:")) << finished.output;
+    const auto instances =
+        startInstancesWhileWriting (writer,
+                                    [&module]
+                                    {
+                                        Vst3TestHost::HostedInstrument instrument (*module.factory);
+                                        EXPECT_TRUE (instrument.ready);
+                                    });
     RecordProperty ("instances", instances);
 
-    const auto contents = contentsOf (settings.getChildFile ("Velmora.programs"));
-    EXPECT_EQ (contents.programs, programsBefore + saves);
-    expectAllSaved (contents, "While hosts start", saves);
+    expectWriterLandedEverySave (writer, settings.getChildFile ("Velmora.programs"), programsBefore,
+                                 "While hosts start", saves);
     EXPECT_EQ (damageIn (settings), damageBefore);
 }

@@ -98,6 +98,34 @@ inline void expectAllSaved (const BankContents& contents, const juce::String& pr
     }
 }
 
+// Instances started one after another (startOne) for as long as the writer runs, as a
+// host loading a session does; at most 1,000. Returns how many were started.
+template<typename StartOne>
+int startInstancesWhileWriting (Helper& writer, StartOne&& startOne)
+{
+    int instances = 0;
+    while (writer.process.isRunning() && instances < 1000)
+    {
+        startOne();
+        ++instances;
+    }
+    return instances;
+}
+
+// The writer ended well without a notice to the user, and the bank holds the programs it
+// held before and every one of the writer's `saves` programs "<prefix> <i>".
+inline void expectWriterLandedEverySave (Helper& writer, const juce::File& bank, int programsBefore,
+                                         const juce::String& prefix, int saves)
+{
+    const auto finished = writer.finish();
+    EXPECT_EQ (finished.exitCode, 0) << finished.output;
+    EXPECT_FALSE (finished.output.contains ("notice:")) << finished.output;
+
+    const auto contents = contentsOf (bank);
+    EXPECT_EQ (contents.programs, programsBefore + saves);
+    expectAllSaved (contents, prefix, saves);
+}
+
 // What a folder holds besides the bank, its backup and its lock: leftovers and kept copies.
 inline juce::StringArray extrasIn (const juce::File& folder)
 {
