@@ -15,19 +15,15 @@ bool run (const juce::StringArray& arguments)
     return process.start (arguments, juce::ChildProcess::wantStdErr) &&
            process.waitForProcessToFinish (30000) && process.getExitCode() == 0;
 }
-
-// Whether xdotool, which sends the clicks, can be run.
-bool haveXdotool()
-{
-    return run ({"xdotool", "version"});
-}
 } // namespace
 
 juce::String missingForWindowTests()
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         return "an X display";
-    if (!haveXdotool())
+    // Looked up, not run: "xdotool version" opens the display, and a refused connection
+    // would read as a tool not installed.
+    if (!velmora::test::isOnPath ("xdotool"))
         return "xdotool";
     if (!velmora::test::isOnPath ("xwd"))
         return "xwd (x11-apps)";

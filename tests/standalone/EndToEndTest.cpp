@@ -456,12 +456,23 @@ TEST (Program, ShowsItsPagesAtTwiceTheSizeOnADoubleScaleDesktop)
     VELMORA_REQUIRE_TOOL (haveXdotool(), "xdotool");
     VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("xwd"), "xwd (x11-apps)");
     VELMORA_REQUIRE_TOOL (runCommand ({"gsettings", "help"}).exitCode == 0, "gsettings (libglib2.0-bin)");
-    VELMORA_REQUIRE_TOOL (runCommand ({"xprop", "-version"}).exitCode == 0, "xprop (x11-utils)");
+    VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("xprop"), "xprop (x11-utils)");
 
     const auto display = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
     VELMORA_REQUIRE_TOOL (display.getWidth() >= 2048 + 32 && display.getHeight() >= 1024 + 64,
                           "a display that holds the window at twice its size, not " << display.toString());
 
+    // The display is shared with the window tests that follow and keeps its root window's
+    // properties between them, so a work area published here is taken away again.
+    struct WorkAreaWithdrawal
+    {
+        bool published = false;
+        ~WorkAreaWithdrawal()
+        {
+            if (published)
+                (void) runCommand ({"xprop", "-root", "-remove", "_NET_WORKAREA"});
+        }
+    } withdrawal;
     if (!runCommand ({"xprop", "-root", "_NET_WORKAREA"}).output.contains ("="))
     {
         ASSERT_EQ (runCommand ({"xprop", "-root", "-format", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
@@ -469,6 +480,7 @@ TEST (Program, ShowsItsPagesAtTwiceTheSizeOnADoubleScaleDesktop)
                                     juce::String (display.getHeight())})
                        .exitCode,
                    0);
+        withdrawal.published = true;
     }
 
     const UniqueTemporaryFolder home;
@@ -529,7 +541,7 @@ TEST (Program, OpensAtTwiceTheSizeWhenTheXResourcesAnnounceIt)
     VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("xrdb"), "xrdb (x11-xserver-utils)");
     VELMORA_REQUIRE_TOOL (haveXdotool(), "xdotool");
     VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("xwd"), "xwd (x11-apps)");
-    VELMORA_REQUIRE_TOOL (runCommand ({"xprop", "-version"}).exitCode == 0, "xprop (x11-utils)");
+    VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("xprop"), "xprop (x11-utils)");
 
     const OwnDisplay display ("2560x1440x24", true);
     ASSERT_TRUE (display.getName().isNotEmpty()) << "Xvfb did not start";

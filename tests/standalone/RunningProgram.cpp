@@ -93,7 +93,9 @@ CommandResult runCommand (const juce::StringArray& arguments, const juce::String
 
 bool haveXdotool()
 {
-    return runCommand ({"xdotool", "version"}).exitCode == 0;
+    // Looked up, not run: "xdotool version" opens the display, and a connection refused
+    // for a moment would read as a tool not installed.
+    return velmora::test::isOnPath ("xdotool");
 }
 
 //==============================================================================

@@ -81,7 +81,7 @@ TEST_P (WindowFit, OpensWholeOnTheUsableAreaInItsProportions)
     VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("xrdb"), "xrdb (x11-xserver-utils)");
     VELMORA_REQUIRE_TOOL (haveXdotool(), "xdotool");
     VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("xwd"), "xwd (x11-apps)");
-    VELMORA_REQUIRE_TOOL (runCommand ({"xprop", "-version"}).exitCode == 0, "xprop (x11-utils)");
+    VELMORA_REQUIRE_TOOL (velmora::test::isOnPath ("xprop"), "xprop (x11-utils)");
 
     const OwnDisplay display (screen.size, true);
     ASSERT_TRUE (display.getName().isNotEmpty()) << "Xvfb did not start";

@@ -14,10 +14,14 @@ stop_displays() {
 
 # Starts an X server of its own and sets "display" to its name; exits the script when
 # none could be started (window tests would otherwise skip themselves and pass).
+# -noreset: the tests of a queue follow one another on one server, and a server that
+# resets when a test's last connection closes drops whatever connection the next test
+# makes meanwhile; it failed a test as a tool not installed. A test that changes the root
+# window puts it back.
 start_display() {
     local fd_file
     fd_file=$(mktemp)
-    Xvfb -displayfd 1 -screen 0 "$test_screen" -nolisten tcp > "$fd_file" 2>/dev/null &
+    Xvfb -displayfd 1 -screen 0 "$test_screen" -nolisten tcp -noreset > "$fd_file" 2>/dev/null &
     xvfb_pids+=($!)
     for _ in $(seq 300); do
         [ -s "$fd_file" ] && break
