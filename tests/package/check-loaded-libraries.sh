@@ -7,6 +7,8 @@
 #
 #   check-loaded-libraries.sh <package test folder>
 set -euo pipefail
+# A step that fails ends the check; say which, as many of them are quiet about it.
+trap 'echo "stopped at line $LINENO: $BASH_COMMAND"' ERR
 folder=$(cd "$1" && pwd)
 root="$folder/root"
 package=$(ls "$folder"/velmora_*.deb)
@@ -30,7 +32,8 @@ SECONDS=0
 while [ $SECONDS -lt 120 ]; do
     kill -0 "$program_pid" 2> /dev/null || { cat "$home/program.log"; echo "the program ended before its window showed"; exit 1; }
     for window in $(xdotool search --all --onlyvisible --pid "$program_pid" --name '^Velmora$' 2> /dev/null | grep -E '^[0-9]+$' || true); do
-        width=$(xdotool getwindowgeometry --shell "$window" 2> /dev/null | sed -n 's/^WIDTH=//p')
+        # The splash screen bears the same name and may close between the search and this.
+        width=$(xdotool getwindowgeometry --shell "$window" 2> /dev/null | sed -n 's/^WIDTH=//p' || true)
         [ "${width:-0}" -gt 700 ] && shown=1
     done
     [ $shown -eq 1 ] && break
